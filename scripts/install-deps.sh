@@ -1,0 +1,60 @@
+#!/bin/sh
+# Installs with apt what building, running and testing Kestrum need, skipping what is
+# already there. Usage: scripts/install-deps.sh [build] [inn] [qt] [gui-tools]
+set -eu
+
+want_build=0; want_inn=0; want_qt=0; want_gui=0
+[ $# -eq 0 ] && set -- build inn qt
+for a in "$@"; do
+    case "$a" in
+        build) want_build=1 ;;
+        inn) want_inn=1 ;;
+        qt) want_qt=1 ;;
+        gui-tools) want_gui=1 ;;
+        *) echo "install-deps: unknown part '$a'" >&2; exit 2 ;;
+    esac
+done
+
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+APT="$SUDO env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600"
+
+missing=""
+need() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed" || missing="$missing $1"; }
+
+[ $want_build = 1 ] && for p in g++ cmake make libgtest-dev; do need $p; done
+[ $want_qt = 1 ] && for p in qt6-base-dev libgl-dev fonts-dejavu-core; do need $p; done
+[ $want_gui = 1 ] && for p in xvfb xauth xdotool imagemagick; do need $p; done
+inn_missing=0
+if [ $want_inn = 1 ]; then
+    dpkg-query -W -f='${Status}' inn2 2>/dev/null | grep -q "install ok installed" || inn_missing=1
+fi
+
+if [ -n "$missing" ] || [ $inn_missing = 1 ]; then
+    $APT update -q >/dev/null
+fi
+if [ -n "$missing" ]; then
+    # shellcheck disable=SC2086
+    $APT install -y -q --no-install-recommends $missing
+fi
+
+if [ $inn_missing = 1 ]; then
+    # innd's post-install step needs a domain when the host name has none; inn.conf comes
+    # with inn2-inews, so install that first and give it one.
+    $APT install -y -q --no-install-recommends inn2-inews
+    if ! grep -q '^domain:' /etc/news/inn.conf; then
+        echo 'domain: localdomain' | $SUDO tee -a /etc/news/inn.conf >/dev/null
+    fi
+    # Keep the package from starting a system-wide server; our tests start their own.
+    if [ ! -e /usr/sbin/policy-rc.d ]; then
+        printf '#!/bin/sh\nexit 101\n' | $SUDO tee /usr/sbin/policy-rc.d >/dev/null
+        $SUDO chmod +x /usr/sbin/policy-rc.d
+    fi
+    $APT install -y -q --no-install-recommends inn2
+fi
+
+# Every INN program looks the host name up once at start.
+if [ $want_inn = 1 ] && ! getent hosts "$(hostname)" >/dev/null; then
+    echo "127.0.0.1 $(hostname)" | $SUDO tee -a /etc/hosts >/dev/null
+fi
+exit 0

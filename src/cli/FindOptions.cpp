@@ -1,0 +1,167 @@
+#include "cli/FindOptions.h"
+
+#include <charconv>
+#include <climits>
+
+namespace {
+
+// A whole decimal number in [nMin, nMax], nothing else.
+std::optional<int> ParseNumber(const std::string& strValue, int nMin, int nMax)
+{
+    int nValue = 0;
+    const char* pEnd = strValue.data() + strValue.size();
+    const auto [ptr, error] = std::from_chars(strValue.data(), pEnd, nValue);
+    if (strValue.empty() || error != std::errc() || ptr != pEnd || nValue < nMin || nValue > nMax)
+        return std::nullopt;
+    return nValue;
+}
+
+} // namespace
+
+CParseResult ParseFindOptions(const std::vector<std::string>& args)
+{
+    CParseResult result;
+    CFindOptions& options = result.m_options;
+    bool bHaveText = false;
+    bool bOptionsEnded = false;
+
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& strArg = args[i];
+        if (bOptionsEnded || strArg.size() < 2 || strArg[0] != '-') {
+            if (bHaveText) {
+                result.m_strError = "more than one search text given ('" + options.m_strText +
+                                    "' and '" + strArg + "'); quote a text that holds spaces";
+                return result;
+            }
+            options.m_strText = strArg;
+            bHaveText = true;
+            continue;
+        }
+        if (strArg == "--") {
+            bOptionsEnded = true;
+            continue;
+        }
+
+        std::string strName = strArg;
+        std::optional<std::string> value;
+        if (const std::size_t nEquals = strArg.find('='); strArg.rfind("--", 0) == 0 && nEquals != std::string::npos) {
+            strName = strArg.substr(0, nEquals);
+            value = strArg.substr(nEquals + 1);
+        }
+        const auto takeValue = [&]() -> std::optional<std::string> {
+            if (value)
+                return value;
+            if (i + 1 < args.size())
+                return args[++i];
+            result.m_strError = "option " + strName + " needs a value";
+            return std::nullopt;
+        };
+        const auto noValue = [&]() {
+            if (value)
+                result.m_strError = "option " + strName + " takes no value";
+            return !value;
+        };
+
+        if (strName == "--server") {
+            const auto v = takeValue();
+            if (!v)
+                return result;
+            if (v->empty()) {
+                result.m_strError = "--server needs a host name";
+                return result;
+            }
+            options.m_strServer = *v;
+        } else if (strName == "--port" || strName == "--timeout") {
+            const auto v = takeValue();
+            if (!v)
+                return result;
+            const bool bPort = strName == "--port";
+            const auto n = bPort ? ParseNumber(*v, 1, 65535) : ParseNumber(*v, 0, INT_MAX);
+            if (!n) {
+                result.m_strError = "bad number for " + strName + ": '" + *v + "' (" +
+                                    (bPort ? "1 to 65535" : "milliseconds, 0 or more") + ")";
+                return result;
+            }
+            (bPort ? options.m_nPort : options.m_nTimeout) = *n;
+        } else if (strName == "--counts" || strName == "--estimated") {
+            if (!noValue())
+                return result;
+            options.m_bFast = strName == "--counts";
+        } else if (strName == "--profile") {
+            const auto v = takeValue();
+            if (!v)
+                return result;
+            options.m_strProfile = *v;
+        } else if (strName == "--sort") {
+            const auto v = takeValue();
+            if (!v)
+                return result;
+            if (*v != "count" && *v != "name") {
+                result.m_strError = "bad value for --sort: '" + *v + "' (count or name)";
+                return result;
+            }
+            options.m_bSortByName = *v == "name";
+        } else if (strName == "--reverse") {
+            if (!noValue())
+                return result;
+            options.m_bReverse = true;
+        } else if (strName == "--format") {
+            const auto v = takeValue();
+            if (!v)
+                return result;
+            if (*v == "table")
+                options.m_eFormat = EOutputFormat::Table;
+            else if (*v == "tsv")
+                options.m_eFormat = EOutputFormat::Tsv;
+            else if (*v == "csv")
+                options.m_eFormat = EOutputFormat::Csv;
+            else if (*v == "json")
+                options.m_eFormat = EOutputFormat::Json;
+            else {
+                result.m_strError = "bad value for --format: '" + *v + "' (table, tsv, csv or json)";
+                return result;
+            }
+        } else if (strName == "--help" || strName == "-h") {
+            if (!noValue())
+                return result;
+            options.m_bHelp = true;
+        } else if (strName == "--version") {
+            if (!noValue())
+                return result;
+            options.m_bVersion = true;
+        } else {
+            result.m_strError = "unknown option '" + strName + "'";
+            return result;
+        }
+    }
+
+    if (options.m_strText.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
+        result.m_strError = "the search text must not hold a carriage return, line feed or zero byte";
+    return result;
+}
+
+std::string FindUsage()
+{
+    return "Usage: kestrum-find [OPTIONS] [TEXT]\n"
+           "Lists the newsgroups of a news server whose names contain TEXT (default: every\n"
+           "group), with the number of articles in each.\n"
+           "\n"
+           "  --server HOST        news server (default: the desktop program's setting)\n"
+           "  --port N             TCP port (default: setting, else 119)\n"
+           "  --timeout MS         how long to wait for the server's greeting (default:\n"
+           "                       setting, else 10000)\n"
+           "  --counts             ask with LIST COUNTS: one command, exact counts (default\n"
+           "                       unless the setting says otherwise)\n"
+           "  --estimated          ask with LIST NEWSGROUPS and one GROUP per group: for\n"
+           "                       servers without LIST COUNTS; counts are the server's estimate\n"
+           "  --profile FILE       read the settings from FILE (section [Setup])\n"
+           "  --sort count|name    highest count first (default), or names A to Z\n"
+           "  --reverse            reverse the order\n"
+           "  --format FORMAT      table (default on a terminal), tsv (default otherwise),\n"
+           "                       csv or json\n"
+           "  --help, --version\n"
+           "\n"
+           "Exit status: 0 the search ran (even with no groups found); 1 the server could not\n"
+           "be reached, sent no greeting, or broke off; 2 bad command line; 3 the server\n"
+           "refused the search command.\n";
+}

@@ -1,0 +1,134 @@
+#include "cli/ResultWriter.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// The length of the valid UTF-8 sequence at text[i], or 0 when the bytes there are not one.
+std::size_t Utf8SequenceLength(const std::string& strText, std::size_t i)
+{
+    const auto byte = [&](std::size_t n) { return static_cast<unsigned char>(strText[n]); };
+    const unsigned char c = byte(i);
+    std::size_t nLength;
+    unsigned nMinimum;
+    unsigned nCode;
+    if (c < 0x80)
+        return 1;
+    if ((c & 0xE0) == 0xC0) {
+        nLength = 2, nMinimum = 0x80, nCode = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+        nLength = 3, nMinimum = 0x800, nCode = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+        nLength = 4, nMinimum = 0x10000, nCode = c & 0x07;
+    } else {
+        return 0;
+    }
+    if (i + nLength > strText.size())
+        return 0;
+    for (std::size_t n = 1; n < nLength; ++n) {
+        if ((byte(i + n) & 0xC0) != 0x80)
+            return 0;
+        nCode = (nCode << 6) | (byte(i + n) & 0x3F);
+    }
+    // Overlong forms, surrogates and values past U+10FFFF are not valid UTF-8.
+    if (nCode < nMinimum || (nCode >= 0xD800 && nCode <= 0xDFFF) || nCode > 0x10FFFF)
+        return 0;
+    return nLength;
+}
+
+std::size_t DisplayWidth(const std::string& strText)
+{
+    // Counts characters, not bytes, so UTF-8 names line up on a terminal.
+    return static_cast<std::size_t>(std::count_if(strText.begin(), strText.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+} // namespace
+
+std::string JsonString(const std::string& strText)
+{
+    std::string strOut = "\"";
+    for (std::size_t i = 0; i < strText.size();) {
+        const unsigned char c = static_cast<unsigned char>(strText[i]);
+        const std::size_t nLength = Utf8SequenceLength(strText, i);
+        if (nLength > 1) {
+            strOut.append(strText, i, nLength);
+            i += nLength;
+            continue;
+        }
+        ++i;
+        if (c == '"' || c == '\\') {
+            strOut += '\\';
+            strOut += static_cast<char>(c);
+        } else if (c >= 0x20 && c < 0x80 && c != 0x7F) {
+            strOut += static_cast<char>(c);
+        } else {
+            // Control characters, and bytes that are no UTF-8, as the code point of that byte.
+            char szEscape[8];
+            std::snprintf(szEscape, sizeof szEscape, "\\u%04x", c);
+            strOut += szEscape;
+        }
+    }
+    strOut += '"';
+    return strOut;
+}
+
+std::string CsvField(const std::string& strText)
+{
+    if (strText.find_first_of(",\"\r\n") == std::string::npos)
+        return strText;
+    std::string strOut = "\"";
+    for (const char c : strText) {
+        if (c == '"')
+            strOut += '"';
+        strOut += c;
+    }
+    strOut += '"';
+    return strOut;
+}
+
+void WriteResults(std::ostream& out, const std::vector<CGroupResult>& results, EOutputFormat eFormat)
+{
+    switch (eFormat) {
+    case EOutputFormat::Tsv:
+        for (const CGroupResult& result : results)
+            out << result.m_strName << '\t' << result.m_nCount << '\n';
+        break;
+    case EOutputFormat::Csv:
+        out << "group,count\r\n";
+        for (const CGroupResult& result : results)
+            out << CsvField(result.m_strName) << ',' << result.m_nCount << "\r\n";
+        break;
+    case EOutputFormat::Json:
+        out << '[';
+        for (std::size_t i = 0; i < results.size(); ++i) {
+            out << (i == 0 ? "\n  " : ",\n  ") << "{\"group\": " << JsonString(results[i].m_strName)
+                << ", \"count\": " << results[i].m_nCount << '}';
+        }
+        out << (results.empty() ? "]\n" : "\n]\n");
+        break;
+    case EOutputFormat::Table: {
+        if (results.empty()) {
+            out << "No groups found.\n";
+            break;
+        }
+        std::size_t nNameWidth = 5; // "Group"
+        std::size_t nCountWidth = 5; // "Count"
+        for (const CGroupResult& result : results) {
+            nNameWidth = std::max(nNameWidth, DisplayWidth(result.m_strName));
+            nCountWidth = std::max(nCountWidth, std::to_string(result.m_nCount).size());
+        }
+        const auto writeRow = [&](const std::string& strName, const std::string& strCount) {
+            out << strName << std::string(nNameWidth - DisplayWidth(strName) + 2, ' ')
+                << std::string(nCountWidth - strCount.size(), ' ') << strCount << '\n';
+        };
+        writeRow("Group", "Count");
+        for (const CGroupResult& result : results)
+            writeRow(result.m_strName, std::to_string(result.m_nCount));
+        out << results.size() << (results.size() == 1 ? " group\n" : " groups\n");
+        break;
+    }
+    }
+}

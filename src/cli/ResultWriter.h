@@ -1,0 +1,16 @@
+#pragma once
+#include <ostream>
+#include <vector>
+
+#include "cli/FindOptions.h"
+#include "kestrum/GroupResult.h"
+
+// Writes the rows in the chosen format. Names are written as the server sent their bytes,
+// except in JSON, where bytes that are not UTF-8 are escaped so the document stays valid.
+void WriteResults(std::ostream& out, const std::vector<CGroupResult>& results, EOutputFormat eFormat);
+
+// The JSON string literal for a text (quotes included).
+std::string JsonString(const std::string& strText);
+
+// The RFC 4180 field for a text: quoted when it holds a comma, quote, CR or LF.
+std::string CsvField(const std::string& strText);

@@ -1,0 +1,182 @@
+// kestrum-find: one group search from the command line, over the desktop program's
+// connection and search code and with its settings.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <vector>
+
+#include "cli/FindOptions.h"
+#include "cli/ResultWriter.h"
+#include "kestrum/Connection.h"
+#include "kestrum/GroupResult.h"
+#include "kestrum/GroupSearch.h"
+#include "kestrum/Settings.h"
+#include "kit/AppNames.h"
+#include "kit/AsyncSocket.h"
+#include "kit/Console.h"
+
+namespace {
+
+enum : int { EXIT_SEARCHED = 0, EXIT_SERVER = 1, EXIT_USAGE = 2, EXIT_REFUSED = 3 };
+
+// Collects the rows; on a terminal, shows how many have arrived while a long listing runs.
+class CCollectingSink : public CResultSink {
+public:
+    explicit CCollectingSink(bool bShowProgress) : m_bShowProgress(bShowProgress) {}
+
+    void AddResult(const std::string& strName, std::int64_t nCount) override
+    {
+        m_results.push_back({strName, nCount});
+        if (m_bShowProgress && m_results.size() % 1000 == 0) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now - m_lastShown >= std::chrono::milliseconds(100)) {
+                std::fprintf(stderr, "\r%zu groups received...", m_results.size());
+                m_bShown = true;
+                m_lastShown = now;
+            }
+        }
+    }
+
+    void ClearProgress()
+    {
+        if (m_bShown)
+            std::fputs("\r\033[K", stderr);
+        m_bShown = false;
+    }
+
+    std::vector<CGroupResult> m_results;
+
+private:
+    bool m_bShowProgress;
+    bool m_bShown = false;
+    std::chrono::steady_clock::time_point m_lastShown{};
+};
+
+int UsageError(const std::string& strMessage)
+{
+    std::cerr << "kestrum-find: " << strMessage << "\nTry 'kestrum-find --help'.\n";
+    return EXIT_USAGE;
+}
+
+std::string Trimmed(std::string str)
+{
+    while (!str.empty() && (str.back() == '\r' || str.back() == '\n'))
+        str.pop_back();
+    return str;
+}
+
+std::string DescribeSocketError(int nError)
+{
+    switch (nError) {
+    case WSAEWOULDBLOCK: return "no answer in time";
+    case WSAECONNREFUSED: return "connection refused";
+    case WSAEINVAL: return "host not found";
+    case WSAETIMEDOUT: return "connection timed out";
+    case WSAEHOSTUNREACH:
+    case WSAENETUNREACH: return "no route to host";
+    case WSAECONNRESET: return "connection reset";
+    case 0: return "connection closed";
+    default: return "socket error";
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const CParseResult parsed = ParseFindOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.m_strError.empty())
+        return UsageError(parsed.m_strError);
+    const CFindOptions& options = parsed.m_options;
+    if (options.m_bHelp) {
+        std::cout << FindUsage();
+        return EXIT_SEARCHED;
+    }
+    if (options.m_bVersion) {
+        std::cout << "kestrum-find 1.0\n";
+        return EXIT_SEARCHED;
+    }
+
+    CSettings settings;
+    settings.LoadSettings(options.m_strProfile ? *options.m_strProfile : GetProfilePath("kestrum"));
+    if (options.m_strServer)
+        settings.m_strServer = *options.m_strServer;
+    if (options.m_nPort)
+        settings.m_nPort = *options.m_nPort;
+    if (options.m_nTimeout)
+        settings.m_nTimeout = *options.m_nTimeout;
+    if (options.m_bFast)
+        settings.m_bFast = *options.m_bFast ? TRUE : FALSE;
+    if (settings.m_strServer.empty())
+        return UsageError("no news server given: use --server HOST (or set one in Kestrum's Setup)");
+
+    if (!AfxSocketInit()) {
+        std::cerr << "kestrum-find: the socket layer could not be started\n";
+        return EXIT_SERVER;
+    }
+
+    const std::string strWhere = settings.m_strServer + ":" + std::to_string(settings.m_nPort & 0xFFFF);
+    CConnection connection;
+    CConnectResult connected;
+    const auto connect = [&] {
+        connected = connection.Connect(settings.m_strServer, settings.m_nPort, settings.m_nTimeout);
+    };
+    connect();
+    if (!connected.m_bGreeting) {
+        std::cerr << "kestrum-find: no greeting from " << strWhere << " ("
+                  << DescribeSocketError(connected.m_nGreetingError) << ", error "
+                  << connected.m_nGreetingError << ")\n";
+        return EXIT_SERVER;
+    }
+    if (connected.m_strGreeting[0] == '4' || connected.m_strGreeting[0] == '5') {
+        std::cerr << "kestrum-find: " << strWhere << " turned the connection away: "
+                  << Trimmed(connected.m_strGreeting) << "\n";
+        return EXIT_SERVER;
+    }
+
+    CCollectingSink sink(IsStderrTerminal());
+    CGroupSearch search(connection, connect);
+    const CSearchOutcome outcome = search.Run(options.m_strText, settings.m_bFast != 0, sink);
+    sink.ClearProgress();
+
+    switch (outcome.m_eOutcome) {
+    case ESearchOutcome::Done:
+        break;
+    case ESearchOutcome::Refused:
+        std::cerr << "kestrum-find: the server refused the search: " << Trimmed(outcome.m_strStatus) << "\n";
+        if (settings.m_bFast)
+            std::cerr << "(a server without LIST COUNTS can be searched with --estimated)\n";
+        return EXIT_REFUSED;
+    case ESearchOutcome::BadText:
+        return UsageError("the search text must not hold a carriage return, line feed or zero byte");
+    case ESearchOutcome::NoConnection:
+        std::cerr << "kestrum-find: lost the connection to " << strWhere << " before the search\n";
+        return EXIT_SERVER;
+    case ESearchOutcome::Cut:
+        std::cerr << "kestrum-find: " << strWhere << " broke off the listing after "
+                  << sink.m_results.size() << " groups (closed or silent for "
+                  << CConnection::READ_TIMEOUT / 1000 << " s)\n";
+        return EXIT_SERVER;
+    }
+
+    SortState state;
+    state.m_nSortColumn = options.m_bSortByName ? 0 : 1;
+    state.m_bSortFlag = options.m_bReverse ? 0 : 1;
+    std::vector<CGroupResult>& results = sink.m_results;
+    std::stable_sort(results.begin(), results.end(), [&](const CGroupResult& a, const CGroupResult& b) {
+        return CompareResults(reinterpret_cast<std::intptr_t>(&a), reinterpret_cast<std::intptr_t>(&b),
+                              reinterpret_cast<std::intptr_t>(&state)) < 0;
+    });
+
+    const EOutputFormat eFormat =
+        options.m_eFormat ? *options.m_eFormat : (IsStdoutTerminal() ? EOutputFormat::Table : EOutputFormat::Tsv);
+    std::ios::sync_with_stdio(false);
+    WriteResults(std::cout, results, eFormat);
+    std::cout.flush();
+    if (!std::cout) {
+        std::cerr << "kestrum-find: could not write the results\n";
+        return EXIT_SERVER;
+    }
+    return EXIT_SEARCHED;
+}

@@ -1,0 +1,216 @@
+#include "kestrum/Connection.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+namespace {
+
+// Whitespace as the C locale has it; bytes of 0x80 and above never are.
+bool IsSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+} // namespace
+
+CConnection::CConnection() : m_pRead(m_buffer), m_pEnd(m_buffer)
+{
+    std::memset(m_buffer, 0, sizeof m_buffer);
+}
+
+CConnection::~CConnection() = default;
+
+CConnectResult CConnection::Connect(const std::string& strServer, int nPort, int nTimeout)
+{
+    CConnectResult result;
+    m_pSocket.reset(); // closes the old connection without sending anything
+    m_pSocket = std::make_unique<CAsyncSocket>();
+    m_pSocket->Create(); // a failure shows in the connect and receive calls that follow
+    result.m_bConnected = m_pSocket->Connect(strServer, nPort) ? TRUE : FALSE;
+    if (result.m_bConnected)
+        result.m_nLastError = CAsyncSocket::GetLastError();
+
+    // Whatever was left of the old connection means nothing for the new one.
+    std::memset(m_buffer, 0, sizeof m_buffer);
+    m_pRead = m_pEnd = m_buffer;
+    m_nOwed = 1; // the greeting
+    m_bInReply = false;
+    m_bUnsure = false;
+    m_bClosed = false;
+
+    if (FillBuffer(nTimeout)) {
+        result.m_bGreeting = true;
+        result.m_strGreeting = m_buffer; // up to the first zero byte
+    } else {
+        result.m_nGreetingError = CAsyncSocket::GetLastError();
+    }
+    SendCommand("MODE READER");
+    return result;
+}
+
+bool CConnection::FillBuffer(int nTimeout)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto timeout = std::chrono::milliseconds(std::max(nTimeout, 0));
+    const auto start = Clock::now();
+    for (;;) {
+        std::memset(m_buffer, 0, sizeof m_buffer);
+        m_pEnd = m_buffer;
+        if (!m_pSocket) {
+            m_bClosed = true;
+            return false;
+        }
+        const int nReceived = m_pSocket->Receive(m_buffer, BUFFER_SIZE - 1);
+        if (nReceived > 0) {
+            m_pEnd = m_buffer + nReceived;
+            return true;
+        }
+        if (nReceived == 0) {
+            m_bClosed = true; // the server has closed: waiting would bring nothing
+            return false;
+        }
+        const int nError = CAsyncSocket::GetLastError();
+        if (nError != WSAEWOULDBLOCK && nError != WSAEINTR) {
+            m_bClosed = true;
+            return false;
+        }
+        const auto waited = Clock::now() - start;
+        if (waited >= timeout)
+            return false;
+        // Wait at most 100 ms at a time, and no longer than the time-out leaves.
+        const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(timeout - waited);
+        m_pSocket->WaitReadable(static_cast<int>(std::min<long long>(remaining.count() + 1, 100)));
+    }
+}
+
+bool CConnection::Refill()
+{
+    if (!FillBuffer(m_nReadTimeout)) {
+        NoteFailedRead();
+        return false;
+    }
+    m_pRead = m_buffer;
+    return true;
+}
+
+void CConnection::NoteFailedRead()
+{
+    // Ran out of time while a reply was owed: how much of it is still to come is unknown.
+    if (!m_bClosed && m_nOwed > 0)
+        m_bUnsure = true;
+}
+
+bool CConnection::ReadWord(std::string& strWord)
+{
+    strWord.clear();
+    for (;;) {
+        if (*m_pRead == '\0' && !Refill())
+            return false;
+        if (!IsSpace(*m_pRead))
+            strWord += *m_pRead++;
+        if (!IsSpace(*m_pRead))
+            continue;
+        ++m_pRead; // exactly one whitespace byte ends a word
+        return true;
+    }
+}
+
+bool CConnection::ReadLine(std::string& strLine)
+{
+    strLine.clear();
+    for (;;) {
+        if (m_pRead >= m_pEnd && !Refill())
+            return false;
+        auto* pLf = static_cast<char*>(std::memchr(m_pRead, '\n', static_cast<std::size_t>(m_pEnd - m_pRead)));
+        if (pLf == nullptr) {
+            strLine.append(m_pRead, static_cast<std::size_t>(m_pEnd - m_pRead));
+            m_pRead = m_pEnd;
+            continue;
+        }
+        strLine.append(m_pRead, static_cast<std::size_t>(pLf - m_pRead));
+        m_pRead = pLf + 1;
+        if (!strLine.empty() && strLine.back() == '\r')
+            strLine.pop_back();
+        return true;
+    }
+}
+
+bool CConnection::SendCommand(const std::string& strCommand)
+{
+    if (strCommand.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
+        return false;
+    if (!m_pSocket)
+        return false;
+    const std::string strLine = strCommand + "\r\n"; // the only place a line end is added
+    ++m_nOwed;
+    std::size_t nSent = 0;
+    while (nSent < strLine.size()) {
+        const int n = m_pSocket->Send(strLine.data() + nSent, static_cast<int>(strLine.size() - nSent));
+        if (n == SOCKET_ERROR) {
+            // Commands are short: a full send buffer means a server that reads nothing.
+            return false;
+        }
+        nSent += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool CConnection::ReadStatusLine(std::string& strLine)
+{
+    if (!ReadLine(strLine))
+        return false;
+    if (m_nOwed > 0)
+        --m_nOwed;
+    return true;
+}
+
+void CConnection::StartListing()
+{
+    ++m_nOwed;
+    m_bInReply = true;
+}
+
+bool CConnection::ReadListLine(std::string& strLine, bool& bEnd)
+{
+    bEnd = false;
+    if (!ReadLine(strLine))
+        return false;
+    if (strLine == ".") {
+        bEnd = true;
+        m_bInReply = false;
+        if (m_nOwed > 0)
+            --m_nOwed;
+        strLine.clear();
+    } else if (strLine.size() >= 2 && strLine[0] == '.' && strLine[1] == '.') {
+        strLine.erase(0, 1); // undo dot-stuffing
+    }
+    return true;
+}
+
+void CConnection::Drain()
+{
+    std::string strLine;
+    if (m_bUnsure) {
+        // Where a reply ends can no longer be known: wait for a time-out of silence.
+        while (ReadWord(strLine)) {
+        }
+        m_nOwed = 0;
+        m_bInReply = false;
+        m_bUnsure = false;
+    }
+    while (m_nOwed > 0 && !m_bClosed) {
+        bool bEnd = false;
+        const bool bRead = m_bInReply ? ReadListLine(strLine, bEnd) : ReadStatusLine(strLine);
+        if (!bRead) {
+            m_nOwed = 0; // a whole read time-out of silence: nothing more is coming
+            m_bInReply = false;
+            m_bUnsure = false;
+        }
+    }
+    // Then whatever has already arrived, without waiting; this also notices a closed peer.
+    while (!m_bClosed && FillBuffer(0)) {
+    }
+    std::memset(m_buffer, 0, sizeof m_buffer);
+    m_pRead = m_pEnd = m_buffer;
+}

@@ -1,0 +1,95 @@
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "kit/AsyncSocket.h"
+#include "kit/Types.h"
+
+// What the connect step shows: the connect call's result, the last socket error (only
+// meaningful when the connect call succeeded at once) and the greeting text as received.
+struct CConnectResult {
+    BOOL m_bConnected = FALSE;
+    int m_nLastError = 0;
+    bool m_bGreeting = false;    // the greeting arrived within the time-out
+    std::string m_strGreeting;   // its bytes up to the first zero byte, line end included
+    int m_nGreetingError = 0;    // the socket error that ended a failed greeting wait
+};
+
+// The one connection to the news server with its receive buffer. Everything read goes
+// through FillBuffer; words (ReadWord) and lines (ReadLine) are taken from the buffer.
+//
+// The connection also counts the replies the server still owes: the greeting until it is
+// read, one per command sent, and the rest of a reply cut short. Drain discards exactly those
+// plus whatever has already arrived, so a new command never reads an old reply and a
+// responsive server is never waited on for nothing. Where a read ran out of time inside a
+// reply the count is unknown, and the next drain waits for a read time-out of silence.
+class CConnection {
+public:
+    static constexpr int BUFFER_SIZE = 1024;
+    static constexpr int READ_TIMEOUT = 10000; // fixed wait for each read after the greeting
+
+    CConnection();
+    ~CConnection();
+    CConnection(const CConnection&) = delete;
+    CConnection& operator=(const CConnection&) = delete;
+
+    // Closes any old connection (sending nothing), connects to strServer:nPort, waits up to
+    // nTimeout ms for the greeting and sends MODE READER. A negative time-out counts as 0.
+    CConnectResult Connect(const std::string& strServer, int nPort, int nTimeout);
+
+    // Wipes the buffer and waits up to nTimeout ms (negative: 0) for one receive. True when
+    // data arrived: it ends the wait at once. False when the time ran out, or at once when the
+    // server has closed the connection or the socket failed.
+    bool FillBuffer(int nTimeout);
+
+    // The next whitespace-separated word. Exactly one whitespace byte is consumed after each
+    // word, so each further one yields an empty word. A zero byte ends the received text of
+    // its fill. False when the buffer ran out and no data came within the read time-out.
+    bool ReadWord(std::string& strWord);
+
+    // The next line without its CR LF (a lone LF also ends a line). Zero bytes are kept.
+    // False when the data ran out first; strLine then holds the part that was read.
+    bool ReadLine(std::string& strLine);
+
+    // Sends one command line, adding CR LF. Refuses (false, nothing sent) text holding CR, LF
+    // or NUL, which would end the line early and let the text inject commands. Counts the
+    // command's reply as owed.
+    bool SendCommand(const std::string& strCommand);
+
+    // Reads the status line of an owed reply, which then counts as done unless the caller
+    // calls StartListing because the status opens a multi-line reply.
+    bool ReadStatusLine(std::string& strLine);
+
+    // The status line just read opens a listing, which is done at its "." line.
+    void StartListing();
+
+    // One line of a multi-line reply, dot-stuffing undone. bEnd is set (and the reply done)
+    // at the terminating "." line.
+    bool ReadListLine(std::string& strLine, bool& bEnd);
+
+    // Discards the owed replies and whatever else has already arrived (see the class note).
+    void Drain();
+
+    // True when there is no socket, or the server has closed the connection or it failed.
+    bool IsClosed() const { return m_bClosed; }
+
+    // The read time-out of ReadWord/ReadLine in ms; tests shorten it to keep silence cheap.
+    void SetReadTimeout(int nTimeout) { m_nReadTimeout = nTimeout; }
+
+    int OwedReplies() const { return m_nOwed; }
+
+private:
+    bool Refill(); // FillBuffer with the read time-out; the read position to the start
+    void NoteFailedRead();
+
+    std::unique_ptr<CAsyncSocket> m_pSocket;
+    char m_buffer[BUFFER_SIZE];
+    char* m_pRead;           // next byte to look at
+    char* m_pEnd;            // end of what the last fill received
+    int m_nReadTimeout = READ_TIMEOUT;
+    int m_nOwed = 0;         // replies the server still owes
+    bool m_bInReply = false; // inside a multi-line reply
+    bool m_bUnsure = false;  // a read ran out of time: the owed count is unknown
+    bool m_bClosed = true;
+};

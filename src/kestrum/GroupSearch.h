@@ -1,0 +1,51 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "kestrum/Connection.h"
+
+// Receives the rows of a search as they arrive.
+class CResultSink {
+public:
+    virtual ~CResultSink() = default;
+    virtual void AddResult(const std::string& strName, std::int64_t nCount) = 0;
+};
+
+enum class ESearchOutcome {
+    Done,         // the listing was read to its end (maybe without rows)
+    Refused,      // the server answered the search command with a status other than 215
+    BadText,      // the text holds CR, LF or NUL: nothing was sent
+    NoConnection, // no connection could be had, or the server went silent before replying
+    Cut,          // the connection closed or stalled inside the listing: rows may be missing
+};
+
+struct CSearchOutcome {
+    ESearchOutcome m_eOutcome = ESearchOutcome::Done;
+    std::string m_strStatus; // the status line of the search command's reply, when read
+};
+
+// The group search: which groups contain a text and how many articles each holds, either
+// with one LIST COUNTS (fast) or with LIST NEWSGROUPS and one GROUP per group (estimated).
+class CGroupSearch {
+public:
+    // fnReconnect is run when the connection is found closed before a search; it must
+    // connect exactly as the user's "Connect" does (updating whatever shows the connection).
+    CGroupSearch(CConnection& connection, std::function<void()> fnReconnect);
+
+    CSearchOutcome Run(const std::string& strText, bool bFast, CResultSink& sink);
+
+    // One entry of a LIST COUNTS listing: the name is its first word, the count the third
+    // word after the name. False at the listing's end or when the reply broke off.
+    bool ReadCountsEntry(std::string& strName, std::int64_t& nCount);
+
+    // Sends GROUP for strName and reads the server's estimate: the second word of a 211
+    // reply, else 0. False when no reply line could be read.
+    bool QueryGroupCount(const std::string& strName, std::int64_t& nCount);
+
+private:
+    bool Prepare();
+    CConnection& m_connection;
+    std::function<void()> m_fnReconnect;
+    bool m_bListEnded = false;
+};

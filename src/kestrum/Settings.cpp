@@ -1,0 +1,26 @@
+#include "kestrum/Settings.h"
+
+#include "kit/Profile.h"
+
+namespace {
+const char SECTION[] = "Setup";
+}
+
+void CSettings::LoadSettings(const std::string& strProfile)
+{
+    m_strServer = ProfileGetString(SECTION, "Server", {}, strProfile);
+    if (m_strServer.size() > static_cast<std::size_t>(MAX_SERVER_LENGTH))
+        m_strServer.resize(MAX_SERVER_LENGTH);
+    m_nPort = ProfileGetInt(SECTION, "Port", DEFAULT_PORT, strProfile);
+    m_nTimeout = ProfileGetInt(SECTION, "Timeout", DEFAULT_TIMEOUT, strProfile);
+    m_bFast = ProfileGetInt(SECTION, "Fast", TRUE, strProfile);
+}
+
+bool CSettings::SaveSettings(const std::string& strProfile) const
+{
+    bool bOk = ProfileWriteString(SECTION, "Server", m_strServer, strProfile);
+    bOk = ProfileWriteString(SECTION, "Port", std::to_string(m_nPort), strProfile) && bOk;
+    bOk = ProfileWriteString(SECTION, "Timeout", std::to_string(m_nTimeout), strProfile) && bOk;
+    bOk = ProfileWriteString(SECTION, "Fast", std::to_string(m_bFast), strProfile) && bOk;
+    return bOk;
+}

@@ -1,0 +1,25 @@
+#pragma once
+#include <string>
+
+// INI-file access with the behaviour programs expect of the platform's private-profile
+// functions: section and key names compare without regard to ASCII case; a missing file reads
+// as empty and is created by the first write; a write keeps everything else in the file
+// (other sections and keys, comments, blank lines, order, line endings) and replaces the file
+// atomically, so a crash never leaves a half-written profile behind.
+
+// The value of [strSection] strKey, or strDefault when the file, section or key is absent.
+// Surrounding blanks are dropped, and one pair of matching quotes around the value.
+std::string ProfileGetString(const std::string& strSection, const std::string& strKey,
+                             const std::string& strDefault, const std::string& strFile);
+
+// The value as an integer, or nDefault when the key is absent or its value empty. Otherwise
+// the platform's reading: leading blanks, an optional sign, an optional 0x/0o/0b prefix, then
+// digits up to the first other character; no digits gives 0; overflow wraps at 32 bits.
+int ProfileGetInt(const std::string& strSection, const std::string& strKey, int nDefault,
+                  const std::string& strFile);
+
+// Sets [strSection] strKey = strValue, adding the section at the end of the file and the key
+// at the end of its section when missing. Returns false when the file could not be written;
+// the old file is then unchanged. Values holding CR or LF are refused: they would add lines.
+bool ProfileWriteString(const std::string& strSection, const std::string& strKey,
+                        const std::string& strValue, const std::string& strFile);
