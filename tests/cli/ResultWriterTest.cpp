@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "cli/ResultWriter.h"
+
+namespace {
+
+std::string Written(const std::vector<CGroupResult>& results, EOutputFormat eFormat)
+{
+    std::ostringstream out;
+    WriteResults(out, results, eFormat);
+    return out.str();
+}
+
+const std::vector<CGroupResult> ROWS = {{"comp.lang.c", 11}, {"de.etc.\xe4rger", 3000000000LL}, {"a,\"b\"", 0}};
+
+} // namespace
+
+TEST(ResultWriter, TsvIsOneLinePerRowWithTheServersBytes)
+{
+    EXPECT_EQ(Written(ROWS, EOutputFormat::Tsv), "comp.lang.c\t11\nde.etc.\xe4rger\t3000000000\na,\"b\"\t0\n");
+    EXPECT_EQ(Written({}, EOutputFormat::Tsv), "");
+}
+
+TEST(ResultWriter, CsvQuotesAsRfc4180)
+{
+    EXPECT_EQ(Written(ROWS, EOutputFormat::Csv),
+              "group,count\r\ncomp.lang.c,11\r\nde.etc.\xe4rger,3000000000\r\n\"a,\"\"b\"\"\",0\r\n");
+}
+
+TEST(ResultWriter, JsonStaysValidForAnyBytes)
+{
+    struct {
+        std::string strName;
+        const char* pszJson;
+    } const cases[] = {
+        {"plain.group", "\"plain.group\""},
+        {"de.\xc3\xa4rger", "\"de.\xc3\xa4rger\""},          // valid UTF-8 kept
+        {"de.\xe4rger", "\"de.\\u00e4rger\""},              // a Latin-1 byte escaped
+        {"\xc3", "\"\\u00c3\""},                            // a sequence cut short
+        {"\xc0\xaf", "\"\\u00c0\\u00af\""},                 // an overlong form
+        {"\xed\xa0\x80", "\"\\u00ed\\u00a0\\u0080\""},      // a surrogate
+        {std::string("q\"b\\s\x01\x7f", 7), "\"q\\\"b\\\\s\\u0001\\u007f\""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(JsonString(c.strName), c.pszJson);
+    EXPECT_EQ(Written({{"a.b", 3000000000LL}}, EOutputFormat::Json), "[\n  {\"group\": \"a.b\", \"count\": 3000000000}\n]\n");
+    EXPECT_EQ(Written({}, EOutputFormat::Json), "[]\n");
+}
+
+TEST(ResultWriter, TableAlignsColumns)
+{
+    EXPECT_EQ(Written({{"a.b", 5}, {"comp.lang.c", 1234567}}, EOutputFormat::Table),
+              "Group          Count\n"
+              "a.b                5\n"
+              "comp.lang.c  1234567\n"
+              "2 groups\n");
+    EXPECT_EQ(Written({}, EOutputFormat::Table), "No groups found.\n");
+}

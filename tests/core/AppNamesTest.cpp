@@ -1,0 +1,34 @@
+#include <gtest/gtest.h>
+
+#include "kit/AppNames.h"
+
+TEST(AppNames, DerivedFromTheExecutablePath)
+{
+    struct {
+        const char* pszPath;
+        const char* pszExe, *pszHelp, *pszProfile;
+    } const cases[] = {
+        {"D:\\Apps\\Kestrum.exe", "Kestrum", "D:\\Apps\\Kestrum.HLP", "Kestrum.INI"},
+        {"/usr/bin/kestrum", "kestrum", "/usr/bin/kestrum.HLP", "kestrum.INI"},
+        {"/opt/k.v2/kestrum", "kestrum", "/opt/k.HLP", "kestrum.INI"}, // period in a directory
+        {"C:Kestrum.EXE", "Kestrum", "C:Kestrum.HLP", "Kestrum.INI"},
+        {"/home/u/Neu.Name.exe", "Neu.Name", "/home/u/Neu.Name.HLP", "Neu.Name.INI"},
+    };
+    for (const auto& c : cases) {
+        const CAppNames names = DeriveAppNames(c.pszPath);
+        EXPECT_EQ(names.m_strExeName, c.pszExe) << c.pszPath;
+        EXPECT_EQ(names.m_strAppName, c.pszExe) << c.pszPath;
+        EXPECT_EQ(names.m_strHelpPath, c.pszHelp) << c.pszPath;
+        EXPECT_EQ(names.m_strProfileName, c.pszProfile) << c.pszPath;
+    }
+    EXPECT_EQ(DeriveAppNames("/x/Kestrum", "Other").m_strAppName, "Other");
+}
+
+TEST(AppNames, ProfileLivesInTheConfigDirectory)
+{
+    setenv("XDG_CONFIG_HOME", "/tmp/cfg-test", 1);
+    EXPECT_EQ(GetProfilePath("kestrum"), "/tmp/cfg-test/kestrum.INI");
+    unsetenv("XDG_CONFIG_HOME");
+    setenv("HOME", "/home/someone", 1);
+    EXPECT_EQ(GetProfilePath("kestrum"), "/home/someone/.config/kestrum.INI");
+}

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "FakeServer.h"
+#include "kestrum/Connection.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long long MillisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+// Connects to a fake server whose script starts with a greeting and the MODE READER exchange.
+void ConnectTo(CConnection& connection, CFakeServer& server)
+{
+    server.Start();
+    const CConnectResult result = connection.Connect("127.0.0.1", server.Port(), 5000);
+    ASSERT_TRUE(result.m_bGreeting);
+}
+
+std::vector<std::string> ReadWords(CConnection& connection)
+{
+    std::vector<std::string> words;
+    std::string strWord;
+    while (connection.ReadWord(strWord))
+        words.push_back(strWord);
+    return words;
+}
+
+} // namespace
+
+TEST(Connection, ConnectShowsTheGreetingAndSwitchesToReaderMode)
+{
+    CFakeServer server;
+    server.Send("200 news.example ready\r\n").WaitForLine("MODE READER").Send("200 reader\r\n");
+    server.Start();
+    CConnection connection;
+    const CConnectResult result = connection.Connect("localhost", server.Port() + 0x10000, 5000);
+    EXPECT_EQ(result.m_bConnected, FALSE); // non-blocking: still connecting
+    EXPECT_TRUE(result.m_bGreeting);
+    EXPECT_EQ(result.m_strGreeting, "200 news.example ready\r\n");
+    EXPECT_TRUE(server.WaitFinished()) << server.Failure();
+    EXPECT_EQ(server.Received(), "MODE READER\r\n");
+    EXPECT_EQ(connection.OwedReplies(), 2); // the greeting and the MODE READER reply
+}
+
+TEST(Connection, UnreachableServerFailsAtOnceWithItsError)
+{
+    struct {
+        std::string strHost;
+        int nPort;
+        int nError;
+    } const cases[] = {
+        {"127.0.0.1", UnusedPort(), WSAECONNREFUSED},
+        {"", 119, WSAENOTCONN},          // no address: the connect call itself failed
+        {"300.1.1.1.", 119, WSAENOTCONN}, // not an address, not a name
+    };
+    for (const auto& c : cases) {
+        CConnection connection;
+        const auto start = Clock::now();
+        const CConnectResult result = connection.Connect(c.strHost, c.nPort, 60000);
+        EXPECT_FALSE(result.m_bGreeting) << c.strHost;
+        EXPECT_EQ(result.m_nGreetingError, c.nError) << c.strHost;
+        EXPECT_TRUE(connection.IsClosed()) << c.strHost;
+        EXPECT_LT(MillisecondsSince(start), 30000) << "waited out the time-out for " << c.strHost;
+    }
+}
+
+TEST(Connection, WordsAsTheServerSplitsThem)
+{
+    struct {
+        const char* pszName;
+        std::vector<std::string> chunks; // each sent on its own, 50 ms apart, read as it comes
+        std::vector<std::string> words;
+    } const cases[] = {
+        {"line", {"211 42 1 42 a.b\r\n"}, {"211", "42", "1", "42", "a.b", ""}},
+        {"split word", {"comp.la", "ng.c x"}, {"comp.lang.c"}},
+        {"two spaces", {"a  b "}, {"a", "", "b"}},
+        {"tab and CR LF", {"a\tb\r\n\r\nc "}, {"a", "b", "", "", "", "c"}},
+        {"high bytes are no space", {"gr\xfc\xdf\xa0x y"}, {"gr\xfc\xdf\xa0x"}},
+        {"zero byte ends the fill", {std::string("ab\0cd ef\n", 9), "gh "}, {"abgh"}},
+    };
+    for (const auto& c : cases) {
+        CFakeServer server;
+        server.Send("200 hi\r\n").WaitForLine("MODE READER");
+        for (const std::string& strChunk : c.chunks)
+            server.Pause(50).Send(strChunk);
+        CConnection connection;
+        connection.SetReadTimeout(400);
+        ConnectTo(connection, server);
+        std::string strGreeting;
+        ASSERT_TRUE(connection.ReadLine(strGreeting));
+        EXPECT_EQ(ReadWords(connection), c.words) << c.pszName;
+        EXPECT_TRUE(server.WaitFinished()) << server.Failure();
+    }
+}
+
+TEST(Connection, FillTakesWaitingDataEvenWithoutTimeOutAndWaitsOnlyInSilence)
+{
+    CFakeServer server;
+    server.Send("200 hi\r\n").WaitForLine("MODE READER").Send("waiting\r\n");
+    CConnection connection;
+    ConnectTo(connection, server);
+    ASSERT_TRUE(server.WaitFinished()) << server.Failure();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+    EXPECT_TRUE(connection.FillBuffer(-20)); // negative counts as 0; the data is there
+    auto start = Clock::now();
+    EXPECT_FALSE(connection.FillBuffer(-20)); // nothing more: no waiting for weeks
+    EXPECT_LT(MillisecondsSince(start), 5000);
+
+    start = Clock::now();
+    EXPECT_FALSE(connection.FillBuffer(300));
+    const long long nWaited = MillisecondsSince(start);
+    EXPECT_GE(nWaited, 300);
+    EXPECT_LT(nWaited, 5000);
+    EXPECT_FALSE(connection.IsClosed()); // silence is no close
+}
+
+TEST(Connection, FillEndsAsSoonAsDataArrives)
+{
+    CFakeServer server;
+    server.Send("200 hi\r\n").WaitForLine("MODE READER").Pause(150).Send("late\r\n");
+    CConnection connection;
+    ConnectTo(connection, server);
+    const auto start = Clock::now();
+    ASSERT_TRUE(connection.FillBuffer(60000));
+    EXPECT_LT(MillisecondsSince(start), 30000);
+}
+
+TEST(Connection, GreetingSlowerThanTheTimeOutIsNotShown)
+{
+    CFakeServer server;
+    server.Pause(300).Send("200 hi\r\n");
+    server.Start();
+    CConnection connection;
+    const CConnectResult result = connection.Connect("127.0.0.1", server.Port(), 50);
+    EXPECT_FALSE(result.m_bGreeting);
+    EXPECT_EQ(result.m_nGreetingError, WSAEWOULDBLOCK);
+    EXPECT_FALSE(connection.IsClosed());
+}
+
+TEST(Connection, ClosedConnectionEndsReadsAtOnce)
+{
+    CFakeServer server;
+    server.Send("200 hi\r\n").WaitForLine("MODE READER").Send("200 reader\r\nlast").CloseConnection();
+    CConnection connection;
+    connection.SetReadTimeout(60000);
+    ConnectTo(connection, server);
+    const auto start = Clock::now();
+    EXPECT_EQ(ReadWords(connection), (std::vector<std::string>{"200", "hi", "", "200", "reader", ""}));
+    EXPECT_TRUE(connection.IsClosed());
+    EXPECT_LT(MillisecondsSince(start), 30000);
+}
+
+TEST(Connection, DrainDiscardsWhatIsOwedWithoutWaitingForSilence)
+{
+    CFakeServer server;
+    server.Send("200 hi\r\n").WaitForLine("MODE READER").Pause(100).Send("200 reader\r\n");
+    CConnection connection;
+    connection.SetReadTimeout(20000);
+    ConnectTo(connection, server);
+    const auto start = Clock::now();
+    connection.Drain(); // must wait for the MODE READER reply, then stop
+    EXPECT_LT(MillisecondsSince(start), 10000);
+    EXPECT_EQ(connection.OwedReplies(), 0);
+    EXPECT_TRUE(server.WaitFinished()) << server.Failure();
+}
+
+TEST(Connection, CommandsCannotCarryLineBreaksOrZeroBytes)
+{
+    CFakeServer server;
+    server.Send("200 hi\r\n").WaitForLine("MODE READER").WaitForLine("group a.b ");
+    CConnection connection;
+    ConnectTo(connection, server);
+    EXPECT_FALSE(connection.SendCommand("group x\r\nQUIT"));
+    EXPECT_FALSE(connection.SendCommand("group x\nQUIT"));
+    EXPECT_FALSE(connection.SendCommand(std::string("group x\0QUIT", 12)));
+    EXPECT_TRUE(connection.SendCommand("group a.b "));
+    EXPECT_TRUE(server.WaitFinished()) << server.Failure();
+    EXPECT_EQ(server.Received(), "MODE READER\r\ngroup a.b \r\n");
+}

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "TempDir.h"
+#include "kit/Profile.h"
+
+namespace {
+
+class ProfileTest : public testing::Test {
+protected:
+    CTempDir m_dir;
+    std::string m_strFile = m_dir.File("Kestrum.INI");
+};
+
+} // namespace
+
+TEST_F(ProfileTest, MissingFileReadsAsEmptyAndIsCreatedByTheFirstWrite)
+{
+    EXPECT_EQ(ProfileGetString("Setup", "Server", "dflt", m_strFile), "dflt");
+    EXPECT_EQ(ProfileGetInt("Setup", "Port", 119, m_strFile), 119);
+    EXPECT_FALSE(std::filesystem::exists(m_strFile));
+
+    ASSERT_TRUE(ProfileWriteString("Setup", "Server", "news.example", m_strFile));
+    EXPECT_EQ(ReadWholeFile(m_strFile), "[Setup]\nServer=news.example\n");
+}
+
+TEST_F(ProfileTest, NamesCompareWithoutCaseAndTheRestOfTheFileIsKept)
+{
+    const std::string strBefore =
+        "; settings of several programs\r\n"
+        "[Other]\r\n"
+        "Server=keep.me\r\n"
+        "\r\n"
+        "[setup]\r\n"
+        "  SERVER = old.host  \r\n"
+        "Extra=1\r\n"
+        "\r\n"
+        "[Last]\r\n"
+        "Key=v\r\n";
+    WriteWholeFile(m_strFile, strBefore);
+
+    EXPECT_EQ(ProfileGetString("SETUP", "server", "", m_strFile), "old.host");
+    EXPECT_EQ(ProfileGetString("Setup", "Missing", "d", m_strFile), "d");
+    EXPECT_EQ(ProfileGetString("Nowhere", "Server", "d", m_strFile), "d");
+
+    ASSERT_TRUE(ProfileWriteString("Setup", "Server", "new.host", m_strFile));
+    ASSERT_TRUE(ProfileWriteString("Setup", "Port", "8119", m_strFile));
+    EXPECT_EQ(ReadWholeFile(m_strFile),
+              "; settings of several programs\r\n"
+              "[Other]\r\n"
+              "Server=keep.me\r\n"
+              "\r\n"
+              "[setup]\r\n"
+              "SERVER=new.host\r\n"
+              "Extra=1\r\n"
+              "Port=8119\r\n"
+              "\r\n"
+              "[Last]\r\n"
+              "Key=v\r\n");
+}
+
+TEST_F(ProfileTest, NewSectionGoesAtTheEndAfterABlankLine)
+{
+    WriteWholeFile(m_strFile, "[Other]\nA=1"); // no line end on the last line
+    ASSERT_TRUE(ProfileWriteString("Setup", "Fast", "0", m_strFile));
+    EXPECT_EQ(ReadWholeFile(m_strFile), "[Other]\nA=1\n\n[Setup]\nFast=0\n");
+}
+
+TEST_F(ProfileTest, IntegersReadAsThePlatformReadsThem)
+{
+    struct {
+        const char* pszValue;
+        int nExpected;
+    } const cases[] = {
+        {"8119", 8119}, {"-5", -5}, {"  42", 42}, {"+7", 7}, {"12abc", 12}, {"abc", 0},
+        {"0x1F", 31},   {"\"99\"", 99}, {"4294967297", 1}, // wraps at 32 bits
+        {"", 119},      // an empty value gives the default, like an absent key
+    };
+    for (const auto& c : cases) {
+        WriteWholeFile(m_strFile, std::string("[Setup]\nPort=") + c.pszValue + "\n");
+        EXPECT_EQ(ProfileGetInt("Setup", "Port", 119, m_strFile), c.nExpected) << c.pszValue;
+    }
+}
+
+TEST_F(ProfileTest, FailedWriteLeavesTheOldFileAndNoLeftovers)
+{
+    WriteWholeFile(m_strFile, "[Setup]\nServer=a\n");
+    EXPECT_FALSE(ProfileWriteString("Setup", "Server", "two\nlines", m_strFile));
+    EXPECT_FALSE(ProfileWriteString("Setup", "Server", "x", m_dir.File("no/such/dir/K.INI")));
+    EXPECT_EQ(ReadWholeFile(m_strFile), "[Setup]\nServer=a\n");
+
+    ASSERT_TRUE(ProfileWriteString("Setup", "Server", "b", m_strFile));
+    int nFiles = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(m_dir.Path()))
+        ++nFiles;
+    EXPECT_EQ(nFiles, 1); // the temporary file was renamed over the profile
+}

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "TempDir.h"
+#include "kestrum/Settings.h"
+
+TEST(Settings, DefaultsWhenFileOrKeysAreMissing)
+{
+    CTempDir dir;
+    CSettings settings;
+    settings.LoadSettings(dir.File("none.INI"));
+    EXPECT_EQ(settings.m_strServer, "");
+    EXPECT_EQ(settings.m_nPort, 119);
+    EXPECT_EQ(settings.m_nTimeout, 10000);
+    EXPECT_EQ(settings.m_bFast, 1);
+
+    WriteWholeFile(dir.File("some.INI"), "[Setup]\nTimeout=500\n[Other]\nPort=1\n");
+    settings.LoadSettings(dir.File("some.INI"));
+    EXPECT_EQ(settings.m_nTimeout, 500);
+    EXPECT_EQ(settings.m_nPort, 119);
+}
+
+TEST(Settings, SaveWritesAllFourKeysInOrder)
+{
+    CTempDir dir;
+    const std::string strFile = dir.File("Kestrum.INI");
+    CSettings settings;
+    settings.m_strServer = "";
+    settings.m_nPort = -3;
+    settings.m_nTimeout = 0;
+    settings.m_bFast = 0;
+    ASSERT_TRUE(settings.SaveSettings(strFile));
+    EXPECT_EQ(ReadWholeFile(strFile), "[Setup]\nServer=\nPort=-3\nTimeout=0\nFast=0\n");
+
+    CSettings loaded;
+    loaded.m_strServer = "stale";
+    loaded.LoadSettings(strFile);
+    EXPECT_EQ(loaded.m_strServer, "");
+    EXPECT_EQ(loaded.m_nPort, -3);
+    EXPECT_EQ(loaded.m_nTimeout, 0);
+    EXPECT_EQ(loaded.m_bFast, 0);
+}
+
+TEST(Settings, LongServerIsReadWholeUpToTheLimitAndCutBeyond)
+{
+    CTempDir dir;
+    const std::string strFile = dir.File("Kestrum.INI");
+    for (const std::size_t nLength : {std::size_t{4094}, std::size_t{5000}}) {
+        WriteWholeFile(strFile, "[Setup]\nServer=" + std::string(nLength, 'h') + "\n");
+        CSettings settings;
+        settings.LoadSettings(strFile);
+        EXPECT_EQ(settings.m_strServer.size(), 4094u);
+    }
+}
+
+TEST(Settings, JunkFileGivesDefaults)
+{
+    CTempDir dir;
+    const std::string strFile = dir.File("Kestrum.INI");
+    WriteWholeFile(strFile, std::string("\x00\xff\xfe garbage\n=\n[[[\n", 18));
+    CSettings settings;
+    settings.LoadSettings(strFile);
+    EXPECT_EQ(settings.m_strServer, "");
+    EXPECT_EQ(settings.m_nPort, 119);
+    EXPECT_EQ(settings.m_bFast, 1);
+}

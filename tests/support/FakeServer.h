@@ -1,0 +1,66 @@
+#pragma once
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// A scripted news server on 127.0.0.1 at a port the system picks. It runs its script on a
+// thread of its own: each step sends exact bytes, waits for an exact command line, pauses or
+// closes, so a test controls how replies are split across receives and when they come. It
+// records every byte the client sends.
+class CFakeServer {
+public:
+    CFakeServer();
+    ~CFakeServer();
+    CFakeServer(const CFakeServer&) = delete;
+    CFakeServer& operator=(const CFakeServer&) = delete;
+
+    // Script steps, run in order once Start is called. The first step waits for a client.
+    CFakeServer& Send(std::string strBytes);
+    CFakeServer& WaitForLine(std::string strLine); // the next line received, without CR LF
+    CFakeServer& Pause(int nMilliseconds);
+    CFakeServer& CloseConnection();
+    CFakeServer& AcceptNext(); // waits for the client's next connection
+    CFakeServer& StopListening(); // later connection attempts are refused
+
+    void Start();
+    int Port() const { return m_nPort; }
+
+    // Waits up to nMilliseconds for the script to run to its end.
+    bool WaitFinished(int nMilliseconds = 5000);
+    // Everything received on every connection so far, in order.
+    std::string Received() const;
+    // Empty while the script went as written; otherwise what the client did instead.
+    std::string Failure() const;
+    int Connections() const { return m_nConnections; }
+
+private:
+    struct CStep {
+        enum EKind { SEND, WAIT_LINE, PAUSE, CLOSE, ACCEPT, STOP_LISTENING } m_eKind;
+        std::string m_strText;
+        int m_nMilliseconds = 0;
+    };
+    void Run();
+    bool AcceptClient();
+    bool ReadLine(std::string& strLine);
+    bool ReceiveSome(int nMilliseconds);
+    void SetFailure(const std::string& strFailure);
+
+    std::vector<CStep> m_steps;
+    int m_nListen = -1;
+    int m_nClient = -1;
+    int m_nPort = 0;
+    std::string m_strPending; // received but not yet taken by WaitForLine
+    mutable std::mutex m_mutex;
+    std::string m_strReceived;
+    std::string m_strFailure;
+    std::atomic<bool> m_bStop{false};
+    std::atomic<bool> m_bFinished{false};
+    std::atomic<int> m_nConnections{0};
+    std::thread m_thread;
+};
+
+// A port on 127.0.0.1 where nothing listens (bound and closed again).
+int UnusedPort();

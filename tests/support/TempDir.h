@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+
+// A fresh directory under the system's temporary directory, removed with its contents.
+class CTempDir {
+public:
+    CTempDir();
+    ~CTempDir();
+    CTempDir(const CTempDir&) = delete;
+    CTempDir& operator=(const CTempDir&) = delete;
+    const std::string& Path() const { return m_strPath; }
+    std::string File(const std::string& strName) const { return m_strPath + "/" + strName; }
+
+private:
+    std::string m_strPath;
+};
+
+std::string ReadWholeFile(const std::string& strPath);
+void WriteWholeFile(const std::string& strPath, const std::string& strContent);
