@@ -25,7 +25,7 @@ WORK=$(mktemp -d /tmp/kestrum-bench.XXXXXX)
 chmod 755 "$WORK"
 SERVER=""
 cleanup() {
-    [ -n "$SERVER" ] && "$INN" stop "$SERVER" >/dev/null 2>&1 || true
+    if [ -n "$SERVER" ]; then "$INN" stop "$SERVER" >/dev/null 2>&1 || true; fi
     rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -36,7 +36,7 @@ g++ -O2 -std=c++20 -o "$WORK/bare_client" "$HERE/bare_client.cpp"
 free_port() {
     local p
     for p in $(seq 21190 21290); do
-        [ -z "$(ss -ltnH "sport = :$p" 2>/dev/null)" ] && { echo "$p"; return 0; }
+        (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null || { echo "$p"; return 0; }
     done
     die "no free port in 21190-21290"
 }
@@ -54,7 +54,7 @@ median() { printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"; }
 ms() { awk -v us="$1" 'BEGIN { printf "%.1f ms", us / 1000 }'; }
 
 bench_groups() {
-    local n=$1 port dir groups i rows bytes med_find med_bare
+    local n=$1 port dir groups rows bytes med_find med_bare
     local -a t_find=() t_bare=()
     port=$(free_port)
     dir=$WORK/inn-$n
@@ -70,7 +70,7 @@ bench_groups() {
     bytes=$("$WORK/bare_client" "$port")
     [ "$rows" -eq "$(wc -l <"$groups")" ] || die "kestrum-find listed $rows groups of $(wc -l <"$groups")"
 
-    for i in $(seq "$REPEATS"); do
+    for _ in $(seq "$REPEATS"); do
         t_find+=("$(time_us "${find[@]}" '')")
         t_bare+=("$(time_us "$WORK/bare_client" "$port")")
     done

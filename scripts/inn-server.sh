@@ -10,8 +10,9 @@
 # leaves the group out of the newsgroups file (no LIST NEWSGROUPS line); ARTICLES (empty
 # means 0) is how many articles are posted to the group once the server runs. Empty lines
 # and lines starting with '#' are skipped. The groups are exactly the file's: INN's own
-# control, control.* and junk groups belong in it too (gen writes them); those get flag n
-# (no posting), as INN ships them, every other group flag y.
+# groups belong in it too, at least control, control.cancel and junk, without which innd
+# does not start (gen writes them); control, control.* and junk get flag n (no posting), as
+# INN ships them, every other group flag y.
 #
 # Needs root: it installs INN when missing and runs innd as user news.
 set -eu
@@ -88,14 +89,19 @@ stop_instance() {
         return 0
     fi
     innd_pid=$(cat "$dir/run/innd.pid" 2>/dev/null || true)
-    if [ -n "$innd_pid" ] && kill -0 "$innd_pid" 2>/dev/null; then
-        # A clean shutdown lets innd flush the active file and history.
-        runuser -u news -- env INNCONF="$conf" "$NEWSBIN/ctlinnd" -t 10 shutdown "stopped by inn-server.sh" \
-            >/dev/null 2>&1 || note "ctlinnd shutdown failed, terminating innd"
-        for i in $(seq 100); do
-            kill -0 "$innd_pid" 2>/dev/null || break
-            sleep 0.1
-        done
+    # The pid file may be stale and its number reused: only a process of this instance counts.
+    if [ -n "$innd_pid" ] && instance_pids "$conf" | grep -qx "$innd_pid"; then
+        # A clean shutdown lets innd flush the active file and history; it takes innd
+        # about 2.5 s to exit after saying yes.
+        if runuser -u news -- env INNCONF="$conf" "$NEWSBIN/ctlinnd" -t 10 shutdown "stopped by inn-server.sh" \
+            >/dev/null 2>&1; then
+            for i in $(seq 150); do
+                kill -0 "$innd_pid" 2>/dev/null || break
+                sleep 0.1
+            done
+        else
+            note "ctlinnd shutdown failed, terminating innd"
+        fi
     fi
     # Readers (nnrpd) outlive innd and keep serving their clients; end them and anything
     # else left of this instance.
@@ -109,7 +115,7 @@ stop_instance() {
             sleep 0.1
         done
         # shellcheck disable=SC2086
-        [ -n "$pids" ] && kill -KILL $pids 2>/dev/null || true
+        if [ -n "$pids" ]; then kill -KILL $pids 2>/dev/null || true; fi
     fi
     pids=$(instance_pids "$conf")
     [ -z "$pids" ] || die "processes of $dir still running: $pids"
@@ -195,7 +201,7 @@ write_groups() {
             sub(/\r$/, "")
             name = $1; desc = $2; n = $3
             if (NF > 3) fail("more than three fields")
-            if (name == "" || name ~ /[[:space:][:cntrl:]]/) fail("bad group name \"" name "\"")
+            if (name == "" || name ~ /[[:space:][:cntrl:],]/) fail("bad group name \"" name "\"")
             if (name in seen) fail("group " name " twice")
             seen[name] = 1
             if (n == "") n = 0
@@ -210,8 +216,9 @@ write_groups() {
         }
         END {
             if (bad) exit 1
-            if (!("control" in seen) || !("junk" in seen)) {
-                print "inn-server: innd needs the groups control and junk in " FILENAME > "/dev/stderr"
+            # innd exits at once, silently without syslog, when one of these is missing.
+            if (!("control" in seen) || !("control.cancel" in seen) || !("junk" in seen)) {
+                print "inn-server: innd needs the groups control, control.cancel and junk in " FILENAME > "/dev/stderr"
                 exit 1
             }
             printf "%d %d\n", groups, articles
@@ -221,7 +228,7 @@ write_groups() {
 # Posts the articles listed in DIR/posts.tsv over one NNTP connection, as a newsreader
 # would, so that every count the server reports comes from real stored articles.
 post_articles() {
-    local port=$1 list=$2 name n i line art
+    local port=$1 list=$2 name n i line art count
     exec 3<>"/dev/tcp/127.0.0.1/$port" || die "cannot connect to port $port to post"
     reply() {
         IFS= read -r -t 10 line <&3 || die "no reply from the server while posting to $name"
@@ -244,18 +251,25 @@ post_articles() {
     # The server's own view must match before anyone relies on it.
     while IFS="$(printf '\t')" read -r name n; do
         printf 'GROUP %s\r\n' "$name" >&3; reply 211
-        set -- $line
-        [ "$2" = "$n" ] || die "$name holds $2 articles after posting $n"
+        count=$(printf '%s\n' "$line" | awk '{ print $2 }')
+        [ "$count" = "$n" ] || die "$name holds $count articles after posting $n"
     done <"$list"
     printf 'QUIT\r\n' >&3
     exec 3>&-
+}
+
+# EXIT trap while starting: a start that fails takes its server down again.
+stop_failed_start() {
+    local rc=$?
+    [ "$rc" -eq 0 ] || stop_instance "$STARTING_DIR" >/dev/null 2>&1 || true
+    exit "$rc"
 }
 
 start_instance() {
     local dir port groups summary ngroups narticles t0 t1 t2 limit innd_pid line i
     dir=$(abs_dir "$1"); port=$2; groups=$3
     case "$port" in ''|*[!0-9]*) die "PORT must be a number: $port" ;; esac
-    [ "$port" -ge 1 ] && [ "$port" -le 65535 ] || die "PORT out of range: $port"
+    if [ "$port" -lt 1 ] || [ "$port" -gt 65535 ]; then die "PORT out of range: $port"; fi
     [ -r "$groups" ] || die "cannot read groups file $groups"
     case "$dir" in /|/etc|/etc/news|/var/lib/news|/usr|/root|/home) die "refusing to use $dir" ;; esac
 
@@ -296,7 +310,8 @@ EOF
     # (ctest waits for those to close).
     t1=$(now_ms)
     # From here on a failed start must not leave a server behind.
-    trap 'rc=$?; [ $rc -eq 0 ] || stop_instance "$dir" >/dev/null 2>&1; exit $rc' EXIT
+    STARTING_DIR=$dir
+    trap stop_failed_start EXIT
     runuser -u news -- env -i PATH=/usr/bin:/bin HOME="$dir" INNCONF="$dir/etc/inn.conf" \
         "$NEWSBIN/innd" </dev/null >>"$dir/log/innd.out" 2>&1 || die "innd did not start: $(tail -5 "$dir/log/innd.out")"
 
@@ -306,7 +321,8 @@ EOF
     until line=$(greeting "$port") && [ "${line#200 }" != "$line" ]; do
         if [ -z "$(instance_pids "$dir/etc/inn.conf")" ]; then
             tail -n 20 "$dir/log/errlog" "$dir/log/news" "$dir/log/innd.out" >&2 2>/dev/null || true
-            die "innd exited during start-up (logs above, all in $dir/log)"
+            # innd says why only to syslog; "innd -f" as news shows nothing more either.
+            die "innd exited during start-up (logs above, all in $dir/log; its reasons go to syslog)"
         fi
         i=$((i + 1))
         if [ "$i" -gt $((limit * 10)) ]; then
