@@ -4,7 +4,8 @@
 #
 #   inn-server.sh start DIR PORT GROUPSFILE   build DIR, start innd on 127.0.0.1:PORT, post
 #   inn-server.sh stop DIR                    shut the instance in DIR down
-#   inn-server.sh gen N                       print a GROUPSFILE of N synthetic groups
+#   inn-server.sh gen N                       print a GROUPSFILE: INN's three required
+#                                             groups and N synthetic ones
 #
 # GROUPSFILE: one group a line, NAME<TAB>DESCRIPTION<TAB>ARTICLES. An empty DESCRIPTION
 # leaves the group out of the newsgroups file (no LIST NEWSGROUPS line); ARTICLES (empty
@@ -58,7 +59,7 @@ instance_pids() {
         pid=${f#/proc/}; pid=${pid%/environ}
         [ "$pid" = "$$" ] && continue
         # Processes come and go while we look, and some are not ours to read.
-        if tr '\0' '\n' 2>/dev/null <"$f" | grep -qxF "INNCONF=$1"; then
+        if grep -qzxF "INNCONF=$1" "$f" 2>/dev/null; then
             echo "$pid"
         fi
     done
@@ -266,7 +267,7 @@ stop_failed_start() {
 }
 
 start_instance() {
-    local dir port groups summary ngroups narticles t0 t1 t2 limit innd_pid line i
+    local dir port groups summary ngroups narticles t0 t1 t2 deadline line
     dir=$(abs_dir "$1"); port=$2; groups=$3
     case "$port" in ''|*[!0-9]*) die "PORT must be a number: $port" ;; esac
     if [ "$port" -lt 1 ] || [ "$port" -gt 65535 ]; then die "PORT out of range: $port"; fi
@@ -315,19 +316,17 @@ EOF
     runuser -u news -- env -i PATH=/usr/bin:/bin HOME="$dir" INNCONF="$dir/etc/inn.conf" \
         "$NEWSBIN/innd" </dev/null >>"$dir/log/innd.out" 2>&1 || die "innd did not start: $(tail -5 "$dir/log/innd.out")"
 
-    # Loading the groups takes about 3 s for 10,000, 9 s for 100,000; allow plenty more.
-    limit=$((30 + ngroups / 2500))
-    i=0
+    # The first greeting came here after 0.3 s for 10,000 groups and 3 s for 100,000 (other
+    # machines measured 3 s and 9 s); allow plenty more.
+    deadline=$((t1 + 30000 + ngroups * 1000 / 2500))
     until line=$(greeting "$port") && [ "${line#200 }" != "$line" ]; do
         if [ -z "$(instance_pids "$dir/etc/inn.conf")" ]; then
             tail -n 20 "$dir/log/errlog" "$dir/log/news" "$dir/log/innd.out" >&2 2>/dev/null || true
             # innd says why only to syslog; "innd -f" as news shows nothing more either.
             die "innd exited during start-up (logs above, all in $dir/log; its reasons go to syslog)"
         fi
-        i=$((i + 1))
-        if [ "$i" -gt $((limit * 10)) ]; then
-            stop_instance "$dir" >/dev/null 2>&1 || true
-            die "no 200 greeting on port $port within $limit s (last: ${line:-nothing}); logs in $dir/log"
+        if [ "$(now_ms)" -gt "$deadline" ]; then
+            die "no 200 greeting on port $port within $(((deadline - t1) / 1000)) s (last: ${line:-nothing}); logs in $dir/log"
         fi
         sleep 0.1
     done
