@@ -1,0 +1,14 @@
+#include "kit/Menu.h"
+
+#include "kit/Backend.h"
+
+BOOL CMenu::AppendMenu(UINT nFlags, UINT nIDNewItem, const std::string& strNewItem)
+{
+    if (m_pWindow == nullptr)
+        return FALSE;
+    if (nFlags & MF_SEPARATOR)
+        m_pWindow->AppendSystemMenuSeparator();
+    else
+        m_pWindow->AppendSystemMenuItem(nIDNewItem, strNewItem);
+    return TRUE;
+}

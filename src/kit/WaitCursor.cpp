@@ -1,0 +1,18 @@
+#include "kit/WaitCursor.h"
+
+#include "kit/Backend.h"
+#include "kit/WinApp.h"
+
+CWaitCursor::CWaitCursor()
+{
+    CWinApp* pApp = AfxGetApp();
+    if (pApp != nullptr && pApp->m_pBackend != nullptr && pApp->m_nWaitCursor++ == 0)
+        pApp->m_pBackend->SetWaitCursor(true);
+}
+
+CWaitCursor::~CWaitCursor()
+{
+    CWinApp* pApp = AfxGetApp();
+    if (pApp != nullptr && pApp->m_pBackend != nullptr && --pApp->m_nWaitCursor == 0)
+        pApp->m_pBackend->SetWaitCursor(false);
+}
