@@ -155,8 +155,9 @@ public:
 
     // ---- Controls by number.
 
-    // Sets the text of a control (edit, button, static text). A single-line edit box keeps
-    // only the first line (EditRules.h: FirstLine), so CR, LF and NUL never get in.
+    // Sets the text of a control (edit, button, static text), kept whole as the program gives
+    // it (a greeting keeps its CR LF). What the user types or pastes into a single-line edit
+    // box goes through EditRules.h instead, so CR, LF and NUL never get in that way.
     virtual void SetControlText(int nID, const std::string& strText) = 0;
 
     // The whole text of a control.

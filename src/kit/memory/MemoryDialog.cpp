@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "kit/EditRules.h"
 #include "kit/memory/MemoryBackend.h"
 
 namespace {
@@ -17,12 +16,6 @@ public:
 private:
     CMemoryPaint& m_paint;
 };
-
-bool IsSingleLineEdit(const CMemoryControl& control)
-{
-    return control.m_pTemplate->m_eClass == EControlClass::Edit &&
-           !(control.m_pTemplate->m_dwStyle & ES_MULTILINE);
-}
 
 } // namespace
 
@@ -163,7 +156,7 @@ const CMemoryControl* CMemoryDialog::FindList(int nID) const
 void CMemoryDialog::SetControlText(int nID, const std::string& strText)
 {
     if (CMemoryControl* pControl = FindControl(nID)) {
-        pControl->m_strText = IsSingleLineEdit(*pControl) ? FirstLine(strText) : strText;
+        pControl->m_strText = strText;
         pControl->m_bTextSelected = false;
     }
 }

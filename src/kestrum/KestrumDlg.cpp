@@ -1,0 +1,208 @@
+#include "kestrum/KestrumDlg.h"
+
+#include <atomic>
+#include <cstdio>
+
+#include "kestrum/AboutDlg.h"
+#include "kestrum/KestrumApp.h"
+#include "kestrum/SetupDlg.h"
+#include "kit/PaintDC.h"
+#include "kit/WaitCursor.h"
+#include "kit/WinApp.h"
+
+namespace {
+
+// Counted so that tests can prove each record is released exactly once.
+std::atomic<int> s_nLiveRecords{0};
+
+constexpr UINT ROW_STATE_MASK = LVIS_SELECTED | LVIS_FOCUSED;
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CKestrumDlg, CDialog)
+    ON_WM_SYSCOMMAND()
+    ON_WM_PAINT()
+    ON_WM_QUERYDRAGICON()
+    ON_NOTIFY(LVN_COLUMNCLICK, IDC_LIST, OnColumnClick)
+    ON_BN_CLICKED(IDC_FIND, OnFind)
+    ON_BN_CLICKED(IDC_ABOUT, OnAbout)
+    ON_BN_CLICKED(IDC_SETUP, OnSetup)
+    ON_BN_CLICKED(IDC_CONNECT, OnConnect)
+END_MESSAGE_MAP()
+
+CKestrumDlg::CKestrumDlg(CDialog* pParent)
+    : CDialog(IDD_KESTRUM_DIALOG, pParent), m_hIcon(AfxGetApp()->LoadIcon(IDR_MAINFRAME))
+{
+}
+
+// The connection member closes its socket without sending anything. The records were
+// released when the dialog ended.
+CKestrumDlg::~CKestrumDlg() = default;
+
+int CKestrumDlg::GetLiveRecordCount()
+{
+    return s_nLiveRecords.load();
+}
+
+BOOL CKestrumDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+
+    if (CMenu* pSysMenu = GetSystemMenu(FALSE)) {
+        const std::string strAboutMenu = AfxLoadString(IDS_ABOUTBOX);
+        if (!strAboutMenu.empty()) {
+            pSysMenu->AppendMenu(MF_SEPARATOR);
+            pSysMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, strAboutMenu);
+        }
+    }
+
+    SetIcon(m_hIcon, TRUE);
+    SetIcon(m_hIcon, FALSE);
+
+    CListCtrl list = GetListCtrl(IDC_LIST);
+    list.InsertColumn(0, "Group", LVCFMT_LEFT, 360, 0);
+    list.InsertColumn(1, "Count", LVCFMT_RIGHT, 60, 1);
+
+    m_sortState.m_nSortColumn = 1; // counts, highest first
+    m_sortState.m_bSortFlag = 1;
+
+    // Connect before the window is first shown.
+    OnConnect();
+    return TRUE; // the focus goes to the first tab stop, the search box
+}
+
+void CKestrumDlg::OnSysCommand(UINT nID, LPARAM lParam)
+{
+    // The platform uses the low four bits of window-menu commands for itself.
+    if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
+        CAboutDlg dlgAbout;
+        dlgAbout.DoModal();
+    } else {
+        CDialog::OnSysCommand(nID, lParam);
+    }
+}
+
+void CKestrumDlg::OnPaint()
+{
+    if (!IsIconic()) {
+        CDialog::OnPaint();
+        return;
+    }
+    CPaintDC dc(this);
+    SendMessage(WM_ICONERASEBKGND, dc.GetSafeHdc(), 0);
+
+    const int cxIcon = AfxGetSystemMetrics(SM_CXICON);
+    const int cyIcon = AfxGetSystemMetrics(SM_CYICON);
+    CRect rect;
+    GetClientRect(&rect);
+    // Signed division truncates toward zero: 4 pixels too narrow gives -1, not -2.
+    const int x = (rect.Width() - cxIcon + 1) / 2;
+    const int y = (rect.Height() - cyIcon + 1) / 2;
+    dc.DrawIcon(x, y, m_hIcon);
+}
+
+const CIcon* CKestrumDlg::OnQueryDragIcon()
+{
+    return m_hIcon;
+}
+
+void CKestrumDlg::OnConnect()
+{
+    CWaitCursor wait;
+    const CKestrumApp& app = KestrumApp(); // read now: Setup may have changed them
+    const CConnectResult result = m_connection.Connect(app.m_strServer, app.m_nPort, app.m_nTimeout);
+    SetDlgItemInt(IDC_STATUS, static_cast<UINT>(result.m_bConnected), TRUE);
+    if (result.m_bConnected)
+        SetDlgItemInt(IDC_ERROR, static_cast<UINT>(result.m_nLastError), TRUE);
+    if (result.m_bGreeting)
+        SetDlgItemText(IDC_ANSWER, result.m_strGreeting);
+}
+
+void CKestrumDlg::OnFind()
+{
+    CWaitCursor wait;
+    ReleaseRecords();
+    GetListCtrl(IDC_LIST).DeleteAllItems();
+
+    std::string strText;
+    GetDlgItemText(IDC_GROUPS, strText);
+    const CKestrumApp& app = KestrumApp();
+    const bool bFast = app.m_bFast != FALSE;
+    if (bFast)
+        m_nRows = 0; // the estimated way goes on counting from the last search
+
+    // A connection the server has closed is reconnected first, exactly as "&Connect" does.
+    CGroupSearch search(m_connection, [this] { OnConnect(); });
+    search.Run(strText, bFast, *this); // a failed search leaves the list empty, silently
+    SortResults();
+}
+
+void CKestrumDlg::AddResult(const std::string& strName, std::int64_t nCount)
+{
+    CListCtrl list = GetListCtrl(IDC_LIST);
+    const UINT nState = m_nRows == 0 ? ROW_STATE_MASK : 0;
+    const int nIndex = list.InsertItem(LVIF_PARAM | LVIF_STATE, m_nRows, {}, nState,
+                                       ROW_STATE_MASK, 0, m_nRows);
+    if (nIndex < 0)
+        return; // the list refused the row: the result is not shown
+    auto* pRecord = new CGroupResult{strName, nCount};
+    ++s_nLiveRecords;
+    list.SetItemData(nIndex, reinterpret_cast<LPARAM>(pRecord));
+    list.SetItemText(nIndex, 0, strName);
+    char szCount[24];
+    std::snprintf(szCount, sizeof szCount, "%lld", static_cast<long long>(nCount));
+    list.SetItemText(nIndex, 1, szCount);
+    ++m_nRows;
+}
+
+void CKestrumDlg::ReleaseRecords()
+{
+    CListCtrl list = GetListCtrl(IDC_LIST);
+    for (int nItem = list.GetNextItem(-1, LVNI_ALL); nItem != -1;
+         nItem = list.GetNextItem(nItem, LVNI_ALL)) {
+        auto* pRecord = reinterpret_cast<CGroupResult*>(list.GetItemData(nItem));
+        if (pRecord == nullptr)
+            continue;
+        delete pRecord;
+        --s_nLiveRecords;
+        list.SetItemData(nItem, 0); // the row no longer owns it: never released twice
+    }
+}
+
+void CKestrumDlg::SortResults()
+{
+    GetListCtrl(IDC_LIST).SortItems(CompareResults, reinterpret_cast<LPARAM>(&m_sortState));
+}
+
+void CKestrumDlg::OnColumnClick(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    const auto* pNMListView = reinterpret_cast<const NMLISTVIEW*>(pNMHDR);
+    ApplyColumnClick(m_sortState, pNMListView->iSubItem);
+    SortResults();
+    *pResult = 0;
+}
+
+void CKestrumDlg::OnAbout()
+{
+    CAboutDlg dlgAbout;
+    dlgAbout.DoModal();
+}
+
+void CKestrumDlg::OnSetup()
+{
+    CSetupDlg dlgSetup;
+    dlgSetup.DoModal(); // the settings take effect at the next connect or search
+}
+
+void CKestrumDlg::OnOK()
+{
+    // Enter anywhere but on a push button ends the program: there is no default button.
+    ReleaseRecords();
+    CDialog::OnOK();
+}
+
+void CKestrumDlg::OnCancel()
+{
+    ReleaseRecords();
+    CDialog::OnCancel();
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The program's resource numbers: templates, strings, the icon and the controls. Control
+// numbers belong to their dialog: 1008 and 1009 are buttons in the main dialog and edit boxes
+// in the Setup dialog.
+
+#define IDM_ABOUTBOX 0x0010          // window-menu entry; a multiple of 16 below 0xF000
+
+#define IDD_ABOUTBOX 100
+#define IDS_ABOUTBOX 101
+#define IDD_KESTRUM_DIALOG 102
+#define IDS_SOCKETS_INIT_FAILED 103
+#define IDR_MAINFRAME 128
+#define IDD_SETUP 129
+
+// Main dialog.
+#define IDC_ERROR 1000
+#define IDC_STATUS 1001
+#define IDC_ANSWER 1003
+#define IDC_GROUPS 1004
+#define IDC_FIND 1005
+#define IDC_LIST 1006
+#define IDC_ABOUT 1007
+#define IDC_SETUP 1008
+#define IDC_CONNECT 1009
+
+// Setup dialog.
+#define IDC_SERVER 1008
+#define IDC_TIMEOUT 1009
+#define IDC_PORT 1010
+#define IDC_FAST 1011

@@ -1,0 +1,152 @@
+#include "kestrum/Resources.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "kestrum/Resource.h"
+
+namespace {
+
+// Styles every control has: a visible child of its dialog.
+constexpr std::uint32_t CHILD = WS_CHILD | WS_VISIBLE;
+constexpr std::uint32_t READONLY_BOX = CHILD | ES_READONLY | ES_AUTOHSCROLL | WS_BORDER;
+constexpr std::uint32_t DIALOG_FRAME = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+constexpr int DEFAULT_CHARSET = 1;
+
+using B = CControlTemplate;
+constexpr EControlClass BUTTON = EControlClass::Button;
+constexpr EControlClass EDIT = EControlClass::Edit;
+constexpr EControlClass STATIC = EControlClass::Static;
+constexpr EControlClass LISTVIEW = EControlClass::ListView;
+
+// Template 100: the About box.
+constexpr CControlTemplate s_aboutControls[] = {
+    B{STATIC, IDC_STATIC, "", 19, 17, 18, 20, CHILD | SS_ICON, IDR_MAINFRAME},
+    B{STATIC, IDC_STATIC, "Kestrum, Version 1.0", 48, 21, 119, 8, CHILD | SS_LEFT | SS_NOPREFIX | WS_GROUP},
+    B{BUTTON, IDOK, "OK", 178, 7, 32, 14, CHILD | BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
+};
+
+// Template 102: the main dialog. Template order is tab order: only the search box, "&About",
+// "&Setup" and "&Connect" are tab stops; there is no default button and no IDOK control.
+constexpr CControlTemplate s_mainControls[] = {
+    B{BUTTON, IDCANCEL, "Cl&ose", 282, 15, 43, 14, CHILD | BS_PUSHBUTTON},
+    B{STATIC, IDC_STATIC, "Error:", 117, 25, 18, 8, CHILD | SS_LEFT},
+    B{EDIT, IDC_ERROR, "", 148, 22, 40, 14, READONLY_BOX},
+    B{STATIC, IDC_STATIC, "Status:", 35, 25, 23, 8, CHILD | SS_LEFT},
+    B{EDIT, IDC_STATUS, "", 68, 22, 40, 14, READONLY_BOX},
+    B{STATIC, IDC_STATIC, "Answer:", 35, 44, 26, 8, CHILD | SS_LEFT},
+    B{BUTTON, IDC_STATIC, "Connect", 20, 9, 252, 52, CHILD | BS_GROUPBOX},
+    B{EDIT, IDC_ANSWER, "", 68, 41, 194, 14, READONLY_BOX},
+    B{STATIC, IDC_STATIC, "Enter Group(s):", 23, 70, 48, 8, CHILD | SS_LEFT},
+    B{EDIT, IDC_GROUPS, "", 82, 68, 145, 14, CHILD | ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
+    B{BUTTON, IDC_FIND, "&Find", 233, 68, 30, 14, CHILD | BS_PUSHBUTTON},
+    B{LISTVIEW, IDC_LIST, "", 21, 95, 304, 130, CHILD | LVS_REPORT | WS_BORDER},
+    B{BUTTON, IDC_ABOUT, "&About", 282, 33, 43, 14, CHILD | BS_PUSHBUTTON | WS_TABSTOP},
+    B{BUTTON, IDC_SETUP, "&Setup", 282, 51, 43, 14, CHILD | BS_PUSHBUTTON | WS_TABSTOP},
+    B{BUTTON, IDC_CONNECT, "&Connect", 282, 69, 43, 14, CHILD | BS_PUSHBUTTON | WS_TABSTOP},
+};
+
+// Template 129: the Setup dialog. The time-out box comes before the port box in tab order
+// although the port box sits above it.
+constexpr CControlTemplate s_setupControls[] = {
+    B{BUTTON, IDOK, "OK", 95, 112, 50, 14, CHILD | BS_DEFPUSHBUTTON | WS_TABSTOP},
+    B{BUTTON, IDCANCEL, "Cancel", 149, 112, 50, 14, CHILD | BS_PUSHBUTTON | WS_TABSTOP},
+    B{STATIC, IDC_STATIC, "Newsserver:", 18, 23, 40, 8, CHILD | SS_LEFT},
+    B{EDIT, IDC_SERVER, "", 73, 19, 107, 14, CHILD | ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
+    B{STATIC, IDC_STATIC, "Timeout in Milliseconds:", 19, 53, 76, 8, CHILD | SS_LEFT},
+    B{EDIT, IDC_TIMEOUT, "", 140, 50, 40, 14, CHILD | ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
+    B{STATIC, IDC_STATIC, "Port:", 20, 38, 16, 8, CHILD | SS_LEFT},
+    B{EDIT, IDC_PORT, "", 140, 34, 40, 14, CHILD | ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
+    B{BUTTON, IDC_FAST, "Server knows \"list counts\" command (much faster)", 19, 70, 175, 10,
+      CHILD | BS_AUTOCHECKBOX | WS_TABSTOP},
+    B{STATIC, IDC_STATIC, "Note: if unchecked, results will be estimated", 31, 82, 139, 8, CHILD | SS_LEFT},
+};
+
+constexpr CDialogTemplate s_templates[] = {
+    {IDD_ABOUTBOX, "About Kestrum", 0, 0, 217, 90, DIALOG_FRAME, 0, "MS Sans Serif", 8, 0, false,
+     DEFAULT_CHARSET, s_aboutControls},
+    {IDD_KESTRUM_DIALOG, "Kestrum", 0, 0, 339, 262, DIALOG_FRAME | WS_VISIBLE, WS_EX_APPWINDOW,
+     "MS Sans Serif", 8, 0, false, DEFAULT_CHARSET, s_mainControls},
+    {IDD_SETUP, "Setup", 0, 0, 206, 133, DIALOG_FRAME, 0, "MS Sans Serif", 8, 0, false,
+     DEFAULT_CHARSET, s_setupControls},
+};
+
+// Texts are Windows-1252: "\xFC" is the u with diaeresis.
+constexpr CStringResource s_strings[] = {
+    {IDS_ABOUTBOX, "Inf&o \xFC" "ber Kestrum..."},
+    {IDS_SOCKETS_INIT_FAILED, "Fehler beim Initialisieren der Windows-Sockets."},
+};
+
+// Icon 128: a folded newspaper with a bird's wing across it, 32 x 32.
+constexpr std::string_view s_iconArt[32] = {
+    "................................",
+    "................................",
+    "...########################.....",
+    "...#wwwwwwwwwwwwwwwwwwwwwww#k...",
+    "...#wKKKKKKKKKKKKKKKKKKKKKw#k...",
+    "...#wKKKKKKKKKKKKKKKKKKKKKw#k...",
+    "...#wwwwwwwwwwwwwwwwwwwwwww#k...",
+    "...#wgggggggww.ggggggggggww#k...",
+    "...#wwwwwwwwwwwwwwwwwwwwwww#k...",
+    "...#wggggggwwwwggggggggggww#k...",
+    "...#wwwwwwwwwwwwwwwwwwwwwww#k...",
+    "...#wgggggbbbbbbbggggggggww#k...",
+    "...#wwwwbbbbbbbbbbbwwwwwwww#k...",
+    "...#wggbbbbbbbbbbbbbbgggggw#k...",
+    "...#wwbbbbbbbbbbbbbbbbbwwww#k...",
+    "...#wwwwwwwwbbbbbbbbbbbbbww#k...",
+    "...#wgggggggggggbbbbbbbbbbw#k...",
+    "...#wwwwwwwwwwwwwwwbbbbbbbw#k...",
+    "...#wggggggggggggggggbbbbbw#k...",
+    "...#wwwwwwwwwwwwwwwwwwwbbbw#k...",
+    "...#wgggggggggwwwgggggggggw#k...",
+    "...#wwwwwwwwwwwwwwwwwwwwwww#k...",
+    "...#wggggggwwwwggggggggggww#k...",
+    "...#wwwwwwwwwwwwwwwwwwwwwww#k...",
+    "...#wgggggggggggggwwggggggw#k...",
+    "...#wwwwwwwwwwwwwwwwwwwwwww#k...",
+    "...#wggggggggggwwwwgggggggw#k...",
+    "...#wwwwwwwwwwwwwwwwwwwwwww#k...",
+    "...########################k....",
+    "....kkkkkkkkkkkkkkkkkkkkkkkk....",
+    "................................",
+    "................................",
+};
+
+constexpr std::uint32_t IconColour(char ch)
+{
+    switch (ch) {
+    case '#': return 0xFF202020; // outline
+    case 'w': return 0xFFFFFFFF; // paper
+    case 'K': return 0xFF000000; // masthead
+    case 'g': return 0xFF909090; // lines of print
+    case 'b': return 0xFF1F5FBF; // the wing
+    case 'k': return 0x80000000; // shadow
+    default: return 0x00000000;  // transparent
+    }
+}
+
+constexpr std::array<std::uint32_t, 32 * 32> DrawIcon()
+{
+    std::array<std::uint32_t, 32 * 32> pixels{};
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            pixels[y * 32 + x] = IconColour(s_iconArt[y][x]);
+    return pixels;
+}
+
+constexpr std::array<std::uint32_t, 32 * 32> s_iconPixels = DrawIcon();
+
+constexpr CIcon s_icons[] = {
+    {IDR_MAINFRAME, 32, 32, s_iconPixels},
+};
+
+constexpr CResourceTable s_resources = {s_templates, s_strings, s_icons};
+
+} // namespace
+
+const CResourceTable& KestrumResources()
+{
+    return s_resources;
+}

@@ -1,0 +1,6 @@
+#pragma once
+#include "kit/DialogTemplate.h"
+
+// The program's resources: the dialog templates 100, 102 and 129, the string table and the
+// icon 128. Every back end builds its windows from this one table.
+const CResourceTable& KestrumResources();

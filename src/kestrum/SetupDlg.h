@@ -1,0 +1,14 @@
+#pragma once
+#include "kestrum/Resource.h"
+#include "kit/Dialog.h"
+
+// The Setup dialog: shows the four settings and, on OK, stores and saves them. It starts
+// nothing else: a new server takes effect at the next connect, a new mode at the next search.
+class CSetupDlg : public CDialog {
+public:
+    explicit CSetupDlg(CDialog* pParent = nullptr) : CDialog(IDD_SETUP, pParent) {}
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+};
