@@ -206,3 +206,10 @@ void CKestrumDlg::OnCancel()
     ReleaseRecords();
     CDialog::OnCancel();
 }
+
+void CKestrumDlg::OnDestroy()
+{
+    // OK and cancel have released the records already; this catches a window that goes
+    // without either (the platform ending the session), so no record outlives its row.
+    ReleaseRecords();
+}

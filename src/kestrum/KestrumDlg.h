@@ -24,6 +24,7 @@ protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;
+    void OnDestroy() override;
 
     void OnSysCommand(UINT nID, LPARAM lParam);
     void OnPaint();

@@ -83,6 +83,7 @@ int CDialog::DoModal()
             pOwnerWindow->EnableWindow(true);
     }
 
+    OnDestroy();
     auto& running = pApp->m_runningDialogs;
     running.erase(std::remove(running.begin(), running.end(), this), running.end());
     m_systemMenu.m_pWindow = nullptr;
@@ -116,6 +117,10 @@ void CDialog::OnOK()
 void CDialog::OnCancel()
 {
     EndDialog(IDCANCEL);
+}
+
+void CDialog::OnDestroy()
+{
 }
 
 void CDialog::HandleInitDialog(CMessage& message)

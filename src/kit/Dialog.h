@@ -46,6 +46,10 @@ public:
     // The cancel command: ends the dialog with IDCANCEL.
     virtual void OnCancel();
 
+    // The window is about to be destroyed, however the modal run ended (EndDialog, or the
+    // back end's loop giving up); its controls can still be read.
+    virtual void OnDestroy();
+
     int GetTemplateID() const { return m_nIDTemplate; }
 
     // ---- Controls by number (valid while the window exists).

@@ -23,6 +23,7 @@ int CMemoryBackend::MessageBox(CBackendDialog* pOwner, const std::string& strTex
     box.m_nOwnerTemplate =
         pOwner != nullptr ? static_cast<CMemoryDialog*>(pOwner)->Template().m_nID : 0;
     m_messageBoxes.push_back(box);
+    m_screenLog.push_back("message box");
     m_bMessageBoxOpen = true;
     m_nMessageBoxAnswer = 0;
     while (m_bMessageBoxOpen) {
@@ -40,6 +41,7 @@ int CMemoryBackend::MessageBox(CBackendDialog* pOwner, const std::string& strTex
 bool CMemoryBackend::ShowHelp(const std::string& strHelpPath, unsigned nContext)
 {
     m_helpRequests.push_back({strHelpPath, nContext});
+    m_screenLog.push_back("help " + std::to_string(nContext));
     return m_bHelpAvailable;
 }
 
@@ -47,6 +49,7 @@ void CMemoryBackend::SetWaitCursor(bool bWait)
 {
     m_bWaitCursor = bWait;
     m_cursorChanges.push_back(bWait);
+    m_screenLog.push_back(bWait ? "wait cursor" : "normal cursor");
 }
 
 int CMemoryBackend::Run()

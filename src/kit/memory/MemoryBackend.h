@@ -72,6 +72,9 @@ public:
     std::vector<CMemoryHelpRequest> m_helpRequests;
     std::vector<bool> m_cursorChanges; // each change of the cursor: true = wait cursor
     bool m_bWaitCursor = false;
+    // What happened on the screen, in order: "show 102", "close 102", "wait cursor",
+    // "normal cursor", "message box", "help 131174".
+    std::vector<std::string> m_screenLog;
 
 private:
     std::string m_strModulePath = "/opt/kestrum/kestrum";

@@ -45,6 +45,8 @@ CMemoryDialog::CMemoryDialog(CMemoryBackend& backend, const CDialogTemplate& dia
 
 CMemoryDialog::~CMemoryDialog()
 {
+    if (m_bVisible)
+        m_backend.m_screenLog.push_back("close " + std::to_string(m_template.m_nID));
     auto& windows = m_backend.m_windows;
     windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
 }
@@ -52,7 +54,20 @@ CMemoryDialog::~CMemoryDialog()
 void CMemoryDialog::Show(CBackendDialog* pOwner)
 {
     m_pOwner = static_cast<CMemoryDialog*>(pOwner);
+    if (!m_bVisible) {
+        for (const CMemoryControl& control : m_controls)
+            m_textsWhenShown.push_back(control.m_strText);
+        m_backend.m_screenLog.push_back("show " + std::to_string(m_template.m_nID));
+    }
     m_bVisible = true;
+}
+
+std::string CMemoryDialog::TextWhenShown(int nID) const
+{
+    for (std::size_t i = 0; i < m_controls.size() && i < m_textsWhenShown.size(); ++i)
+        if (m_controls[i].m_pTemplate->m_nID == nID)
+            return m_textsWhenShown[i];
+    return {};
 }
 
 void CMemoryDialog::RunModalLoop()

@@ -101,6 +101,8 @@ public:
     const CMemoryControl& ControlAt(int nIndex) const { return m_controls[nIndex]; }
     CDialogEvents& Events() { return m_events; }
     bool IsVisible() const { return m_bVisible; }
+    // The controls' texts at the moment the window was first shown.
+    std::string TextWhenShown(int nID) const;
     const std::vector<CMemoryMenuEntry>& SystemMenu() const { return m_systemMenu; }
     const CIcon* Icon(bool bBig) const { return bBig ? m_pBigIcon : m_pSmallIcon; }
     const CMemoryDialog* Owner() const { return m_pOwner; }
@@ -122,6 +124,7 @@ private:
     CMemoryDialog* m_pOwner;
     CDialogEvents& m_events;
     std::vector<CMemoryControl> m_controls; // template order
+    std::vector<std::string> m_textsWhenShown;
     std::vector<CMemoryMenuEntry> m_systemMenu;
     std::vector<std::pair<unsigned, std::intptr_t>> m_defaultSysCommands;
     const CIcon* m_pBigIcon = nullptr;

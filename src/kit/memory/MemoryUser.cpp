@@ -31,6 +31,19 @@ void PutChar(CMemoryControl& control, char ch)
     control.m_strText += ch;
 }
 
+// Types each character: the dialog manager sees every key first, as on a real screen; what
+// it leaves goes into the focused edit box, if one has the focus.
+void TypeIntoFocus(CMemoryDialog& dialog, const std::string& strText)
+{
+    for (char ch : strText) {
+        if (IsLetterOrDigit(ch) && dialog.Events().OnKeyDown(CKeyPress{static_cast<EKey>(UpperCase(ch))}))
+            continue;
+        CMemoryControl* pFocus = dialog.FindControl(dialog.GetFocus());
+        if (pFocus != nullptr && IsEdit(*pFocus->m_pTemplate))
+            PutChar(*pFocus, ch);
+    }
+}
+
 } // namespace
 
 CMemoryUser::CMemoryUser(CMemoryBackend& backend) : m_backend(backend) {}
@@ -145,15 +158,17 @@ bool CMemoryUser::Type(int nID, std::string_view strText)
     CMemoryDialog* pDialog = Front();
     return Post(lock, [pDialog, nID, strText = std::string(strText)] {
         pDialog->FocusByMouse(nID);
-        for (char ch : strText) {
-            // Every key goes to the dialog manager first, as on a real screen.
-            if (IsLetterOrDigit(ch) &&
-                pDialog->Events().OnKeyDown(CKeyPress{static_cast<EKey>(UpperCase(ch))}))
-                continue;
-            if (pDialog->GetFocus() == nID)
-                PutChar(*pDialog->FindControl(nID), ch);
-        }
+        TypeIntoFocus(*pDialog, strText);
     });
+}
+
+bool CMemoryUser::TypeKeys(std::string_view strText)
+{
+    std::unique_lock<std::mutex> lock = Look();
+    CMemoryDialog* pDialog = Front();
+    if (pDialog == nullptr || !pDialog->IsWindowEnabled() || m_backend.m_bMessageBoxOpen)
+        return false;
+    return Post(lock, [pDialog, strText = std::string(strText)] { TypeIntoFocus(*pDialog, strText); });
 }
 
 bool CMemoryUser::Paste(int nID, std::string_view strText)
@@ -332,6 +347,13 @@ std::string CMemoryUser::Text(int nID, int nTemplate)
     return pDialog != nullptr ? pDialog->GetControlText(nID) : std::string();
 }
 
+std::string CMemoryUser::TextWhenShown(int nID)
+{
+    std::unique_lock<std::mutex> lock = Look();
+    CMemoryDialog* pDialog = Front();
+    return pDialog != nullptr ? pDialog->TextWhenShown(nID) : std::string();
+}
+
 int CMemoryUser::Check(int nID)
 {
     std::unique_lock<std::mutex> lock = Look();
@@ -461,4 +483,10 @@ bool CMemoryUser::IsWaitCursor()
 {
     std::unique_lock<std::mutex> lock = Look();
     return m_backend.m_bWaitCursor;
+}
+
+std::vector<std::string> CMemoryUser::ScreenLog()
+{
+    std::unique_lock<std::mutex> lock = Look();
+    return m_backend.m_screenLog;
 }

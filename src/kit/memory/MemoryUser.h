@@ -37,6 +37,7 @@ public:
     // ---- Actions.
     bool Click(int nID);                        // a mouse click on a button or box
     bool Type(int nID, std::string_view strText); // click into an edit box, type at its end
+    bool TypeKeys(std::string_view strText);    // type into whatever has the focus
     bool Paste(int nID, std::string_view strText);
     bool Clear(int nID);                        // select all and delete
     bool Press(EKey eKey, bool bShift = false, bool bCtrl = false, bool bAlt = false);
@@ -58,6 +59,7 @@ public:
     int ActiveDialog();                         // the dialog in front, 0 when none
     bool IsDialogEnabled(int nTemplate);
     std::string Text(int nID, int nTemplate = 0);
+    std::string TextWhenShown(int nID);         // as the window showed it when it appeared
     int Check(int nID);
     bool IsEnabled(int nID);
     int Focus();                                // the focused control's number, 0 when none
@@ -75,6 +77,7 @@ public:
     std::vector<CMemoryHelpRequest> HelpRequests();
     std::vector<bool> CursorChanges();
     bool IsWaitCursor();
+    std::vector<std::string> ScreenLog();       // see CMemoryBackend::m_screenLog
 
 private:
     // Posts fnAction to the waiting program and waits until it waits again or has ended.

@@ -1,0 +1,44 @@
+#include "ProgramTest.h"
+
+#include <cstdlib>
+
+#include "kit/AsyncSocket.h"
+#include "kit/WinApp.h"
+
+CProgramTest::CProgramTest()
+{
+    setenv("XDG_CONFIG_HOME", m_configDir.Path().c_str(), 1);
+    setenv("HOME", m_configDir.Path().c_str(), 1);
+    m_backend.SetModulePath("/opt/kestrum/kestrum");
+    m_pApp = std::make_unique<CKestrumApp>();
+    m_pUser = std::make_unique<CMemoryUser>(m_backend);
+}
+
+CProgramTest::~CProgramTest()
+{
+    m_pUser.reset(); // a program still running is given up on and runs out first
+    m_pApp.reset();
+    AfxSocketInitFailForTesting(false);
+}
+
+void CProgramTest::WriteProfile(const std::string& strServer, int nPort, int nTimeout, int nFast)
+{
+    WriteWholeFile(ProfilePath(), "[Setup]\nServer=" + strServer + "\nPort=" + std::to_string(nPort) +
+                                      "\nTimeout=" + std::to_string(nTimeout) +
+                                      "\nFast=" + std::to_string(nFast) + "\n");
+}
+
+CFakeServer& CProgramTest::Greet(CFakeServer& server, const std::string& strGreeting)
+{
+    return server.Send(strGreeting).WaitForLine("MODE READER").Send("200 reader mode\r\n");
+}
+
+void CProgramTest::StartProgram()
+{
+    ASSERT_TRUE(m_pUser->Start([this] { return AfxWinMain(m_backend); }));
+}
+
+std::string CountsListing(const std::string& strEntries)
+{
+    return "215 information follows\r\n" + strEntries + ".\r\n";
+}

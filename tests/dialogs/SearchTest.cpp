@@ -1,0 +1,167 @@
+// "&Find": rows, their records, sorting and column clicks, reconnecting, the end.
+#include "ProgramTest.h"
+
+namespace {
+
+using CRows = std::vector<std::vector<std::string>>;
+
+class CSearchTest : public CProgramTest {
+protected:
+    // A server that greets and answers one LIST COUNTS for "comp".
+    void StartWithCountsServer(const std::string& strEntries)
+    {
+        Greet(m_server).WaitForLine("list counts *comp*").Send(CountsListing(strEntries));
+        m_server.Start();
+        WriteProfile("127.0.0.1", m_server.Port());
+        StartProgram();
+        ASSERT_TRUE(User().Type(IDC_GROUPS, "comp"));
+    }
+
+    CFakeServer m_server;
+};
+
+TEST_F(CSearchTest, FindFillsTheListSortedByCountHighestFirst)
+{
+    StartWithCountsServer("comp.lang.c 500 1 120 y\r\n"
+                          "comp.os.linux 5000000000 1 4000000000 y\r\n"
+                          "comp.ai 9 3 7 m\r\n");
+    ASSERT_TRUE(User().Click(IDC_FIND));
+
+    EXPECT_EQ(User().Rows(IDC_LIST), (CRows{{"comp.os.linux", "4000000000"},
+                                          {"comp.lang.c", "120"},
+                                          {"comp.ai", "7"}}));
+    // The first row that arrived starts out selected and focused, and keeps that when sorted.
+    EXPECT_EQ(User().RowStates(IDC_LIST),
+              (std::vector<unsigned>{0, LVIS_SELECTED | LVIS_FOCUSED, 0}));
+    const std::vector<CMemoryColumn> columns = User().Columns(IDC_LIST);
+    ASSERT_EQ(columns.size(), 2u);
+    EXPECT_EQ(columns[0].m_strHeading, "Group");
+    EXPECT_EQ(columns[0].m_nFormat, LVCFMT_LEFT);
+    EXPECT_EQ(columns[0].m_nWidth, 360);
+    EXPECT_EQ(columns[1].m_strHeading, "Count");
+    EXPECT_EQ(columns[1].m_nFormat, LVCFMT_RIGHT);
+    EXPECT_EQ(columns[1].m_nWidth, 60);
+    EXPECT_EQ(CKestrumDlg::GetLiveRecordCount(), 3);
+    EXPECT_FALSE(User().IsWaitCursor());
+    EXPECT_EQ(User().CursorChanges(), (std::vector<bool>{true, false, true, false}));
+    EXPECT_TRUE(m_server.WaitFinished());
+    EXPECT_EQ(m_server.Failure(), "");
+}
+
+// Each column click: the same column turns the direction over, the other keeps it.
+TEST_F(CSearchTest, ColumnClicksFlipAndSwitchTheSort)
+{
+    StartWithCountsServer("comp.b 1 1 20 y\r\ncomp.C 1 1 30 y\r\ncomp.a 1 1 10 y\r\n");
+    ASSERT_TRUE(User().Click(IDC_FIND));
+
+    struct {
+        int m_nColumn;
+        std::vector<std::string> m_names;
+    } const clicks[] = {
+        {0, {"comp.C", "comp.a", "comp.b"}}, // names A to Z, by character code
+        {0, {"comp.b", "comp.a", "comp.C"}}, // again: Z to A
+        {1, {"comp.a", "comp.b", "comp.C"}}, // counts, the direction kept: lowest first
+        {1, {"comp.C", "comp.b", "comp.a"}}, // again: highest first
+    };
+    for (const auto& click : clicks) {
+        ASSERT_TRUE(User().ClickColumn(IDC_LIST, click.m_nColumn));
+        std::vector<std::string> names;
+        for (const auto& row : User().Rows(IDC_LIST))
+            names.push_back(row[0]);
+        EXPECT_EQ(names, click.m_names) << "after a click on column " << click.m_nColumn;
+    }
+    EXPECT_EQ(CKestrumDlg::GetLiveRecordCount(), 3);
+}
+
+TEST_F(CSearchTest, RecordsAreReleasedByTheNextSearchAndAtTheEnd)
+{
+    Greet(m_server)
+        .WaitForLine("list counts *comp*")
+        .Send(CountsListing("comp.a 1 1 10 y\r\ncomp.b 1 1 20 y\r\ncomp.c 1 1 30 y\r\n"))
+        .WaitForLine("list counts *comp*")
+        .Send(CountsListing("comp.d 1 1 40 y\r\n"));
+    m_server.Start();
+    WriteProfile("127.0.0.1", m_server.Port());
+    StartProgram();
+    ASSERT_TRUE(User().Type(IDC_GROUPS, "comp"));
+
+    ASSERT_TRUE(User().Click(IDC_FIND));
+    EXPECT_EQ(CKestrumDlg::GetLiveRecordCount(), 3);
+    // The sort the user chose survives the next search.
+    ASSERT_TRUE(User().ClickColumn(IDC_LIST, 0));
+    ASSERT_TRUE(User().Click(IDC_FIND));
+    EXPECT_EQ(User().Rows(IDC_LIST), (CRows{{"comp.d", "40"}}));
+    EXPECT_EQ(CKestrumDlg::GetLiveRecordCount(), 1);
+
+    ASSERT_TRUE(User().Click(IDCANCEL));
+    EXPECT_TRUE(User().IsFinished());
+    EXPECT_EQ(CKestrumDlg::GetLiveRecordCount(), 0); // never below: nothing released twice
+}
+
+// Enter in the search box is the OK command: no search, the records released, the end.
+TEST_F(CSearchTest, EnterInTheSearchBoxEndsTheProgramAfterReleasingTheRecords)
+{
+    StartWithCountsServer("comp.a 1 1 10 y\r\ncomp.b 1 1 20 y\r\n");
+    ASSERT_TRUE(User().Click(IDC_FIND));
+    ASSERT_EQ(CKestrumDlg::GetLiveRecordCount(), 2);
+
+    ASSERT_TRUE(User().Type(IDC_GROUPS, ".lang"));
+    ASSERT_TRUE(User().Press(EKey::Enter));
+    EXPECT_TRUE(User().IsFinished());
+    EXPECT_EQ(CKestrumDlg::GetLiveRecordCount(), 0);
+    EXPECT_EQ(m_server.Received(), "MODE READER\r\nlist counts *comp*\r\n");
+}
+
+TEST_F(CSearchTest, EstimatedSearchAsksEachGroupAndKeepsCountingRows)
+{
+    Greet(m_server)
+        .WaitForLine("list newsgroups *comp*")
+        .Send("215 descriptions follow\r\ncomp.lang.c Discussion about C.\r\ncomp.ai AI.\r\n.\r\n")
+        .WaitForLine("group comp.lang.c ")
+        .Send("211 42 1 42 comp.lang.c\r\n")
+        .WaitForLine("group comp.ai ")
+        .Send("211 7 3 9 comp.ai\r\n")
+        .WaitForLine("list newsgroups *comp.ai*")
+        .Send("215 descriptions follow\r\ncomp.ai AI.\r\n.\r\n")
+        .WaitForLine("group comp.ai ")
+        .Send("211 7 3 9 comp.ai\r\n");
+    m_server.Start();
+    WriteProfile("127.0.0.1", m_server.Port(), 5000, 0);
+    StartProgram();
+
+    ASSERT_TRUE(User().Type(IDC_GROUPS, "comp"));
+    ASSERT_TRUE(User().Click(IDC_FIND));
+    EXPECT_EQ(User().Rows(IDC_LIST), (CRows{{"comp.lang.c", "42"}, {"comp.ai", "7"}}));
+    EXPECT_EQ(User().RowStates(IDC_LIST), (std::vector<unsigned>{LVIS_SELECTED | LVIS_FOCUSED, 0}));
+
+    // The estimated way does not reset the row counter: no row starts out selected now.
+    ASSERT_TRUE(User().Type(IDC_GROUPS, ".ai"));
+    ASSERT_TRUE(User().Click(IDC_FIND));
+    EXPECT_EQ(User().Rows(IDC_LIST), (CRows{{"comp.ai", "7"}}));
+    EXPECT_EQ(User().RowStates(IDC_LIST), std::vector<unsigned>{0});
+    EXPECT_EQ(CKestrumDlg::GetLiveRecordCount(), 1);
+    EXPECT_TRUE(m_server.WaitFinished());
+    EXPECT_EQ(m_server.Failure(), "");
+}
+
+// A server that closed the idle connection: the search connects again first, as "&Connect"
+// does, and the boxes show the new connection.
+TEST_F(CSearchTest, SearchOnAClosedConnectionReconnectsFirst)
+{
+    Greet(m_server).CloseConnection().AcceptNext();
+    Greet(m_server, "201 fake.example again, no posting\r\n")
+        .WaitForLine("list counts *comp*")
+        .Send(CountsListing("comp.a 1 1 10 y\r\n"));
+    m_server.Start();
+    WriteProfile("127.0.0.1", m_server.Port());
+    StartProgram();
+    ASSERT_EQ(User().Text(IDC_ANSWER), GREETING);
+
+    ASSERT_TRUE(User().Type(IDC_GROUPS, "comp"));
+    ASSERT_TRUE(User().Click(IDC_FIND));
+    EXPECT_EQ(User().Rows(IDC_LIST), (CRows{{"comp.a", "10"}}));
+    EXPECT_EQ(User().Text(IDC_ANSWER), "201 fake.example again, no posting\r\n");
+    EXPECT_EQ(m_server.Connections(), 2);
+}
+
+} // namespace

@@ -1,0 +1,145 @@
+// Every dialog template, control by control, against the program's written design.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "kestrum/Resource.h"
+#include "kestrum/Resources.h"
+
+namespace {
+
+constexpr std::uint32_t CHILD = WS_CHILD | WS_VISIBLE;
+constexpr std::uint32_t READONLY = CHILD | ES_READONLY | ES_AUTOHSCROLL | WS_BORDER;
+
+struct CControlRow {
+    int m_nTemplate;
+    const char* m_pszClass;
+    int m_nID;
+    std::string m_strText;
+    int m_x, m_y, m_cx, m_cy;
+    std::uint32_t m_dwStyle;
+};
+
+// In template order, which is also tab order.
+const CControlRow s_controls[] = {
+    {IDD_KESTRUM_DIALOG, "BUTTON", 2, "Cl&ose", 282, 15, 43, 14, CHILD | BS_PUSHBUTTON},
+    {IDD_KESTRUM_DIALOG, "STATIC", -1, "Error:", 117, 25, 18, 8, CHILD | SS_LEFT},
+    {IDD_KESTRUM_DIALOG, "EDIT", 1000, "", 148, 22, 40, 14, READONLY},
+    {IDD_KESTRUM_DIALOG, "STATIC", -1, "Status:", 35, 25, 23, 8, CHILD | SS_LEFT},
+    {IDD_KESTRUM_DIALOG, "EDIT", 1001, "", 68, 22, 40, 14, READONLY},
+    {IDD_KESTRUM_DIALOG, "STATIC", -1, "Answer:", 35, 44, 26, 8, CHILD | SS_LEFT},
+    {IDD_KESTRUM_DIALOG, "BUTTON", -1, "Connect", 20, 9, 252, 52, CHILD | BS_GROUPBOX},
+    {IDD_KESTRUM_DIALOG, "EDIT", 1003, "", 68, 41, 194, 14, READONLY},
+    {IDD_KESTRUM_DIALOG, "STATIC", -1, "Enter Group(s):", 23, 70, 48, 8, CHILD | SS_LEFT},
+    {IDD_KESTRUM_DIALOG, "EDIT", 1004, "", 82, 68, 145, 14, CHILD | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
+    {IDD_KESTRUM_DIALOG, "BUTTON", 1005, "&Find", 233, 68, 30, 14, CHILD | BS_PUSHBUTTON},
+    {IDD_KESTRUM_DIALOG, "SysListView32", 1006, "", 21, 95, 304, 130, CHILD | LVS_REPORT | WS_BORDER},
+    {IDD_KESTRUM_DIALOG, "BUTTON", 1007, "&About", 282, 33, 43, 14, CHILD | BS_PUSHBUTTON | WS_TABSTOP},
+    {IDD_KESTRUM_DIALOG, "BUTTON", 1008, "&Setup", 282, 51, 43, 14, CHILD | BS_PUSHBUTTON | WS_TABSTOP},
+    {IDD_KESTRUM_DIALOG, "BUTTON", 1009, "&Connect", 282, 69, 43, 14, CHILD | BS_PUSHBUTTON | WS_TABSTOP},
+
+    {IDD_SETUP, "BUTTON", 1, "OK", 95, 112, 50, 14, CHILD | BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {IDD_SETUP, "BUTTON", 2, "Cancel", 149, 112, 50, 14, CHILD | BS_PUSHBUTTON | WS_TABSTOP},
+    {IDD_SETUP, "STATIC", -1, "Newsserver:", 18, 23, 40, 8, CHILD | SS_LEFT},
+    {IDD_SETUP, "EDIT", 1008, "", 73, 19, 107, 14, CHILD | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
+    {IDD_SETUP, "STATIC", -1, "Timeout in Milliseconds:", 19, 53, 76, 8, CHILD | SS_LEFT},
+    {IDD_SETUP, "EDIT", 1009, "", 140, 50, 40, 14, CHILD | ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
+    {IDD_SETUP, "STATIC", -1, "Port:", 20, 38, 16, 8, CHILD | SS_LEFT},
+    {IDD_SETUP, "EDIT", 1010, "", 140, 34, 40, 14, CHILD | ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
+    {IDD_SETUP, "BUTTON", 1011, "Server knows \"list counts\" command (much faster)", 19, 70, 175, 10,
+     CHILD | BS_AUTOCHECKBOX | WS_TABSTOP},
+    {IDD_SETUP, "STATIC", -1, "Note: if unchecked, results will be estimated", 31, 82, 139, 8, CHILD | SS_LEFT},
+
+    {IDD_ABOUTBOX, "STATIC", -1, "", 19, 17, 18, 20, CHILD | SS_ICON},
+    {IDD_ABOUTBOX, "STATIC", -1, "Kestrum, Version 1.0", 48, 21, 119, 8, CHILD | SS_LEFT | SS_NOPREFIX | WS_GROUP},
+    {IDD_ABOUTBOX, "BUTTON", 1, "OK", 178, 7, 32, 14, CHILD | BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
+};
+
+struct CDialogRow {
+    int m_nID;
+    std::string m_strCaption;
+    int m_cx, m_cy;
+    std::uint32_t m_dwStyle;
+    std::uint32_t m_dwExStyle;
+    std::size_t m_nControls;
+};
+
+constexpr std::uint32_t FRAME = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+
+const CDialogRow s_dialogs[] = {
+    {IDD_ABOUTBOX, "About Kestrum", 217, 90, FRAME, 0, 3},
+    {IDD_KESTRUM_DIALOG, "Kestrum", 339, 262, FRAME | WS_VISIBLE, WS_EX_APPWINDOW, 15},
+    {IDD_SETUP, "Setup", 206, 133, FRAME, 0, 10},
+};
+
+TEST(Templates, EveryDialogHasItsFrameFontAndPlace)
+{
+    const CResourceTable& resources = KestrumResources();
+    ASSERT_EQ(resources.m_templates.size(), std::size(s_dialogs));
+    for (const CDialogRow& row : s_dialogs) {
+        SCOPED_TRACE(row.m_nID);
+        const CDialogTemplate* pTemplate = resources.FindTemplate(row.m_nID);
+        ASSERT_NE(pTemplate, nullptr);
+        EXPECT_EQ(pTemplate->m_strCaption, row.m_strCaption);
+        EXPECT_EQ(pTemplate->m_x, 0); // the kit centres every dialog
+        EXPECT_EQ(pTemplate->m_y, 0);
+        EXPECT_EQ(pTemplate->m_cx, row.m_cx);
+        EXPECT_EQ(pTemplate->m_cy, row.m_cy);
+        EXPECT_EQ(pTemplate->m_dwStyle, row.m_dwStyle);
+        EXPECT_EQ(pTemplate->m_dwExStyle, row.m_dwExStyle);
+        EXPECT_EQ(pTemplate->m_strFont, "MS Sans Serif");
+        EXPECT_EQ(pTemplate->m_nPointSize, 8);
+        EXPECT_EQ(pTemplate->m_controls.size(), row.m_nControls);
+    }
+    const CDialogTemplate* pMain = resources.FindTemplate(IDD_KESTRUM_DIALOG);
+    EXPECT_EQ(pMain->m_nWeight, 0);
+    EXPECT_FALSE(pMain->m_bItalic);
+    EXPECT_EQ(pMain->m_nCharSet, 1);
+}
+
+TEST(Templates, EveryControlHasItsNumberKindTextPlaceAndStyle)
+{
+    const CResourceTable& resources = KestrumResources();
+    int nTemplate = 0;
+    std::size_t nIndex = 0;
+    for (const CControlRow& row : s_controls) {
+        if (row.m_nTemplate != nTemplate) {
+            nTemplate = row.m_nTemplate;
+            nIndex = 0;
+        }
+        SCOPED_TRACE("template " + std::to_string(nTemplate) + ", control " + std::to_string(nIndex + 1));
+        const CDialogTemplate* pTemplate = resources.FindTemplate(nTemplate);
+        ASSERT_NE(pTemplate, nullptr);
+        ASSERT_LT(nIndex, pTemplate->m_controls.size());
+        const CControlTemplate& control = pTemplate->m_controls[nIndex++];
+        EXPECT_STREQ(ControlClassName(control.m_eClass), row.m_pszClass);
+        EXPECT_EQ(control.m_nID, row.m_nID);
+        EXPECT_EQ(control.m_strText, row.m_strText);
+        EXPECT_EQ(control.m_x, row.m_x);
+        EXPECT_EQ(control.m_y, row.m_y);
+        EXPECT_EQ(control.m_cx, row.m_cx);
+        EXPECT_EQ(control.m_cy, row.m_cy);
+        EXPECT_EQ(control.m_dwStyle, row.m_dwStyle);
+        EXPECT_EQ(control.m_nIcon, IsStaticIcon(control) ? IDR_MAINFRAME : 0);
+    }
+}
+
+TEST(Templates, StringsAndIcon)
+{
+    const CResourceTable& resources = KestrumResources();
+    EXPECT_EQ(resources.LoadString(IDS_ABOUTBOX), "Inf&o \xFC" "ber Kestrum...");
+    EXPECT_EQ(resources.LoadString(IDS_SOCKETS_INIT_FAILED),
+              "Fehler beim Initialisieren der Windows-Sockets.");
+    EXPECT_EQ(resources.LoadString(0xE000), ""); // no application-name string: the exe names it
+
+    const CIcon* pIcon = resources.FindIcon(IDR_MAINFRAME);
+    ASSERT_NE(pIcon, nullptr);
+    ASSERT_EQ(pIcon->m_pixels.size(), static_cast<std::size_t>(pIcon->m_cx * pIcon->m_cy));
+    int nOpaque = 0;
+    for (std::uint32_t nPixel : pIcon->m_pixels)
+        nOpaque += (nPixel >> 24) == 0xFF;
+    EXPECT_GT(nOpaque, pIcon->m_cx * pIcon->m_cy / 3); // something is drawn
+}
+
+} // namespace
