@@ -1,9 +1,10 @@
 // The desktop program against the real INN server of the CTest fixture "inn".
 #include "ProgramTest.h"
 
+#include <ostream>
+
 namespace {
 
-using CInnTest = CProgramTest;
 using CRows = std::vector<std::vector<std::string>>;
 
 struct CInnCase {
@@ -11,9 +12,14 @@ struct CInnCase {
     int m_nFast;
 };
 
+void PrintTo(const CInnCase& test, std::ostream* pOut)
+{
+    *pOut << test.m_pszName;
+}
+
 class CInnSearchTest : public CProgramTest, public ::testing::WithParamInterface<CInnCase> {};
 
-// Both ways find the three comp.lang.c groups with their article counts, highest first;
+// Both ways find every group holding comp.lang.c with its article count, highest first;
 // descriptions with periods ("Discussion about C.") give no rows of their own.
 TEST_P(CInnSearchTest, FindsGroupsWithTheirCountsSorted)
 {
@@ -23,12 +29,18 @@ TEST_P(CInnSearchTest, FindsGroupsWithTheirCountsSorted)
 
     ASSERT_TRUE(User().Type(IDC_GROUPS, "comp.lang.c"));
     ASSERT_TRUE(User().Click(IDC_FIND));
-    EXPECT_EQ(User().Rows(IDC_LIST),
-              (CRows{{"comp.lang.c", "11"}, {"comp.lang.c++", "7"}, {"comp.lang.c.learn", "3"}}));
-    EXPECT_EQ(CKestrumDlg::GetLiveRecordCount(), 3);
+    const CRows rows = User().Rows(IDC_LIST);
+    ASSERT_EQ(rows.size(), 5u);
+    for (std::size_t i = 1; i < rows.size(); ++i) // counts, highest first
+        EXPECT_GE(std::stoll(rows[i - 1][1]), std::stoll(rows[i][1])) << rows[i][0];
+    EXPECT_EQ(CKestrumDlg::GetLiveRecordCount(), 5);
 
-    ASSERT_TRUE(User().ClickColumn(IDC_LIST, 0));
-    EXPECT_EQ(User().Rows(IDC_LIST)[1][0], "comp.lang.c++");
+    ASSERT_TRUE(User().ClickColumn(IDC_LIST, 0)); // names, A to Z
+    EXPECT_EQ(User().Rows(IDC_LIST), (CRows{{"comp.lang.c", "11"},
+                                          {"comp.lang.c++", "7"},
+                                          {"comp.lang.c.learn", "3"},
+                                          {"de.comp.lang.c", "3"},
+                                          {"fr.comp.lang.c", "0"}}));
     ASSERT_TRUE(User().Press(EKey::Escape));
     EXPECT_TRUE(User().IsFinished());
     EXPECT_EQ(CKestrumDlg::GetLiveRecordCount(), 0);
