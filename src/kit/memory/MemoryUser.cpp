@@ -307,7 +307,8 @@ const CIcon* CMemoryUser::QueryDragIcon()
 
 bool CMemoryUser::IsFinished()
 {
-    return Look(), m_backend.m_eState == CMemoryBackend::EState::Finished;
+    std::unique_lock<std::mutex> lock = Look();
+    return m_backend.m_eState == CMemoryBackend::EState::Finished;
 }
 
 int CMemoryUser::ExitCode()
