@@ -1,0 +1,15 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include <QString>
+
+// The program's 8-bit text is Windows-1252; Qt speaks Unicode. Qt 6 has no code page
+// converter in its core, so the back end carries its own table.
+
+// Every byte maps to one character; the five bytes the code page leaves undefined map to the
+// C1 control of the same number, as the platform's own conversion does.
+QString FromCp1252(std::string_view str);
+
+// Characters the code page cannot hold become '?'.
+std::string ToCp1252(const QString& str);

@@ -1,0 +1,56 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <QAbstractTableModel>
+
+#include "kit/Backend.h"
+
+// The rows of a list control in report view: item data and one text per subitem, in display
+// order. Kept in a plain vector so that a hundred thousand rows insert and sort quickly; the
+// view only reads the rows it shows. Selection and focus live in the view's selection model.
+class CQtListModel final : public QAbstractTableModel {
+public:
+    CQtListModel() = default;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int nRole) const override;
+    QVariant headerData(int nSection, Qt::Orientation eOrientation, int nRole) const override;
+
+    // A column at nColumn (past the end appends) showing subitem nSubItem; returns its index.
+    int InsertColumn(int nColumn, const std::string& strHeading, int nFormat, int nSubItem);
+
+    // A row at nIndex (past the end appends) with empty texts; returns its index.
+    int InsertRow(int nIndex, std::intptr_t nData);
+
+    // False when the row is absent or no column shows the subitem.
+    bool SetText(int nRow, int nSubItem, const std::string& strText);
+    std::string GetText(int nRow, int nSubItem) const;
+    bool SetItemData(int nRow, std::intptr_t nData);
+    std::intptr_t GetItemData(int nRow) const;
+    int GetRowCount() const { return static_cast<int>(m_rows.size()); }
+
+    // Orders the rows by pfnCompare on their item data; equal rows keep their order, and
+    // persistent indexes (selection, focus) move with their rows.
+    void Sort(PFNKITCOMPARE pfnCompare, std::intptr_t nSortParam);
+
+    void RemoveAllRows();
+
+private:
+    struct CColumn {
+        QString m_strHeading;
+        int m_nFormat;
+        int m_nSubItem;
+    };
+    struct CRow {
+        std::intptr_t m_nData = 0;
+        std::vector<std::string> m_texts; // by subitem; missing ones are empty
+    };
+
+    bool HasSubItem(int nSubItem) const;
+
+    std::vector<CColumn> m_columns;
+    std::vector<CRow> m_rows;
+};

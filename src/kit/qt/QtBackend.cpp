@@ -1,0 +1,102 @@
+#include "kit/qt/QtBackend.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QStyle>
+
+#include "kit/AppNames.h"
+#include "kit/qt/Cp1252.h"
+#include "kit/qt/QtDialog.h"
+
+std::unique_ptr<CBackendDialog> CQtBackend::CreateDialogWindow(const CDialogTemplate& dialogTemplate,
+                                                               const CResourceTable& resources,
+                                                               CBackendDialog* pOwner,
+                                                               CDialogEvents& events)
+{
+    return std::make_unique<CQtDialog>(*this, dialogTemplate, resources,
+                                       dynamic_cast<CQtDialog*>(pOwner), events);
+}
+
+int CQtBackend::MessageBox(CBackendDialog* pOwner, const std::string& strText,
+                           const std::string& strCaption, unsigned nType)
+{
+    QMessageBox::Icon eIcon = QMessageBox::NoIcon;
+    switch (nType & MB_ICONMASK) {
+    case MB_ICONHAND: eIcon = QMessageBox::Critical; break;
+    case MB_ICONQUESTION: eIcon = QMessageBox::Question; break;
+    case MB_ICONEXCLAMATION: eIcon = QMessageBox::Warning; break;
+    case MB_ICONASTERISK: eIcon = QMessageBox::Information; break;
+    default: break;
+    }
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    switch (nType & MB_TYPEMASK) {
+    case MB_OKCANCEL: buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
+    case MB_YESNO: buttons = QMessageBox::Yes | QMessageBox::No; break;
+    default: break;
+    }
+    auto* pOwnerDialog = dynamic_cast<CQtDialog*>(pOwner);
+    QMessageBox box(eIcon, FromCp1252(strCaption), FromCp1252(strText), buttons,
+                    pOwnerDialog != nullptr ? pOwnerDialog->GetWindow() : nullptr);
+    box.setWindowModality(Qt::ApplicationModal);
+    switch (box.exec()) {
+    case QMessageBox::Cancel: return IDCANCEL;
+    case QMessageBox::Yes: return IDYES;
+    case QMessageBox::No: return IDNO;
+    default: return IDOK;
+    }
+}
+
+bool CQtBackend::ShowHelp(const std::string& /*strHelpPath*/, unsigned /*nContext*/)
+{
+    // NOTE: help files of this kind need the platform's own viewer; Linux has none, so the
+    // kit tells the user that help cannot be shown.
+    return false;
+}
+
+void CQtBackend::SetWaitCursor(bool bWait)
+{
+    if (!bWait) {
+        QGuiApplication::restoreOverrideCursor();
+        return;
+    }
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    // The handler that follows blocks the event loop; let the new cursor reach the screen
+    // first, without handling input or timers meanwhile.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                    QEventLoop::ExcludeSocketNotifiers |
+                                    QEventLoop::X11ExcludeTimers);
+}
+
+CSize CQtBackend::GetIconSize() const
+{
+    const int nSize = QApplication::style()->pixelMetric(QStyle::PM_LargeIconSize);
+    return CSize{nSize, nSize};
+}
+
+std::string CQtBackend::GetModulePath() const
+{
+    return ::GetModulePath();
+}
+
+int CQtBackend::Run()
+{
+    if (m_bQuitPosted) {
+        m_bQuitPosted = false;
+        return m_nExitCode;
+    }
+    QEventLoop loop;
+    m_pRunLoop = &loop;
+    const int nExitCode = loop.exec();
+    m_pRunLoop = nullptr;
+    m_bQuitPosted = false;
+    return nExitCode;
+}
+
+void CQtBackend::PostQuitMessage(int nExitCode)
+{
+    m_nExitCode = nExitCode;
+    m_bQuitPosted = true;
+    if (m_pRunLoop != nullptr)
+        m_pRunLoop->exit(nExitCode);
+}

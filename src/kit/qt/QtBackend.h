@@ -1,0 +1,38 @@
+#pragma once
+#include <vector>
+
+#include "kit/Backend.h"
+
+class QEventLoop;
+class CQtDialog;
+
+// The back end over Qt 6 Widgets, for the desktop program on Linux. A QApplication must exist
+// for as long as this object does.
+class CQtBackend final : public CBackend {
+public:
+    CQtBackend() = default;
+
+    std::unique_ptr<CBackendDialog> CreateDialogWindow(const CDialogTemplate& dialogTemplate,
+                                                       const CResourceTable& resources,
+                                                       CBackendDialog* pOwner,
+                                                       CDialogEvents& events) override;
+    int MessageBox(CBackendDialog* pOwner, const std::string& strText,
+                   const std::string& strCaption, unsigned nType) override;
+    bool ShowHelp(const std::string& strHelpPath, unsigned nContext) override;
+    void SetWaitCursor(bool bWait) override;
+    CSize GetIconSize() const override;
+    std::string GetModulePath() const override;
+    int Run() override;
+    void PostQuitMessage(int nExitCode) override;
+
+    // The dialogs whose windows exist, in the order they were made (the innermost last).
+    const std::vector<CQtDialog*>& GetDialogs() const { return m_dialogs; }
+
+private:
+    friend class CQtDialog; // enters and leaves m_dialogs
+
+    std::vector<CQtDialog*> m_dialogs;
+    QEventLoop* m_pRunLoop = nullptr;
+    bool m_bQuitPosted = false;
+    int m_nExitCode = 0;
+};
