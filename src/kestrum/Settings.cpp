@@ -1,5 +1,7 @@
 #include "kestrum/Settings.h"
 
+#include <filesystem>
+
 #include "kit/Profile.h"
 
 namespace {
@@ -18,6 +20,12 @@ void CSettings::LoadSettings(const std::string& strProfile)
 
 bool CSettings::SaveSettings(const std::string& strProfile) const
 {
+    // The user's configuration directory may not exist yet on a fresh account.
+    const std::filesystem::path directory = std::filesystem::path(strProfile).parent_path();
+    if (!directory.empty()) {
+        std::error_code ignored;
+        std::filesystem::create_directories(directory, ignored);
+    }
     bool bOk = ProfileWriteString(SECTION, "Server", m_strServer, strProfile);
     bOk = ProfileWriteString(SECTION, "Port", std::to_string(m_nPort), strProfile) && bOk;
     bOk = ProfileWriteString(SECTION, "Timeout", std::to_string(m_nTimeout), strProfile) && bOk;

@@ -139,11 +139,6 @@ bool WriteAtomically(const std::string& strFile, const std::vector<CProfileLine>
     const fs::path target(strFile);
     fs::path temp = target;
     temp += ".new" + std::to_string(random() % 1000000);
-    if (target.has_parent_path()) {
-        // The user's config directory may not exist yet (a fresh account).
-        std::error_code ignored;
-        fs::create_directories(target.parent_path(), ignored);
-    }
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         if (!out)

@@ -115,6 +115,8 @@ TEST(GroupSearch, TextWithLineBreaksOrZeroBytesIsNeverSent)
         Greet(server);
         const CSearchRun run = Search(server, strText, true);
         EXPECT_EQ(run.m_outcome.m_eOutcome, ESearchOutcome::BadText);
+        EXPECT_TRUE(server.WaitFinished()) << server.Failure();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50)); // anything sent has arrived
         EXPECT_EQ(server.Received(), "MODE READER\r\n");
     }
 }

@@ -40,6 +40,15 @@ TEST(Settings, SaveWritesAllFourKeysInOrder)
     EXPECT_EQ(loaded.m_bFast, 0);
 }
 
+TEST(Settings, SaveCreatesTheConfigDirectory)
+{
+    CTempDir dir;
+    const std::string strFile = dir.File("config/kestrum/kestrum.INI");
+    CSettings settings;
+    ASSERT_TRUE(settings.SaveSettings(strFile));
+    EXPECT_EQ(ReadWholeFile(strFile), "[Setup]\nServer=\nPort=119\nTimeout=10000\nFast=1\n");
+}
+
 TEST(Settings, LongServerIsReadWholeUpToTheLimitAndCutBeyond)
 {
     CTempDir dir;
