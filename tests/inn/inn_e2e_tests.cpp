@@ -5,12 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "Process.h"
+
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,19 +28,19 @@ constexpr int kInnPort = KESTRUM_INN_PORT;
 // Never present, so the desktop program's settings of whoever runs the tests stay out.
 constexpr const char* kNoProfile = "/nonexistent/kestrum-e2e.ini";
 
-struct SGroupRow {
+struct CGroupRow {
     std::string m_strName;
     std::int64_t m_nCount = 0;
 
-    auto operator<=>(const SGroupRow&) const = default;
+    auto operator<=>(const CGroupRow&) const = default;
 };
 
-void PrintTo(const SGroupRow& row, std::ostream* pOut)
+void PrintTo(const CGroupRow& row, std::ostream* pOut)
 {
     *pOut << row.m_strName << '=' << row.m_nCount;
 }
 
-std::vector<SGroupRow> Sorted(std::vector<SGroupRow> vecRows)
+std::vector<CGroupRow> Sorted(std::vector<CGroupRow> vecRows)
 {
     std::sort(vecRows.begin(), vecRows.end());
     return vecRows;
@@ -143,11 +142,11 @@ private:
 };
 
 // The fast way, as the server sees it: each LIST COUNTS line is "name high low count flag".
-std::vector<SGroupRow> ServerCounts(const std::string& strText)
+std::vector<CGroupRow> ServerCounts(const std::string& strText)
 {
     CNntpClient client(kInnPort);
     CNntpClient::ExpectStatus(client.Command("LIST COUNTS *" + strText + "*"), "215");
-    std::vector<SGroupRow> vecRows;
+    std::vector<CGroupRow> vecRows;
     for (const std::string& strLine : client.ReadListing()) {
         std::vector<std::string> vecWords = SplitWords(strLine);
         if (vecWords.size() < 4)
@@ -159,14 +158,14 @@ std::vector<SGroupRow> ServerCounts(const std::string& strText)
 
 // The estimated way: names from LIST NEWSGROUPS (a group without a description has no line
 // there), counts from the second word of each 211 GROUP reply.
-std::vector<SGroupRow> ServerEstimates(const std::string& strText)
+std::vector<CGroupRow> ServerEstimates(const std::string& strText)
 {
     CNntpClient client(kInnPort);
     CNntpClient::ExpectStatus(client.Command("LIST NEWSGROUPS *" + strText + "*"), "215");
-    std::vector<SGroupRow> vecRows;
+    std::vector<CGroupRow> vecRows;
     for (const std::string& strLine : client.ReadListing())
         vecRows.push_back({SplitWords(strLine).at(0), 0});
-    for (SGroupRow& row : vecRows) {
+    for (CGroupRow& row : vecRows) {
         std::string strReply = client.Command("GROUP " + row.m_strName);
         CNntpClient::ExpectStatus(strReply, "211");
         row.m_nCount = ParseCount(SplitWords(strReply).at(1), strReply);
@@ -189,77 +188,19 @@ int FreePort()
     return ntohs(addr.sin_port);
 }
 
-struct SRunResult {
-    int m_nExit = -1; // the exit status, or 128 + signal number
-    std::string m_strOut;
-    std::string m_strErr;
-};
-
 // Runs kestrum-find against 127.0.0.1:nPort with the given further arguments.
-SRunResult RunFind(const std::vector<std::string>& vecMore, int nPort = kInnPort)
+CProcessResult RunFind(const std::vector<std::string>& vecMore, int nPort = kInnPort)
 {
-    std::vector<std::string> vecArgs {KESTRUM_FIND_PATH, "--server", "127.0.0.1", "--port",
-                                      std::to_string(nPort), "--timeout", "10000",
-                                      "--profile", kNoProfile};
+    std::vector<std::string> vecArgs {"--server", "127.0.0.1", "--port", std::to_string(nPort),
+                                      "--timeout", "10000", "--profile", kNoProfile};
     vecArgs.insert(vecArgs.end(), vecMore.begin(), vecMore.end());
-    std::vector<char*> vecArgv;
-    for (std::string& strArg : vecArgs)
-        vecArgv.push_back(strArg.data());
-    vecArgv.push_back(nullptr);
-
-    int out[2], err[2];
-    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
-        throw std::runtime_error("pipe2 failed");
-    pid_t pid = fork();
-    if (pid < 0)
-        throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        int nNull = open("/dev/null", O_RDONLY);
-        dup2(nNull, 0);
-        dup2(out[1], 1);
-        dup2(err[1], 2);
-        execv(vecArgv[0], vecArgv.data());
-        _exit(127);
-    }
-    close(out[1]);
-    close(err[1]);
-
-    // Both pipes at once: a full stderr pipe must not stall the program while we wait on
-    // stdout.
-    SRunResult result;
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-    std::string* pTarget[2] = {&result.m_strOut, &result.m_strErr};
-    int nOpen = 2;
-    while (nOpen > 0) {
-        if (poll(fds, 2, -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            throw std::runtime_error("poll failed");
-        }
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || fds[i].revents == 0)
-                continue;
-            char buf[65536];
-            ssize_t nRead = read(fds[i].fd, buf, sizeof buf);
-            if (nRead > 0) {
-                pTarget[i]->append(buf, static_cast<std::size_t>(nRead));
-            } else {
-                close(fds[i].fd);
-                fds[i].fd = -1;
-                --nOpen;
-            }
-        }
-    }
-    int nStatus = 0;
-    waitpid(pid, &nStatus, 0);
-    result.m_nExit = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : 128 + WTERMSIG(nStatus);
-    return result;
+    return RunProcess(KESTRUM_FIND_PATH, vecArgs);
 }
 
 // --format tsv: exactly "NAME<TAB>COUNT" per line, nothing else.
-std::vector<SGroupRow> ParseTsv(const std::string& strOut)
+std::vector<CGroupRow> ParseTsv(const std::string& strOut)
 {
-    std::vector<SGroupRow> vecRows;
+    std::vector<CGroupRow> vecRows;
     if (strOut.empty())
         return vecRows;
     if (!strOut.ends_with('\n'))
@@ -278,12 +219,12 @@ std::vector<SGroupRow> ParseTsv(const std::string& strOut)
 }
 
 // --format json, read loosely: every object that names a group and a count is a row.
-std::vector<SGroupRow> ParseJsonLoosely(const std::string& strOut)
+std::vector<CGroupRow> ParseJsonLoosely(const std::string& strOut)
 {
     static const std::regex reObject(R"re(\{[^{}]*\})re");
     static const std::regex reGroup(R"re("group"\s*:\s*"([^"\\]*)")re");
     static const std::regex reCount(R"re("count"\s*:\s*([0-9]+))re");
-    std::vector<SGroupRow> vecRows;
+    std::vector<CGroupRow> vecRows;
     for (auto it = std::sregex_iterator(strOut.begin(), strOut.end(), reObject);
          it != std::sregex_iterator(); ++it) {
         std::string strObject = it->str();
@@ -297,7 +238,7 @@ std::vector<SGroupRow> ParseJsonLoosely(const std::string& strOut)
 
 // --- searches: both ways, rows equal to the server's listing --------------------------------
 
-struct SSearchCase {
+struct CSearchCase {
     const char* m_pszName;
     const char* m_pszText;
     bool m_bFast;
@@ -307,29 +248,29 @@ struct SSearchCase {
 };
 
 // Cases print as their names, in test listings too.
-void PrintTo(const SSearchCase& test, std::ostream* pOut) { *pOut << test.m_pszName; }
+void PrintTo(const CSearchCase& test, std::ostream* pOut) { *pOut << test.m_pszName; }
 
-class CSearchTest : public ::testing::TestWithParam<SSearchCase> {};
+class CSearchTest : public ::testing::TestWithParam<CSearchCase> {};
 
 TEST_P(CSearchTest, RowsEqualTheServersListingHighestCountFirst)
 {
-    const SSearchCase& test = GetParam();
-    std::vector<SGroupRow> vecExpected = test.m_bFast ? ServerCounts(test.m_pszText)
+    const CSearchCase& test = GetParam();
+    std::vector<CGroupRow> vecExpected = test.m_bFast ? ServerCounts(test.m_pszText)
                                                       : ServerEstimates(test.m_pszText);
     ASSERT_EQ(vecExpected.size(), test.m_nRows) << "the server does not hold the groups of groups.tsv";
 
-    SRunResult run = RunFind({test.m_bFast ? "--counts" : "--estimated", "--format", "tsv", test.m_pszText});
-    ASSERT_EQ(run.m_nExit, 0) << run.m_strErr;
-    std::vector<SGroupRow> vecRows = ParseTsv(run.m_strOut);
+    CProcessResult run = RunFind({test.m_bFast ? "--counts" : "--estimated", "--format", "tsv", test.m_pszText});
+    ASSERT_EQ(run.m_nExitCode, 0) << run.m_strErr;
+    std::vector<CGroupRow> vecRows = ParseTsv(run.m_strOut);
     EXPECT_EQ(Sorted(vecRows), Sorted(vecExpected));
     EXPECT_TRUE(std::is_sorted(vecRows.begin(), vecRows.end(),
-                               [](const SGroupRow& a, const SGroupRow& b) { return a.m_nCount > b.m_nCount; }))
+                               [](const CGroupRow& a, const CGroupRow& b) { return a.m_nCount > b.m_nCount; }))
         << ::testing::PrintToString(vecRows);
 }
 
 // "" is every group, control and junk included; comp.lang.undescribed has no description,
 // so the estimated way never sees it; Case and case are different groups to INN.
-const SSearchCase kSearchCases[] = {
+const CSearchCase kSearchCases[] = {
     {"CompLangFast", "comp.lang", true, 7},
     {"CompLangEstimated", "comp.lang", false, 6},
     {"EverythingFast", "", true, 26},
@@ -349,31 +290,31 @@ INSTANTIATE_TEST_SUITE_P(Inn, CSearchTest, ::testing::ValuesIn(kSearchCases),
 
 // --- sort options -------------------------------------------------------------------------
 
-bool CountDown(const SGroupRow& a, const SGroupRow& b) { return a.m_nCount >= b.m_nCount; }
-bool CountUp(const SGroupRow& a, const SGroupRow& b) { return a.m_nCount <= b.m_nCount; }
+bool CountDown(const CGroupRow& a, const CGroupRow& b) { return a.m_nCount >= b.m_nCount; }
+bool CountUp(const CGroupRow& a, const CGroupRow& b) { return a.m_nCount <= b.m_nCount; }
 // std::string compares bytes as unsigned char: "Alt.Case" < "alt.binaries.test".
-bool NameUp(const SGroupRow& a, const SGroupRow& b) { return a.m_strName < b.m_strName; }
-bool NameDown(const SGroupRow& a, const SGroupRow& b) { return a.m_strName > b.m_strName; }
+bool NameUp(const CGroupRow& a, const CGroupRow& b) { return a.m_strName < b.m_strName; }
+bool NameDown(const CGroupRow& a, const CGroupRow& b) { return a.m_strName > b.m_strName; }
 
-struct SOrderCase {
+struct COrderCase {
     const char* m_pszName;
     std::vector<std::string> m_vecArgs;
-    bool (*m_pfnInOrder)(const SGroupRow&, const SGroupRow&); // holds for every neighbour pair
+    bool (*m_pfnInOrder)(const CGroupRow&, const CGroupRow&); // holds for every neighbour pair
 };
 
-void PrintTo(const SOrderCase& test, std::ostream* pOut) { *pOut << test.m_pszName; }
+void PrintTo(const COrderCase& test, std::ostream* pOut) { *pOut << test.m_pszName; }
 
-class COrderTest : public ::testing::TestWithParam<SOrderCase> {};
+class COrderTest : public ::testing::TestWithParam<COrderCase> {};
 
 TEST_P(COrderTest, EveryGroupInOrder)
 {
-    const SOrderCase& test = GetParam();
+    const COrderCase& test = GetParam();
     std::vector<std::string> vecArgs {"--counts", "--format", "tsv"};
     vecArgs.insert(vecArgs.end(), test.m_vecArgs.begin(), test.m_vecArgs.end());
     vecArgs.push_back("");
-    SRunResult run = RunFind(vecArgs);
-    ASSERT_EQ(run.m_nExit, 0) << run.m_strErr;
-    std::vector<SGroupRow> vecRows = ParseTsv(run.m_strOut);
+    CProcessResult run = RunFind(vecArgs);
+    ASSERT_EQ(run.m_nExitCode, 0) << run.m_strErr;
+    std::vector<CGroupRow> vecRows = ParseTsv(run.m_strOut);
     EXPECT_EQ(Sorted(vecRows), Sorted(ServerCounts("")));
     for (std::size_t i = 1; i < vecRows.size(); ++i)
         EXPECT_TRUE(test.m_pfnInOrder(vecRows[i - 1], vecRows[i]))
@@ -381,7 +322,7 @@ TEST_P(COrderTest, EveryGroupInOrder)
             << ::testing::PrintToString(vecRows[i]);
 }
 
-const SOrderCase kOrderCases[] = {
+const COrderCase kOrderCases[] = {
     {"SortCount", {"--sort", "count"}, CountDown},
     {"Reverse", {"--reverse"}, CountUp},
     {"SortName", {"--sort", "name"}, NameUp},
@@ -395,32 +336,32 @@ INSTANTIATE_TEST_SUITE_P(Inn, COrderTest, ::testing::ValuesIn(kOrderCases),
 
 TEST(CFormatTest, JsonHoldsEveryGroupWithItsCount)
 {
-    SRunResult run = RunFind({"--counts", "--format", "json", ""});
-    ASSERT_EQ(run.m_nExit, 0) << run.m_strErr;
+    CProcessResult run = RunFind({"--counts", "--format", "json", ""});
+    ASSERT_EQ(run.m_nExitCode, 0) << run.m_strErr;
     EXPECT_EQ(Sorted(ParseJsonLoosely(run.m_strOut)), Sorted(ServerCounts(""))) << run.m_strOut;
 }
 
-struct SFailureCase {
+struct CFailureCase {
     const char* m_pszName;
     std::vector<std::string> m_vecArgs;
     bool m_bNoServer; // point the program at a port where nothing listens
-    int m_nExit;
+    int m_nExitCode;
 };
 
-void PrintTo(const SFailureCase& test, std::ostream* pOut) { *pOut << test.m_pszName; }
+void PrintTo(const CFailureCase& test, std::ostream* pOut) { *pOut << test.m_pszName; }
 
-class CFailureTest : public ::testing::TestWithParam<SFailureCase> {};
+class CFailureTest : public ::testing::TestWithParam<CFailureCase> {};
 
 TEST_P(CFailureTest, ExitStatusAndNoRows)
 {
-    const SFailureCase& test = GetParam();
-    SRunResult run = RunFind(test.m_vecArgs, test.m_bNoServer ? FreePort() : kInnPort);
-    EXPECT_EQ(run.m_nExit, test.m_nExit) << run.m_strErr;
+    const CFailureCase& test = GetParam();
+    CProcessResult run = RunFind(test.m_vecArgs, test.m_bNoServer ? FreePort() : kInnPort);
+    EXPECT_EQ(run.m_nExitCode, test.m_nExitCode) << run.m_strErr;
     EXPECT_EQ(run.m_strOut, "");
     EXPECT_NE(run.m_strErr, "") << "a failure must say why";
 }
 
-const SFailureCase kFailureCases[] = {
+const CFailureCase kFailureCases[] = {
     {"NothingListeningFast", {"--counts", "--format", "tsv", "comp"}, true, 1},
     {"NothingListeningEstimated", {"--estimated", "--format", "tsv", "comp"}, true, 1},
     {"UnknownSortKey", {"--counts", "--format", "tsv", "--sort", "size", "comp"}, false, 2},
