@@ -1,0 +1,103 @@
+// What edit boxes and check boxes take from the user: digits only where the template says
+// so, nothing in read-only boxes, one line in a single-line box, the program's code page.
+#include "QtTestSupport.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+class CEditTest : public CQtDialogTest {};
+
+struct CTypeCase {
+    const char* m_pszName;
+    int m_nTemplate;
+    int m_nID;
+    const char* m_pszBefore;
+    QString m_strTyped;
+    const char* m_pszAfter; // Windows-1252, as the program reads it
+};
+
+const CTypeCase TYPE_CASES[] = {
+    {"PortTakesDigitsOnly", IDD_SETUP, IDC_PORT, "", QStringLiteral("1a2-3 4"), "1234"},
+    {"TimeoutTakesDigitsOnly", IDD_SETUP, IDC_TIMEOUT, "", QStringLiteral("x5000."), "5000"},
+    {"ServerTakesAnything", IDD_SETUP, IDC_SERVER, "", QStringLiteral("news-1.example"), "news-1.example"},
+    {"ReadOnlyTakesNothing", IDD_KESTRUM_DIALOG, IDC_STATUS, "0", QStringLiteral("123"), "0"},
+    {"TypedTextIsCodePage", IDD_SETUP, IDC_SERVER, "", QStringLiteral("\u20AC\u00FC"), "\x80\xFC"},
+    {"CodePageLacksItIsQuestionMark", IDD_SETUP, IDC_SERVER, "", QStringLiteral("a\u03A9"), "a?"},
+};
+
+TEST_F(CEditTest, TypingFollowsTheBoxStyle)
+{
+    for (const CTypeCase& test : TYPE_CASES) {
+        SCOPED_TRACE(test.m_pszName);
+        CRecordingDlg dlg(test.m_nTemplate);
+        Run(dlg, [&](CQtDialog& dialog) {
+            dialog.SetControlText(test.m_nID, test.m_pszBefore);
+            dialog.SetFocus(test.m_nID);
+            PressKey(dialog, Qt::Key_End);
+            TypeText(dialog, test.m_strTyped);
+            EXPECT_EQ(dialog.GetControlText(test.m_nID), test.m_pszAfter);
+        });
+    }
+}
+
+struct CPasteCase {
+    const char* m_pszName;
+    const char* m_pszBefore;
+    int m_nCursor;
+    QString m_strClipboard;
+    const char* m_pszAfter;
+};
+
+const CPasteCase PASTE_CASES[] = {
+    {"KeepsFirstLine", "x", 1, QStringLiteral("news.example\r\nQUIT\r\n"), "xnews.example"},
+    {"KeepsTextAfterCursor", "ab", 1, QStringLiteral("1\n2"), "a1b"},
+    {"OneLineWhole", "", 0, QStringLiteral("comp.lang"), "comp.lang"},
+};
+
+TEST_F(CEditTest, PasteKeepsTheFirstLine)
+{
+    for (const CPasteCase& test : PASTE_CASES) {
+        SCOPED_TRACE(test.m_pszName);
+        CRecordingDlg dlg(IDD_SETUP);
+        Run(dlg, [&](CQtDialog& dialog) {
+            dialog.SetControlText(IDC_SERVER, test.m_pszBefore);
+            dialog.SetFocus(IDC_SERVER);
+            static_cast<QLineEdit*>(dialog.GetControl(IDC_SERVER))->setCursorPosition(test.m_nCursor);
+            QGuiApplication::clipboard()->setText(test.m_strClipboard);
+            PressKey(dialog, Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(dialog.GetControlText(IDC_SERVER), test.m_pszAfter);
+        });
+    }
+}
+
+TEST_F(CEditTest, ProgramTextKeepsFirstLineAndCodePage)
+{
+    CRecordingDlg dlg(IDD_SETUP);
+    Run(dlg, [&](CQtDialog& dialog) {
+        dlg.SetDlgItemText(IDC_SERVER, "m\xFC" "de\r\nQUIT");
+        EXPECT_EQ(static_cast<QLineEdit*>(dialog.GetControl(IDC_SERVER))->text(), QStringLiteral("m\u00FCde"));
+        std::string strText;
+        dlg.GetDlgItemText(IDC_SERVER, strText);
+        EXPECT_EQ(strText, "m\xFC" "de");
+    });
+}
+
+TEST_F(CEditTest, CheckBoxClickTogglesAndReportsOnce)
+{
+    CRecordingDlg dlg(IDD_SETUP);
+    Run(dlg, [&](CQtDialog& dialog) {
+        dlg.CheckDlgButton(IDC_FAST, 1);
+        QTest::mouseClick(dialog.GetControl(IDC_FAST), Qt::LeftButton);
+        EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_FAST), 0u);
+        EXPECT_EQ(dlg.m_commands, std::vector<int>{IDC_FAST});
+        PressKey(dialog, Qt::Key_Space); // the check box has the focus now
+        EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_FAST), 1u);
+        EXPECT_EQ(dlg.m_commands, (std::vector<int>{IDC_FAST, IDC_FAST}));
+    });
+}
+
+} // namespace

@@ -1,0 +1,96 @@
+// Controls at their places: dialog units of the program's templates in pixels, with the base
+// units of the dialog font as the platform measures them.
+#include "QtTestSupport.h"
+
+#include <QFontInfo>
+#include <QWidget>
+
+#include "kestrum/Resources.h"
+
+namespace {
+
+class CNoEvents final : public CDialogEvents {
+public:
+    void OnCommand(int, int) override {}
+    bool OnKeyDown(const CKeyPress&) override { return false; }
+    void OnSysCommand(unsigned, std::intptr_t) override {}
+    void OnColumnClick(int, int) override {}
+    bool OnPaint() override { return false; }
+    const CIcon* OnQueryDragIcon() override { return nullptr; }
+};
+
+struct CPlace {
+    int m_nTemplate;
+    int m_nControl; // index in the template
+    QRect m_expected;
+};
+
+// DejaVu Sans 8 pt (what "MS Sans Serif" falls back to) has base units of 7 x 13 pixels.
+// Place and size round each on its own, halves away from zero.
+const CPlace PLACES[] = {
+    {IDD_KESTRUM_DIALOG, 0, QRect(494, 24, 75, 23)},   // "Cl&ose" 282,15 43x14: 493.5 -> 494
+    {IDD_KESTRUM_DIALOG, 7, QRect(119, 67, 340, 23)},  // the Answer box 68,41 194x14
+    {IDD_KESTRUM_DIALOG, 6, QRect(35, 15, 441, 85)},   // the group box 20,9 252x52
+    {IDD_KESTRUM_DIALOG, 11, QRect(37, 154, 532, 211)}, // the list 21,95 304x130
+    {IDD_SETUP, 4, QRect(33, 86, 133, 13)},            // "Timeout in Milliseconds:" 19,53 76x8
+    {IDD_SETUP, 8, QRect(33, 114, 306, 16)},           // the check box 19,70 175x10
+    {IDD_ABOUTBOX, 0, QRect(33, 28, 32, 32)},          // the icon 19,17, at the icon's size
+    {IDD_ABOUTBOX, 2, QRect(312, 11, 56, 23)},         // "OK" 178,7 32x14: 311.5 -> 312
+};
+
+struct CClient {
+    int m_nTemplate;
+    QSize m_expected;
+};
+
+const CClient CLIENTS[] = {
+    {IDD_KESTRUM_DIALOG, QSize(593, 426)}, // 339 x 262
+    {IDD_SETUP, QSize(361, 216)},          // 206 x 133
+    {IDD_ABOUTBOX, QSize(380, 146)},       // 217 x 90
+};
+
+class CGeometryTest : public CQtDialogTest {
+protected:
+    std::unique_ptr<CBackendDialog> Create(int nTemplate)
+    {
+        const CResourceTable& resources = KestrumResources();
+        return m_backend.CreateDialogWindow(*resources.FindTemplate(nTemplate), resources, nullptr,
+                                            m_events);
+    }
+
+    void SetUp() override
+    {
+        auto pWindow = Create(IDD_SETUP);
+        const auto& dialog = static_cast<CQtDialog&>(*pWindow);
+        const QString strFamily = QFontInfo(dialog.GetWindow()->font()).family();
+        if (strFamily != QStringLiteral("DejaVu Sans"))
+            GTEST_SKIP() << "the pixel values are DejaVu Sans's; this desktop's font is "
+                         << strFamily.toStdString();
+        ASSERT_EQ(dialog.GetBaseUnits(), QSize(7, 13));
+    }
+
+    CNoEvents m_events;
+};
+
+TEST_F(CGeometryTest, ControlsSitWhereTheTemplatePutsThem)
+{
+    for (const CPlace& place : PLACES) {
+        auto pWindow = Create(place.m_nTemplate);
+        const auto& dialog = static_cast<CQtDialog&>(*pWindow);
+        EXPECT_EQ(dialog.GetControlAt(static_cast<std::size_t>(place.m_nControl))->geometry(),
+                  place.m_expected)
+            << "template " << place.m_nTemplate << ", control " << place.m_nControl;
+    }
+}
+
+TEST_F(CGeometryTest, ClientAreaIsTheTemplateSize)
+{
+    for (const CClient& client : CLIENTS) {
+        auto pWindow = Create(client.m_nTemplate);
+        EXPECT_EQ(static_cast<CQtDialog&>(*pWindow).GetWindow()->size(), client.m_expected)
+            << "template " << client.m_nTemplate;
+        EXPECT_EQ(pWindow->GetClientSize(), (CSize{client.m_expected.width(), client.m_expected.height()}));
+    }
+}
+
+} // namespace

@@ -1,0 +1,149 @@
+// The list control in report view: header clicks reach the program, which sorts with its
+// comparator; rows keep their data and states through a sort; several rows can be selected;
+// the selection shows only while the list has the focus.
+#include "QtTestSupport.h"
+
+#include <cstring>
+
+#include <QHeaderView>
+#include <QTest>
+#include <QTreeView>
+
+namespace {
+
+struct CRecord {
+    const char* m_pszName;
+    int m_nCount;
+};
+
+// Two rows share a name, two a count: a stable sort keeps such rows in their order.
+const CRecord RECORDS[] = {
+    {"comp.lang.c", 11}, {"alt.test", 3}, {"de.comp", 3}, {"Comp.Upper", 7}, {"alt.test", 1},
+};
+
+int CompareByColumn(std::intptr_t nData1, std::intptr_t nData2, std::intptr_t nColumn)
+{
+    const CRecord& r1 = *reinterpret_cast<const CRecord*>(nData1);
+    const CRecord& r2 = *reinterpret_cast<const CRecord*>(nData2);
+    if (nColumn == 0)
+        return std::strcmp(r1.m_pszName, r2.m_pszName);
+    return r1.m_nCount < r2.m_nCount ? -1 : r1.m_nCount > r2.m_nCount ? 1 : 0;
+}
+
+void FillList(CRecordingDlg& dlg)
+{
+    CListCtrl list = dlg.GetListCtrl(IDC_LIST);
+    list.InsertColumn(0, "Group", LVCFMT_LEFT, 200, 0);
+    list.InsertColumn(1, "Count", LVCFMT_RIGHT, 60, 1);
+    for (int i = 0; i < static_cast<int>(std::size(RECORDS)); ++i) {
+        const UINT nState = i == 0 ? LVIS_SELECTED | LVIS_FOCUSED : 0;
+        const int nRow = list.InsertItem(LVIF_PARAM | LVIF_STATE, i, {}, nState,
+                                         LVIS_SELECTED | LVIS_FOCUSED, 0,
+                                         reinterpret_cast<LPARAM>(&RECORDS[i]));
+        list.SetItemText(nRow, 0, RECORDS[i].m_pszName);
+        list.SetItemText(nRow, 1, std::to_string(RECORDS[i].m_nCount));
+    }
+}
+
+void ClickRow(QTreeView& list, int nRow, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, modifiers,
+                      list.visualRect(list.model()->index(nRow, 0)).center());
+}
+
+class CListTest : public CQtDialogTest {
+protected:
+    CListTest()
+    {
+        m_dlg.m_fnInit = FillList;
+        m_dlg.m_fnColumnClick = [](CRecordingDlg& dlg, int nColumn) {
+            dlg.GetListCtrl(IDC_LIST).SortItems(CompareByColumn, nColumn);
+        };
+    }
+
+    CRecordingDlg m_dlg{IDD_KESTRUM_DIALOG};
+};
+
+TEST_F(CListTest, HeaderClickReachesProgramWhichSorts)
+{
+    Run(m_dlg, [&](CQtDialog& dialog) {
+        auto& list = static_cast<QTreeView&>(*dialog.GetControl(IDC_LIST));
+        ClickHeader(list, 0);
+        EXPECT_EQ(ShownRows(list), (std::vector<std::string>{"Comp.Upper 7", "alt.test 3", "alt.test 1",
+                                                         "comp.lang.c 11", "de.comp 3"}));
+        // The first row's data and its selection and focus moved with it.
+        CListCtrl ctrl = m_dlg.GetListCtrl(IDC_LIST);
+        EXPECT_EQ(ctrl.GetNextItem(-1, LVNI_SELECTED), 3);
+        EXPECT_EQ(ctrl.GetNextItem(-1, LVNI_FOCUSED), 3);
+        EXPECT_EQ(ctrl.GetItemData(3), reinterpret_cast<LPARAM>(&RECORDS[0]));
+
+        ClickHeader(list, 1);
+        EXPECT_EQ(ShownRows(list), (std::vector<std::string>{"alt.test 1", "alt.test 3", "de.comp 3",
+                                                         "Comp.Upper 7", "comp.lang.c 11"}));
+    });
+    EXPECT_EQ(m_dlg.m_columnClicks, (std::vector<int>{0, 1}));
+}
+
+TEST_F(CListTest, ListDoesNotSortByItself)
+{
+    m_dlg.m_fnColumnClick = nullptr;
+    Run(m_dlg, [&](CQtDialog& dialog) {
+        auto& list = static_cast<QTreeView&>(*dialog.GetControl(IDC_LIST));
+        const std::vector<std::string> before = ShownRows(list);
+        ClickHeader(list, 0);
+        EXPECT_EQ(ShownRows(list), before);
+    });
+    EXPECT_EQ(m_dlg.m_columnClicks, std::vector<int>{0});
+}
+
+TEST_F(CListTest, RowsThatCompareEqualKeepTheirOrder)
+{
+    // Enough rows that an unstable sort would reorder them.
+    std::vector<CRecord> records(100, CRecord{"same", 1});
+    m_dlg.m_fnInit = [&records](CRecordingDlg& dlg) {
+        CListCtrl list = dlg.GetListCtrl(IDC_LIST);
+        list.InsertColumn(0, "Group", LVCFMT_LEFT, 200, 0);
+        for (std::size_t i = 0; i < records.size(); ++i)
+            list.InsertItem(LVIF_PARAM, static_cast<int>(i), {}, 0, 0, 0,
+                            reinterpret_cast<LPARAM>(&records[i]));
+    };
+    Run(m_dlg, [&](CQtDialog& dialog) {
+        ClickHeader(static_cast<QTreeView&>(*dialog.GetControl(IDC_LIST)), 0);
+        CListCtrl list = m_dlg.GetListCtrl(IDC_LIST);
+        for (std::size_t i = 0; i < records.size(); ++i)
+            ASSERT_EQ(list.GetItemData(static_cast<int>(i)), reinterpret_cast<LPARAM>(&records[i])) << i;
+    });
+}
+
+TEST_F(CListTest, SeveralRowsSelectable)
+{
+    Run(m_dlg, [&](CQtDialog& dialog) {
+        auto& list = static_cast<QTreeView&>(*dialog.GetControl(IDC_LIST));
+        ClickRow(list, 1);
+        ClickRow(list, 3, Qt::ControlModifier);
+        CListCtrl ctrl = m_dlg.GetListCtrl(IDC_LIST);
+        EXPECT_EQ(ctrl.GetNextItem(-1, LVNI_SELECTED), 1);
+        EXPECT_EQ(ctrl.GetNextItem(1, LVNI_SELECTED), 3);
+        EXPECT_EQ(ctrl.GetNextItem(3, LVNI_SELECTED), -1);
+        EXPECT_EQ(ctrl.GetItemState(3, LVIS_FOCUSED | LVIS_SELECTED), UINT(LVIS_FOCUSED | LVIS_SELECTED));
+    });
+}
+
+TEST_F(CListTest, SelectionShowsOnlyWithFocus)
+{
+    Run(m_dlg, [&](CQtDialog& dialog) {
+        auto& list = static_cast<QTreeView&>(*dialog.GetControl(IDC_LIST));
+        ClickRow(list, 0);
+        ASSERT_TRUE(list.hasFocus());
+        const QPoint inRow(list.header()->sectionViewportPosition(1) + 3,
+                           list.visualRect(list.model()->index(0, 0)).center().y());
+        const QColor base = list.palette().color(QPalette::Base);
+        EXPECT_NE(list.viewport()->grab().toImage().pixelColor(inRow), base);
+
+        dialog.SetFocus(IDC_GROUPS);
+        EXPECT_EQ(m_dlg.GetListCtrl(IDC_LIST).GetNextItem(-1, LVNI_SELECTED), 0); // still selected
+        EXPECT_EQ(list.viewport()->grab().toImage().pixelColor(inRow), base);
+    });
+}
+
+} // namespace

@@ -1,0 +1,93 @@
+// The whole desktop program on real widgets against the real INN server of the CTest fixture
+// "inn": start-up with its connection, a search, a sort by name, Setup's OK writing the
+// profile, and the end.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include <QTest>
+#include <QTreeView>
+
+#include "QtTestSupport.h"
+#include "TempDir.h"
+#include "kestrum/KestrumApp.h"
+#include "kestrum/KestrumDlg.h"
+
+namespace {
+
+class CQtProgramTest : public ::testing::Test {
+protected:
+    CQtProgramTest()
+    {
+        setenv("XDG_CONFIG_HOME", m_configDir.Path().c_str(), 1);
+        setenv("HOME", m_configDir.Path().c_str(), 1);
+    }
+
+    // The kit names the profile after the executable.
+    std::string ProfilePath() const { return m_configDir.File("qt_program_tests.INI"); }
+
+    CQtDialog* DialogInFront(int nTemplate) const
+    {
+        const auto& dialogs = m_backend.GetDialogs();
+        if (dialogs.empty() || dialogs.back()->GetTemplateID() != nTemplate ||
+            !dialogs.back()->GetWindow()->isVisible())
+            return nullptr;
+        return dialogs.back();
+    }
+
+    CTempDir m_configDir;
+    CQtBackend m_backend;
+};
+
+TEST_F(CQtProgramTest, SearchSortSetupAndClose)
+{
+    const std::string strPort = std::to_string(KESTRUM_INN_PORT);
+    WriteWholeFile(ProfilePath(), "[Setup]\nServer=127.0.0.1\nPort=" + strPort +
+                                      "\nTimeout=10000\nFast=1\n");
+    CKestrumApp app;
+
+    std::string strAnswer, strProfileAfterSetup;
+    int nFocusAtStart = 0;
+    std::vector<std::string> found, sortedByName;
+    RunWhen(m_backend, [this] { return DialogInFront(IDD_KESTRUM_DIALOG) != nullptr; }, [&] {
+        CQtDialog& main = *DialogInFront(IDD_KESTRUM_DIALOG);
+        auto& list = static_cast<QTreeView&>(*main.GetControl(IDC_LIST));
+        strAnswer = main.GetControlText(IDC_ANSWER);
+        nFocusAtStart = FocusedID(main);
+
+        TypeText(main, QStringLiteral("comp.lang.c"));
+        QTest::mouseClick(main.GetControl(IDC_FIND), Qt::LeftButton); // returns after the search
+        found = ShownRows(list);
+        ClickHeader(list, 0);
+        sortedByName = ShownRows(list);
+
+        RunWhen(m_backend, [this] { return DialogInFront(IDD_SETUP) != nullptr; }, [&] {
+            CQtDialog& setup = *DialogInFront(IDD_SETUP);
+            for (int i = 0; i < 3; ++i) // "OK", "Cancel", the server, the time-out
+                PressKey(setup, Qt::Key_Tab);
+            TypeText(setup, QStringLiteral("5000")); // over the selected old value
+            PressKey(setup, Qt::Key_Return);
+        });
+        QTest::mouseClick(main.GetControl(IDC_SETUP), Qt::LeftButton);
+        strProfileAfterSetup = ReadWholeFile(ProfilePath());
+
+        QTest::mouseClick(main.GetControl(IDCANCEL), Qt::LeftButton);
+    });
+    AfxWinMain(m_backend);
+    CancelPendingRuns();
+
+    EXPECT_EQ(strAnswer.rfind("200 ", 0), 0u) << strAnswer;
+    EXPECT_EQ(nFocusAtStart, IDC_GROUPS);
+    ASSERT_EQ(found.size(), 5u);
+    EXPECT_EQ(found.front(), "comp.lang.c 11"); // highest count first
+    EXPECT_EQ(sortedByName, (std::vector<std::string>{"comp.lang.c 11", "comp.lang.c++ 7",
+                                                      "comp.lang.c.learn 3", "de.comp.lang.c 3",
+                                                      "fr.comp.lang.c 0"}));
+    EXPECT_EQ(strProfileAfterSetup,
+              "[Setup]\nServer=127.0.0.1\nPort=" + strPort + "\nTimeout=5000\nFast=1\n");
+    EXPECT_TRUE(m_backend.GetDialogs().empty());
+    EXPECT_EQ(CKestrumDlg::GetLiveRecordCount(), 0);
+}
+
+} // namespace
