@@ -3,6 +3,7 @@
 #include "QtTestSupport.h"
 
 #include <QFontInfo>
+#include <QPushButton>
 #include <QWidget>
 
 #include "kestrum/Resources.h"
@@ -90,6 +91,27 @@ TEST_F(CGeometryTest, ClientAreaIsTheTemplateSize)
         EXPECT_EQ(static_cast<CQtDialog&>(*pWindow).GetWindow()->size(), client.m_expected)
             << "template " << client.m_nTemplate;
         EXPECT_EQ(pWindow->GetClientSize(), (CSize{client.m_expected.width(), client.m_expected.height()}));
+    }
+}
+
+// Each text fits its control in the dialog font: labels, check boxes and push buttons show
+// their whole text.
+TEST_F(CGeometryTest, TextsFitTheirControls)
+{
+    for (const int nTemplate : {IDD_KESTRUM_DIALOG, IDD_SETUP, IDD_ABOUTBOX}) {
+        auto pWindow = Create(nTemplate);
+        const auto& dialog = static_cast<CQtDialog&>(*pWindow);
+        const auto& controls = KestrumResources().FindTemplate(nTemplate)->m_controls;
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            const QWidget& widget = *dialog.GetControlAt(i);
+            int nNeeded = 0;
+            if (IsStaticText(controls[i]) || IsCheckBox(controls[i]))
+                nNeeded = widget.sizeHint().width();
+            else if (const auto* pButton = qobject_cast<const QPushButton*>(&widget))
+                nNeeded = widget.fontMetrics().horizontalAdvance(pButton->text().remove(u'&')) + 6;
+            EXPECT_LE(nNeeded, widget.width()) << "template " << nTemplate << ", control " << i
+                                               << ": " << controls[i].m_strText;
+        }
     }
 }
 

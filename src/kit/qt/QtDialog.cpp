@@ -372,7 +372,6 @@ QWidget* CQtDialog::CreateControl(CControl& control, const CResourceTable& resou
         else if ((dwStyle & SS_TYPEMASK) == 2)
             alignment = Qt::AlignRight;
         pLabel->setAlignment(alignment | Qt::AlignTop);
-        pLabel->setTextFormat(dwStyle & SS_NOPREFIX ? Qt::PlainText : Qt::RichText);
         return pLabel;
     }
     case EControlClass::ListView: {
@@ -421,8 +420,20 @@ void CQtDialog::ShowText(CControl& control)
     } else if (auto* pGroup = dynamic_cast<CGroupFrame*>(pWidget)) {
         pGroup->SetTitle(FromCp1252(control.m_strText));
     } else if (auto* pLabel = dynamic_cast<QLabel*>(pWidget); pLabel && IsStaticText(controlTemplate)) {
-        pLabel->setText(controlTemplate.m_dwStyle & SS_NOPREFIX ? FromCp1252(control.m_strText)
-                                                                : LabelHtml(control.m_strText));
+        const bool bMarked = !(controlTemplate.m_dwStyle & SS_NOPREFIX) &&
+                             control.m_strText.find('&') != std::string::npos;
+        pLabel->setTextFormat(bMarked ? Qt::RichText : Qt::PlainText);
+        pLabel->setText(bMarked ? LabelHtml(control.m_strText) : FromCp1252(control.m_strText));
+        // NOTE: the templates were measured with a narrower font than the desktop's; a
+        // left-aligned label whose text runs a pixel or two past its box grows to the right
+        // rather than lose the end of its last letter.
+        const QRect place = MapDialogRect(controlTemplate.m_x, controlTemplate.m_y,
+                                          controlTemplate.m_cx, controlTemplate.m_cy, m_baseUnits);
+        const int nNeeded = pLabel->sizeHint().width();
+        const bool bLeft = (controlTemplate.m_dwStyle & SS_TYPEMASK) == SS_LEFT;
+        pLabel->setGeometry(bLeft && nNeeded > place.width()
+                                ? QRect(place.topLeft(), QSize(nNeeded, place.height()))
+                                : place);
     }
 }
 
