@@ -3,10 +3,13 @@
 #include "QtTestSupport.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+
+#include "kit/WaitCursor.h"
 
 namespace {
 
@@ -85,6 +88,24 @@ TEST_F(CKeyboardTest, EnterEscapeAndTheCloseBox)
         EXPECT_EQ(dlg.m_commands, test.m_commands);
         EXPECT_EQ(nResult, test.m_nResult);
     }
+}
+
+// A close request that arrives while a handler waits is taken up after the handler, as the
+// platform's message loop would; not in the middle of it, while the wait cursor comes up.
+TEST_F(CKeyboardTest, CloseBoxWaitsForTheRunningHandler)
+{
+    CRecordingDlg dlg(IDD_KESTRUM_DIALOG);
+    dlg.m_fnCommand = [](CRecordingDlg& self, int nID) {
+        QCoreApplication::postEvent(ShownDialog(self)->GetWindow(), new QCloseEvent());
+        CWaitCursor wait;
+        self.m_commands.push_back(-nID); // the handler's end
+    };
+    const int nResult = Run(dlg, [&](CQtDialog& dialog) {
+        QTest::mouseClick(dialog.GetControl(IDC_FIND), Qt::LeftButton);
+        QTest::qWait(100);
+    });
+    EXPECT_EQ(dlg.m_commands, (std::vector<int>{IDC_FIND, -IDC_FIND, IDCANCEL}));
+    EXPECT_EQ(nResult, IDCANCEL);
 }
 
 struct CMnemonicCase {

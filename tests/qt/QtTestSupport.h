@@ -56,8 +56,14 @@ public:
     std::vector<int> m_columnClicks;
     std::function<void(CRecordingDlg&)> m_fnInit;              // after the base's start
     std::function<void(CRecordingDlg&, int)> m_fnColumnClick;  // after recording
+    std::function<void(CRecordingDlg&, int)> m_fnCommand;      // after recording a button's
 
-    void RecordCommand(int nID) { m_commands.push_back(nID); }
+    void RecordCommand(int nID)
+    {
+        m_commands.push_back(nID);
+        if (m_fnCommand)
+            m_fnCommand(*this, nID);
+    }
 
 protected:
     BOOL OnInitDialog() override;

@@ -63,9 +63,11 @@ void CQtBackend::SetWaitCursor(bool bWait)
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     // The handler that follows blocks the event loop; let the new cursor reach the screen
     // first, without handling input or timers meanwhile.
+    m_bInHandlerFlush = true;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
                                     QEventLoop::ExcludeSocketNotifiers |
                                     QEventLoop::X11ExcludeTimers);
+    m_bInHandlerFlush = false;
 }
 
 CSize CQtBackend::GetIconSize() const

@@ -28,11 +28,15 @@ public:
     // The dialogs whose windows exist, in the order they were made (the innermost last).
     const std::vector<CQtDialog*>& GetDialogs() const { return m_dialogs; }
 
+    // True while SetWaitCursor lets the window system catch up, inside a handler.
+    bool IsInHandlerFlush() const { return m_bInHandlerFlush; }
+
 private:
     friend class CQtDialog; // enters and leaves m_dialogs
 
     std::vector<CQtDialog*> m_dialogs;
     QEventLoop* m_pRunLoop = nullptr;
     bool m_bQuitPosted = false;
+    bool m_bInHandlerFlush = false;
     int m_nExitCode = 0;
 };

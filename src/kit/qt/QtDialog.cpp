@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeView>
 #include <QValidator>
 #include <QWindow>
@@ -633,6 +634,12 @@ void CQtDialog::DefaultSysCommand(unsigned nCommand, std::intptr_t /*lParam*/)
 
 void CQtDialog::OnClose()
 {
+    if (m_backend.IsInHandlerFlush()) {
+        // A handler is running: the close request waits for it, as on the platform, where
+        // the handler holds up the message loop. (Timers do not run during the flush.)
+        QTimer::singleShot(0, m_pWindow, [this] { OnClose(); });
+        return;
+    }
     if (m_bEnabled)
         m_events.OnSysCommand(SC_CLOSE, 0);
 }
