@@ -5,14 +5,14 @@
 #
 # Installs what is missing (apt), builds, and searches the server configured in Kestrum's
 # Setup. With no server configured, it first starts a local INN with demo groups on
-# 127.0.0.1:11119 and searches that. On a desktop (DISPLAY or WAYLAND_DISPLAY set) it then
+# 127.0.0.1:11120 and searches that. On a desktop (DISPLAY or WAYLAND_DISPLAY set) it then
 # opens the desktop program on the same server.
 set -eu
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD="$ROOT/build"
 DEMO_DIR=${KESTRUM_DEMO_DIR:-/tmp/kestrum-demo}
-DEMO_PORT=${KESTRUM_DEMO_PORT:-11119}
+DEMO_PORT=${KESTRUM_DEMO_PORT:-11120}  # the tests use 11119
 TEXT=${1:-}
 
 SUDO=""

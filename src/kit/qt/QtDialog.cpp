@@ -23,6 +23,7 @@
 #include "kit/EditRules.h"
 #include "kit/qt/Cp1252.h"
 #include "kit/qt/DialogUnits.h"
+#include "kit/qt/FirstLineValidator.h"
 #include "kit/qt/GroupFrame.h"
 #include "kit/qt/IconImage.h"
 #include "kit/qt/ListModel.h"
@@ -69,49 +70,6 @@ private:
 };
 
 namespace {
-
-// A single-line box keeps only the first line of what is typed or pasted into it, so a line
-// end can never reach the program. Only the inserted part is cut, as the platform's box does.
-class CFirstLineValidator final : public QValidator {
-public:
-    using QValidator::QValidator;
-
-    State validate(QString& str, int& nPos) const override
-    {
-        const qsizetype nPrefix = CommonPrefix(m_strLast, str);
-        const qsizetype nSuffix =
-            std::min(CommonSuffix(m_strLast, str), std::min(m_strLast.size(), str.size()) - nPrefix);
-        const qsizetype nInsertedEnd = str.size() - nSuffix;
-        for (qsizetype i = nPrefix; i < nInsertedEnd; ++i) {
-            const QChar ch = str[i];
-            if (ch == u'\r' || ch == u'\n' || ch == u'\0') {
-                str.remove(i, nInsertedEnd - i);
-                nPos = static_cast<int>(i);
-                break;
-            }
-        }
-        m_strLast = str;
-        return Acceptable;
-    }
-
-private:
-    static qsizetype CommonPrefix(const QString& a, const QString& b)
-    {
-        qsizetype n = 0;
-        while (n < a.size() && n < b.size() && a[n] == b[n])
-            ++n;
-        return n;
-    }
-    static qsizetype CommonSuffix(const QString& a, const QString& b)
-    {
-        qsizetype n = 0;
-        while (n < a.size() && n < b.size() && a[a.size() - 1 - n] == b[b.size() - 1 - n])
-            ++n;
-        return n;
-    }
-
-    mutable QString m_strLast; // the box's text after the previous change
-};
 
 // Painting inside the window's paint event; outside it, nothing is drawn.
 class CQtPainter final : public CBackendPainter {
@@ -188,47 +146,6 @@ bool IsInputEvent(QEvent::Type eType)
 }
 
 } // namespace
-
-std::optional<CKeyPress> KeyPressOf(const QKeyEvent& event)
-{
-    CKeyPress key{EKey::Tab};
-    const Qt::KeyboardModifiers modifiers = event.modifiers();
-    key.m_bShift = modifiers & Qt::ShiftModifier;
-    key.m_bCtrl = modifiers & Qt::ControlModifier;
-    key.m_bAlt = modifiers & Qt::AltModifier;
-    const int nKey = event.key();
-    if ((nKey >= Qt::Key_A && nKey <= Qt::Key_Z) || (nKey >= Qt::Key_0 && nKey <= Qt::Key_9)) {
-        key.m_eKey = static_cast<EKey>(nKey); // Qt's codes for these are their ASCII codes
-        return key;
-    }
-    if (nKey >= Qt::Key_F1 && nKey <= Qt::Key_F24) {
-        key.m_eKey = static_cast<EKey>(static_cast<int>(EKey::F1) + (nKey - Qt::Key_F1));
-        return key;
-    }
-    switch (nKey) {
-    case Qt::Key_Tab: key.m_eKey = EKey::Tab; return key;
-    case Qt::Key_Backtab: // what Shift+Tab arrives as
-        key.m_eKey = EKey::Tab;
-        key.m_bShift = true;
-        return key;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: key.m_eKey = EKey::Enter; return key;
-    case Qt::Key_Escape: key.m_eKey = EKey::Escape; return key;
-    case Qt::Key_Space: key.m_eKey = EKey::Space; return key;
-    case Qt::Key_Backspace: key.m_eKey = static_cast<EKey>(0x08); return key;
-    case Qt::Key_PageUp: key.m_eKey = static_cast<EKey>(0x21); return key;
-    case Qt::Key_PageDown: key.m_eKey = static_cast<EKey>(0x22); return key;
-    case Qt::Key_End: key.m_eKey = static_cast<EKey>(0x23); return key;
-    case Qt::Key_Home: key.m_eKey = static_cast<EKey>(0x24); return key;
-    case Qt::Key_Left: key.m_eKey = static_cast<EKey>(0x25); return key;
-    case Qt::Key_Up: key.m_eKey = static_cast<EKey>(0x26); return key;
-    case Qt::Key_Right: key.m_eKey = static_cast<EKey>(0x27); return key;
-    case Qt::Key_Down: key.m_eKey = static_cast<EKey>(0x28); return key;
-    case Qt::Key_Insert: key.m_eKey = static_cast<EKey>(0x2D); return key;
-    case Qt::Key_Delete: key.m_eKey = static_cast<EKey>(0x2E); return key;
-    default: return std::nullopt;
-    }
-}
 
 // ---- The window.
 
@@ -793,115 +710,4 @@ int CQtDialog::GetFocus() const
             return pControl->m_pTemplate->m_nID == IDC_STATIC ? 0 : pControl->m_pTemplate->m_nID;
     }
     return 0;
-}
-
-// ---- The list control.
-
-int CQtDialog::InsertColumn(int nID, int nColumn, const std::string& strHeading, int nFormat,
-                            int nWidth, int nSubItem)
-{
-    const CControl* pControl = FindList(nID);
-    if (pControl == nullptr)
-        return -1;
-    const int nIndex = pControl->m_pModel->InsertColumn(nColumn, strHeading, nFormat, nSubItem);
-    if (nWidth >= 0)
-        pControl->m_pList->header()->resizeSection(nIndex, nWidth);
-    return nIndex;
-}
-
-int CQtDialog::InsertItem(int nID, int nIndex, std::intptr_t nData, unsigned nState,
-                          unsigned nStateMask)
-{
-    const CControl* pControl = FindList(nID);
-    if (pControl == nullptr)
-        return -1;
-    CQtListModel* pModel = pControl->m_pModel;
-    const int nRow = pModel->InsertRow(nIndex, nData);
-    const unsigned nSet = nState & nStateMask;
-    const QModelIndex cell = pModel->index(nRow, 0);
-    if (cell.isValid()) {
-        QItemSelectionModel* pSelection = pControl->m_pList->selectionModel();
-        if (nSet & LVIS_SELECTED)
-            pSelection->select(cell, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        if (nSet & LVIS_FOCUSED)
-            pSelection->setCurrentIndex(cell, QItemSelectionModel::NoUpdate);
-    }
-    return nRow;
-}
-
-bool CQtDialog::SetItemText(int nID, int nRow, int nSubItem, const std::string& strText)
-{
-    const CControl* pControl = FindList(nID);
-    return pControl != nullptr && pControl->m_pModel->SetText(nRow, nSubItem, strText);
-}
-
-std::string CQtDialog::GetItemText(int nID, int nRow, int nSubItem) const
-{
-    const CControl* pControl = FindList(nID);
-    return pControl != nullptr ? pControl->m_pModel->GetText(nRow, nSubItem) : std::string();
-}
-
-bool CQtDialog::SetItemData(int nID, int nRow, std::intptr_t nData)
-{
-    const CControl* pControl = FindList(nID);
-    return pControl != nullptr && pControl->m_pModel->SetItemData(nRow, nData);
-}
-
-std::intptr_t CQtDialog::GetItemData(int nID, int nRow) const
-{
-    const CControl* pControl = FindList(nID);
-    return pControl != nullptr ? pControl->m_pModel->GetItemData(nRow) : 0;
-}
-
-unsigned CQtDialog::GetItemState(int nID, int nRow, unsigned nMask) const
-{
-    const CControl* pControl = FindList(nID);
-    if (pControl == nullptr || nRow < 0 || nRow >= pControl->m_pModel->GetRowCount())
-        return 0;
-    const QItemSelectionModel* pSelection = pControl->m_pList->selectionModel();
-    const QModelIndex cell = pControl->m_pModel->index(nRow, 0);
-    unsigned nState = 0;
-    if (cell.isValid() && pSelection->isSelected(cell))
-        nState |= LVIS_SELECTED;
-    if (cell.isValid() && pSelection->currentIndex().row() == nRow)
-        nState |= LVIS_FOCUSED;
-    return nState & nMask;
-}
-
-int CQtDialog::GetItemCount(int nID) const
-{
-    const CControl* pControl = FindList(nID);
-    return pControl != nullptr ? pControl->m_pModel->GetRowCount() : 0;
-}
-
-int CQtDialog::GetNextItem(int nID, int nStart, unsigned nFlags) const
-{
-    const CControl* pControl = FindList(nID);
-    if (pControl == nullptr)
-        return -1;
-    const int nCount = pControl->m_pModel->GetRowCount();
-    const unsigned nWanted = nFlags & (LVNI_SELECTED | LVNI_FOCUSED);
-    for (int nRow = std::max(nStart + 1, 0); nRow < nCount; ++nRow) {
-        if (nWanted == 0 || GetItemState(nID, nRow, nWanted) == nWanted)
-            return nRow;
-    }
-    return -1;
-}
-
-bool CQtDialog::SortItems(int nID, PFNKITCOMPARE pfnCompare, std::intptr_t nSortParam)
-{
-    const CControl* pControl = FindList(nID);
-    if (pControl == nullptr || pfnCompare == nullptr)
-        return false;
-    pControl->m_pModel->Sort(pfnCompare, nSortParam);
-    return true;
-}
-
-bool CQtDialog::DeleteAllItems(int nID)
-{
-    const CControl* pControl = FindList(nID);
-    if (pControl == nullptr)
-        return false;
-    pControl->m_pModel->RemoveAllRows();
-    return true;
 }

@@ -1,0 +1,119 @@
+// The list control of a dialog: rows live in the back end's model, the view only shows them.
+#include "kit/qt/QtDialog.h"
+
+#include <QHeaderView>
+#include <QTreeView>
+
+#include "kit/qt/Cp1252.h"
+#include "kit/qt/ListModel.h"
+
+// ---- The list control.
+
+int CQtDialog::InsertColumn(int nID, int nColumn, const std::string& strHeading, int nFormat,
+                            int nWidth, int nSubItem)
+{
+    const CControl* pControl = FindList(nID);
+    if (pControl == nullptr)
+        return -1;
+    const int nIndex = pControl->m_pModel->InsertColumn(nColumn, strHeading, nFormat, nSubItem);
+    if (nWidth >= 0)
+        pControl->m_pList->header()->resizeSection(nIndex, nWidth);
+    return nIndex;
+}
+
+int CQtDialog::InsertItem(int nID, int nIndex, std::intptr_t nData, unsigned nState,
+                          unsigned nStateMask)
+{
+    const CControl* pControl = FindList(nID);
+    if (pControl == nullptr)
+        return -1;
+    CQtListModel* pModel = pControl->m_pModel;
+    const int nRow = pModel->InsertRow(nIndex, nData);
+    const unsigned nSet = nState & nStateMask;
+    const QModelIndex cell = pModel->index(nRow, 0);
+    if (cell.isValid()) {
+        QItemSelectionModel* pSelection = pControl->m_pList->selectionModel();
+        if (nSet & LVIS_SELECTED)
+            pSelection->select(cell, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        if (nSet & LVIS_FOCUSED)
+            pSelection->setCurrentIndex(cell, QItemSelectionModel::NoUpdate);
+    }
+    return nRow;
+}
+
+bool CQtDialog::SetItemText(int nID, int nRow, int nSubItem, const std::string& strText)
+{
+    const CControl* pControl = FindList(nID);
+    return pControl != nullptr && pControl->m_pModel->SetText(nRow, nSubItem, strText);
+}
+
+std::string CQtDialog::GetItemText(int nID, int nRow, int nSubItem) const
+{
+    const CControl* pControl = FindList(nID);
+    return pControl != nullptr ? pControl->m_pModel->GetText(nRow, nSubItem) : std::string();
+}
+
+bool CQtDialog::SetItemData(int nID, int nRow, std::intptr_t nData)
+{
+    const CControl* pControl = FindList(nID);
+    return pControl != nullptr && pControl->m_pModel->SetItemData(nRow, nData);
+}
+
+std::intptr_t CQtDialog::GetItemData(int nID, int nRow) const
+{
+    const CControl* pControl = FindList(nID);
+    return pControl != nullptr ? pControl->m_pModel->GetItemData(nRow) : 0;
+}
+
+unsigned CQtDialog::GetItemState(int nID, int nRow, unsigned nMask) const
+{
+    const CControl* pControl = FindList(nID);
+    if (pControl == nullptr || nRow < 0 || nRow >= pControl->m_pModel->GetRowCount())
+        return 0;
+    const QItemSelectionModel* pSelection = pControl->m_pList->selectionModel();
+    const QModelIndex cell = pControl->m_pModel->index(nRow, 0);
+    unsigned nState = 0;
+    if (cell.isValid() && pSelection->isSelected(cell))
+        nState |= LVIS_SELECTED;
+    if (cell.isValid() && pSelection->currentIndex().row() == nRow)
+        nState |= LVIS_FOCUSED;
+    return nState & nMask;
+}
+
+int CQtDialog::GetItemCount(int nID) const
+{
+    const CControl* pControl = FindList(nID);
+    return pControl != nullptr ? pControl->m_pModel->GetRowCount() : 0;
+}
+
+int CQtDialog::GetNextItem(int nID, int nStart, unsigned nFlags) const
+{
+    const CControl* pControl = FindList(nID);
+    if (pControl == nullptr)
+        return -1;
+    const int nCount = pControl->m_pModel->GetRowCount();
+    const unsigned nWanted = nFlags & (LVNI_SELECTED | LVNI_FOCUSED);
+    for (int nRow = std::max(nStart + 1, 0); nRow < nCount; ++nRow) {
+        if (nWanted == 0 || GetItemState(nID, nRow, nWanted) == nWanted)
+            return nRow;
+    }
+    return -1;
+}
+
+bool CQtDialog::SortItems(int nID, PFNKITCOMPARE pfnCompare, std::intptr_t nSortParam)
+{
+    const CControl* pControl = FindList(nID);
+    if (pControl == nullptr || pfnCompare == nullptr)
+        return false;
+    pControl->m_pModel->Sort(pfnCompare, nSortParam);
+    return true;
+}
+
+bool CQtDialog::DeleteAllItems(int nID)
+{
+    const CControl* pControl = FindList(nID);
+    if (pControl == nullptr)
+        return false;
+    pControl->m_pModel->RemoveAllRows();
+    return true;
+}
