@@ -39,7 +39,8 @@ CConnectResult CConnection::Connect(const std::string& strServer, int nPort, int
     m_bUnsure = false;
     m_bClosed = false;
 
-    if (FillBuffer(nTimeout)) {
+    m_bGreeted = FillBuffer(nTimeout);
+    if (m_bGreeted) {
         result.m_bGreeting = true;
         result.m_strGreeting = m_buffer; // up to the first zero byte
     } else {

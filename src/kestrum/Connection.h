@@ -74,6 +74,9 @@ public:
     // True when there is no socket, or the server has closed the connection or it failed.
     bool IsClosed() const { return m_bClosed; }
 
+    // True when the last Connect received a greeting within its time-out.
+    bool HasGreeted() const { return m_bGreeted; }
+
     // The read time-out of ReadWord/ReadLine in ms; tests shorten it to keep silence cheap.
     void SetReadTimeout(int nTimeout) { m_nReadTimeout = nTimeout; }
 
@@ -92,4 +95,5 @@ private:
     bool m_bInReply = false; // inside a multi-line reply
     bool m_bUnsure = false;  // a read ran out of time: the owed count is unknown
     bool m_bClosed = true;
+    bool m_bGreeted = false;
 };

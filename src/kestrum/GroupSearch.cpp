@@ -51,6 +51,10 @@ bool CGroupSearch::Prepare()
     m_connection.Drain();
     if (m_connection.IsClosed() && m_fnReconnect) {
         m_fnReconnect();
+        // A server that took the connection but sent no greeting in time is not searched:
+        // every read would only wait out its time-out.
+        if (!m_connection.HasGreeted())
+            return false;
         m_connection.Drain(); // the new greeting and the MODE READER reply
     }
     return !m_connection.IsClosed();

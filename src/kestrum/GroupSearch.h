@@ -31,6 +31,7 @@ class CGroupSearch {
 public:
     // fnReconnect is run when the connection is found closed before a search; it must
     // connect exactly as the user's "Connect" does (updating whatever shows the connection).
+    // When that brings no greeting within its time-out, the search gives up at once.
     CGroupSearch(CConnection& connection, std::function<void()> fnReconnect);
 
     CSearchOutcome Run(const std::string& strText, bool bFast, CResultSink& sink);

@@ -152,6 +152,26 @@ TEST(GroupSearch, ReconnectsWhenTheServerHasClosedTheConnection)
     EXPECT_EQ(run.m_sink.m_rows, (Rows{{"alt.a", 1}}));
 }
 
+TEST(GroupSearch, ReconnectWithoutGreetingGivesUpAtOnce)
+{
+    CFakeServer server;
+    Greet(server);
+    server.CloseConnection().AcceptNext().Pause(1500); // takes the connection, says nothing
+    server.Start();
+    CConnection connection;
+    connection.SetReadTimeout(20000);
+    connection.Connect("127.0.0.1", server.Port(), 3000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the close arrives
+    CGroupSearch search(connection, [&] { connection.Connect("127.0.0.1", server.Port(), 200); });
+    CRowSink sink;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(search.Run("a", true, sink).m_eOutcome, ESearchOutcome::NoConnection);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_TRUE(server.WaitFinished()) << server.Failure();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // anything sent has arrived
+    EXPECT_EQ(server.Received(), "MODE READER\r\nMODE READER\r\n"); // no search command
+}
+
 TEST(GroupSearch, ListingCutShortIsReportedNotTakenForTheWholeAnswer)
 {
     struct {
