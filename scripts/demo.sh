@@ -33,27 +33,25 @@ cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DKESTRUM_WITH_QT=$with_
 cmake --build "$BUILD" -j2 --target kestrum-find
 FIND="$BUILD/src/cli/kestrum-find"
 
-# Is a server configured in the desktop program's profile?
-profile="${XDG_CONFIG_HOME:-$HOME/.config}/kestrum.INI"
-configured=""
-if [ -r "$profile" ]; then
-    configured=$(awk 'BEGIN { IGNORECASE = 1 }
-        /^[ \t]*\[/ { insetup = ($0 ~ /^[ \t]*\[[ \t]*setup[ \t]*\]/) ; next }
-        insetup && tolower($0) ~ /^[ \t]*server[ \t]*=/ { sub(/^[^=]*=[ \t]*/, ""); sub(/[ \t\r]*$/, ""); print; exit }' "$profile")
-fi
-
-set --
-if [ -z "$configured" ]; then
+# The desktop program's settings decide, read by kestrum-find itself: without a server
+# configured it stops with a usage error that says so.
+errors=$(mktemp)
+trap 'rm -f "$errors"' EXIT
+configured=yes
+echo "\$ kestrum-find '$TEXT'"
+status=0
+"$FIND" --format table "$TEXT" 2>"$errors" || status=$?
+if [ $status -eq 2 ] && grep -q "no news server given" "$errors"; then
+    configured=""
     echo "No news server configured: starting a local INN with demo groups on 127.0.0.1:$DEMO_PORT."
     $SUDO "$ROOT/scripts/inn-server.sh" start "$DEMO_DIR/inn" "$DEMO_PORT" "$ROOT/tests/inn/groups.tsv"
-    set -- --server 127.0.0.1 --port "$DEMO_PORT"
     echo "(stop it later with: $SUDO $ROOT/scripts/inn-server.sh stop $DEMO_DIR/inn)"
+    echo "\$ kestrum-find --server 127.0.0.1 --port $DEMO_PORT '$TEXT'"
+    "$FIND" --server 127.0.0.1 --port "$DEMO_PORT" --format table "$TEXT"
 else
-    echo "Searching the configured server $configured."
+    cat "$errors" >&2
+    [ $status -eq 0 ] || exit $status
 fi
-
-echo "\$ kestrum-find $* '$TEXT'"
-"$FIND" "$@" --format table "$TEXT"
 
 if [ $display = 1 ]; then
     cmake --build "$BUILD" -j2 --target kestrum

@@ -1,5 +1,7 @@
 #include "cli/FindOptions.h"
 
+#include "kestrum/NntpText.h"
+
 #include <charconv>
 #include <climits>
 
@@ -135,8 +137,8 @@ CParseResult ParseFindOptions(const std::vector<std::string>& args)
         }
     }
 
-    if (options.m_strText.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
-        result.m_strError = "the search text must not hold a carriage return, line feed or zero byte";
+    if (!IsSendableText(options.m_strText))
+        result.m_strError = BAD_TEXT_MESSAGE;
     return result;
 }
 

@@ -26,6 +26,10 @@ struct CParseResult {
     std::string m_strError; // empty when the command line was good
 };
 
+// Why a search text is refused.
+inline constexpr char BAD_TEXT_MESSAGE[] =
+    "the search text must not hold a carriage return, line feed or zero byte";
+
 // Parses the arguments after the program name. "--name value" and "--name=value" both work;
 // "--" ends the options.
 CParseResult ParseFindOptions(const std::vector<std::string>& args);

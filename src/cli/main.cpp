@@ -149,7 +149,7 @@ int main(int argc, char** argv)
             std::cerr << "(a server without LIST COUNTS can be searched with --estimated)\n";
         return EXIT_REFUSED;
     case ESearchOutcome::BadText:
-        return UsageError("the search text must not hold a carriage return, line feed or zero byte");
+        return UsageError(BAD_TEXT_MESSAGE);
     case ESearchOutcome::NoConnection:
         std::cerr << "kestrum-find: lost the connection to " << strWhere << " before the search\n";
         return EXIT_SERVER;

@@ -1,18 +1,10 @@
 #include "kestrum/Connection.h"
 
+#include "kestrum/NntpText.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-
-namespace {
-
-// Whitespace as the C locale has it; bytes of 0x80 and above never are.
-bool IsSpace(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-} // namespace
 
 CConnection::CConnection() : m_pRead(m_buffer), m_pEnd(m_buffer)
 {
@@ -139,7 +131,7 @@ bool CConnection::ReadLine(std::string& strLine)
 
 bool CConnection::SendCommand(const std::string& strCommand)
 {
-    if (strCommand.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
+    if (!IsSendableText(strCommand))
         return false;
     if (!m_pSocket)
         return false;

@@ -1,14 +1,15 @@
 #include "kestrum/GroupResult.h"
 
-#include <cstring>
 #include <limits>
+
+#include "kestrum/NntpText.h"
 
 namespace {
 
 int CompareNames(const std::string& a, const std::string& b)
 {
     // Byte-wise as unsigned chars, like strcmp, but zero bytes inside a name count too.
-    const int n = a.compare(b) ; // std::char_traits<char>::compare uses memcmp: unsigned
+    const int n = a.compare(b); // char_traits<char> compares bytes as unsigned char
     return n < 0 ? -1 : (n > 0 ? 1 : 0);
 }
 
@@ -52,7 +53,7 @@ void ApplyColumnClick(SortState& state, int nColumn)
 std::int64_t ParseCount(std::string_view text)
 {
     std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
+    while (i < text.size() && IsSpace(text[i]))
         ++i;
     bool bNegative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))

@@ -3,13 +3,9 @@
 #include <vector>
 
 #include "kestrum/GroupResult.h"
+#include "kestrum/NntpText.h"
 
 namespace {
-
-bool IsSpace(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
 
 // The nIndex-th whitespace-separated word of a line, or an empty view when there is none.
 std::string_view NthWord(std::string_view line, int nIndex)
@@ -32,11 +28,6 @@ std::string_view NthWord(std::string_view line, int nIndex)
 bool HasStatus(const std::string& strLine, std::string_view code)
 {
     return NthWord(strLine, 0) == code;
-}
-
-bool IsSendable(const std::string& strText)
-{
-    return strText.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
 }
 
 } // namespace
@@ -63,7 +54,7 @@ bool CGroupSearch::Prepare()
 CSearchOutcome CGroupSearch::Run(const std::string& strText, bool bFast, CResultSink& sink)
 {
     CSearchOutcome outcome;
-    if (!IsSendable(strText)) {
+    if (!IsSendableText(strText)) {
         outcome.m_eOutcome = ESearchOutcome::BadText;
         return outcome;
     }
@@ -141,7 +132,7 @@ bool CGroupSearch::QueryGroupCount(const std::string& strName, std::int64_t& nCo
 {
     nCount = 0;
     // A name the server sent may hold a zero byte; such a name is never put on the wire.
-    if (!IsSendable(strName))
+    if (!IsSendableText(strName))
         return true;
     // NOTE: the space before the line end is what the server has always been sent.
     if (!m_connection.SendCommand("group " + strName + " "))

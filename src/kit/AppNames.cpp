@@ -1,5 +1,14 @@
 #include "kit/AppNames.h"
 
+namespace {
+
+std::string ProfileFileName(const std::string& strExeName)
+{
+    return strExeName + ".INI";
+}
+
+} // namespace
+
 CAppNames DeriveAppNames(const std::string& strModulePath, const std::string& strAppNameResource)
 {
     CAppNames names;
@@ -15,13 +24,13 @@ CAppNames DeriveAppNames(const std::string& strModulePath, const std::string& st
     names.m_strAppName = strAppNameResource.empty() ? names.m_strExeName : strAppNameResource;
     names.m_strHelpPath =
         (nDot == std::string::npos ? strModulePath : strModulePath.substr(0, nDot)) + ".HLP";
-    names.m_strProfileName = names.m_strExeName + ".INI";
+    names.m_strProfileName = ProfileFileName(names.m_strExeName);
     return names;
 }
 
 std::string GetProfilePath(const std::string& strExeName)
 {
     const std::string strDir = GetProfileDirectory();
-    const std::string strFile = strExeName + ".INI";
+    const std::string strFile = ProfileFileName(strExeName);
     return strDir.empty() ? strFile : strDir + "/" + strFile;
 }

@@ -156,7 +156,8 @@ public:
     // ---- Controls by number.
 
     // Sets the text of a control (edit, button, static text), kept whole as the program gives
-    // it (a greeting keeps its CR LF). What the user types or pastes into a single-line edit
+    // it (a greeting keeps its CR LF) where the toolkit's single-line box can hold it; Qt's
+    // cannot, and keeps the first line. What the user types or pastes into a single-line edit
     // box goes through EditRules.h instead, so CR, LF and NUL never get in that way.
     virtual void SetControlText(int nID, const std::string& strText) = 0;
 

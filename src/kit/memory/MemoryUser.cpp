@@ -376,37 +376,31 @@ int CMemoryUser::Focus()
     return pDialog != nullptr ? pDialog->GetFocus() : 0;
 }
 
-std::vector<std::vector<std::string>> CMemoryUser::Rows(int nID)
+template <class TValue, class TProject>
+std::vector<TValue> CMemoryUser::EachRow(int nID, TProject fnProject)
 {
     std::unique_lock<std::mutex> lock = Look();
-    std::vector<std::vector<std::string>> rows;
+    std::vector<TValue> values;
     CMemoryDialog* pDialog = Front();
     if (const CMemoryControl* pList = pDialog != nullptr ? pDialog->FindControl(nID) : nullptr)
         for (const CMemoryRow& row : pList->m_rows)
-            rows.push_back(row.m_texts);
-    return rows;
+            values.push_back(fnProject(row));
+    return values;
+}
+
+std::vector<std::vector<std::string>> CMemoryUser::Rows(int nID)
+{
+    return EachRow<std::vector<std::string>>(nID, [](const CMemoryRow& row) { return row.m_texts; });
 }
 
 std::vector<std::intptr_t> CMemoryUser::RowData(int nID)
 {
-    std::unique_lock<std::mutex> lock = Look();
-    std::vector<std::intptr_t> data;
-    CMemoryDialog* pDialog = Front();
-    if (const CMemoryControl* pList = pDialog != nullptr ? pDialog->FindControl(nID) : nullptr)
-        for (const CMemoryRow& row : pList->m_rows)
-            data.push_back(row.m_nData);
-    return data;
+    return EachRow<std::intptr_t>(nID, [](const CMemoryRow& row) { return row.m_nData; });
 }
 
 std::vector<unsigned> CMemoryUser::RowStates(int nID)
 {
-    std::unique_lock<std::mutex> lock = Look();
-    std::vector<unsigned> states;
-    CMemoryDialog* pDialog = Front();
-    if (const CMemoryControl* pList = pDialog != nullptr ? pDialog->FindControl(nID) : nullptr)
-        for (const CMemoryRow& row : pList->m_rows)
-            states.push_back(row.m_nState);
-    return states;
+    return EachRow<unsigned>(nID, [](const CMemoryRow& row) { return row.m_nState; });
 }
 
 std::vector<CMemoryColumn> CMemoryUser::Columns(int nID)

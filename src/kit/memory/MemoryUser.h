@@ -88,6 +88,10 @@ private:
     CMemoryDialog* FindShown(int nTemplate);      // with m_mutex held
     CMemoryControl* UsableControl(int nID);       // in the front dialog, with m_mutex held
 
+    // One value of each row of list nID in the front dialog, in display order.
+    template <class TValue, class TProject>
+    std::vector<TValue> EachRow(int nID, TProject fnProject);
+
     CMemoryBackend& m_backend;
     std::thread m_thread;
     int m_nExitCode = 0;
