@@ -12,7 +12,7 @@
 
 #include <QApplication>
 
-#include "kestrum/GroupResult.h"
+#include "nntp/GroupResult.h"
 #include "kit/qt/QtBackend.h"
 #include "kit/qt/QtDialog.h"
 

@@ -1,6 +1,6 @@
 #include "cli/FindOptions.h"
 
-#include "kestrum/NntpText.h"
+#include "nntp/NntpText.h"
 
 #include <charconv>
 #include <climits>

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "cli/FindOptions.h"
-#include "kestrum/GroupResult.h"
+#include "nntp/GroupResult.h"
 
 // Writes the rows in the chosen format. Names are written as the server sent their bytes,
 // except in JSON, where bytes that are not UTF-8 are escaped so the document stays valid.

@@ -8,9 +8,9 @@
 
 #include "cli/FindOptions.h"
 #include "cli/ResultWriter.h"
-#include "kestrum/Connection.h"
-#include "kestrum/GroupResult.h"
-#include "kestrum/GroupSearch.h"
+#include "nntp/Connection.h"
+#include "nntp/GroupResult.h"
+#include "nntp/GroupSearch.h"
 #include "kestrum/Settings.h"
 #include "kit/AppNames.h"
 #include "kit/AsyncSocket.h"

@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <string>
 
-#include "kestrum/Connection.h"
-#include "kestrum/GroupResult.h"
-#include "kestrum/GroupSearch.h"
+#include "nntp/Connection.h"
+#include "nntp/GroupResult.h"
+#include "nntp/GroupSearch.h"
 #include "kestrum/Resource.h"
 #include "kit/Dialog.h"
 

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "FakeServer.h"
-#include "kestrum/Connection.h"
+#include "nntp/Connection.h"
 
 namespace {
 

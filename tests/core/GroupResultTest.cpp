@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "kestrum/GroupResult.h"
+#include "nntp/GroupResult.h"
 
 namespace {
 

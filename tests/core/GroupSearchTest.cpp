@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "FakeServer.h"
-#include "kestrum/GroupResult.h"
-#include "kestrum/GroupSearch.h"
+#include "nntp/GroupResult.h"
+#include "nntp/GroupSearch.h"
 
 namespace {
 

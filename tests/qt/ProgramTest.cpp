@@ -31,7 +31,7 @@ protected:
     {
         const auto& dialogs = m_backend.GetDialogs();
         if (dialogs.empty() || dialogs.back()->GetTemplateID() != nTemplate ||
-            !dialogs.back()->GetWindow()->isVisible())
+            !IsReadyForInput(*dialogs.back()->GetWindow()))
             return nullptr;
         return dialogs.back();
     }

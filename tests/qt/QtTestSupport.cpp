@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QWidget>
+#include <QWindow>
 
 #include "kestrum/Resources.h"
 
@@ -49,10 +50,18 @@ void CancelPendingRuns()
     ++s_nGeneration;
 }
 
+bool IsReadyForInput(const QWidget& window)
+{
+    // NOTE: show() and activateWindow() take effect through the event loop; until the window
+    // is exposed and active, clicks and keys can land without giving any widget the focus.
+    return window.isVisible() && window.windowHandle() != nullptr &&
+           window.windowHandle()->isExposed() && window.isActiveWindow();
+}
+
 CQtDialog* ShownDialog(const CDialog& dlg)
 {
     auto* pDialog = dynamic_cast<CQtDialog*>(dlg.GetBackendWindow());
-    return pDialog != nullptr && pDialog->GetWindow()->isVisible() ? pDialog : nullptr;
+    return pDialog != nullptr && IsReadyForInput(*pDialog->GetWindow()) ? pDialog : nullptr;
 }
 
 static QWidget* FocusTarget(CQtDialog& dialog)

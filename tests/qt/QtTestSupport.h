@@ -25,7 +25,10 @@ void RunWhen(CQtBackend& backend, std::function<bool()> fnReady, std::function<v
 // when there was one: what it waited for never came.
 void CancelPendingRuns();
 
-// The dialog's window once it is on the screen, else null.
+// True once a window is shown, exposed and active: input sent to it now reaches it.
+bool IsReadyForInput(const QWidget& window);
+
+// The dialog's window once it is on the screen and ready for input, else null.
 CQtDialog* ShownDialog(const CDialog& dlg);
 
 // A key pressed at the dialog's focus control (at the window when no control has it), as

@@ -1,8 +1,8 @@
-#include "kestrum/GroupResult.h"
+#include "nntp/GroupResult.h"
 
 #include <limits>
 
-#include "kestrum/NntpText.h"
+#include "nntp/NntpText.h"
 
 namespace {
 

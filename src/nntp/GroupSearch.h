@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "kestrum/Connection.h"
+#include "nntp/Connection.h"
 
 // Receives the rows of a search as they arrive.
 class CResultSink {

@@ -1,6 +1,6 @@
-#include "kestrum/Connection.h"
+#include "nntp/Connection.h"
 
-#include "kestrum/NntpText.h"
+#include "nntp/NntpText.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,9 +1,9 @@
-#include "kestrum/GroupSearch.h"
+#include "nntp/GroupSearch.h"
 
 #include <vector>
 
-#include "kestrum/GroupResult.h"
-#include "kestrum/NntpText.h"
+#include "nntp/GroupResult.h"
+#include "nntp/NntpText.h"
 
 namespace {
 
