@@ -99,7 +99,10 @@ int main(int argc, char** argv)
     }
 
     CSettings settings;
-    settings.LoadSettings(options.m_strProfile ? *options.m_strProfile : GetProfilePath("kestrum"));
+    if (options.m_strProfile)
+        settings.LoadSettings(*options.m_strProfile);
+    else
+        settings.LoadSettings(GetProfilePath("kestrum"), GetOldProfilePath("kestrum"));
     if (options.m_strServer)
         settings.m_strServer = *options.m_strServer;
     if (options.m_nPort)
@@ -171,6 +174,7 @@ int main(int argc, char** argv)
     const EOutputFormat eFormat =
         options.m_eFormat ? *options.m_eFormat : (IsStdoutTerminal() ? EOutputFormat::Table : EOutputFormat::Tsv);
     std::ios::sync_with_stdio(false);
+    SetStdoutBinary();
     WriteResults(std::cout, rows, eFormat);
     std::cout.flush();
     if (!std::cout) {

@@ -137,6 +137,7 @@ void CKestrumDlg::OnFind()
     search.Run(strText, bFast, *this); // a failed search shows what arrived, silently
     InsertResults();
     SortResults();
+    FitCountColumn();
 }
 
 void CKestrumDlg::AddResult(const std::string& strName, std::int64_t nCount)
@@ -194,6 +195,17 @@ void CKestrumDlg::ReleaseRecords()
 void CKestrumDlg::SortResults()
 {
     GetListCtrl(IDC_LIST).SortItems(CompareResults, reinterpret_cast<LPARAM>(&m_sortState));
+}
+
+void CKestrumDlg::FitCountColumn()
+{
+    // A count wider than its column would show cut short ("500000..."); the group column
+    // keeps its width.
+    CListCtrl list = GetListCtrl(IDC_LIST);
+    const int nWidth = list.GetColumnWidth(1);
+    list.SetColumnWidth(1, LVSCW_AUTOSIZE);
+    if (list.GetColumnWidth(1) < nWidth)
+        list.SetColumnWidth(1, nWidth);
 }
 
 void CKestrumDlg::OnColumnClick(NMHDR* pNMHDR, LRESULT* pResult)

@@ -50,6 +50,8 @@ private:
     // Releases every row's record, walking the rows in index order; the rows stay.
     void ReleaseRecords();
     void SortResults();
+    // Widens the Count column to its widest count when that does not fit; never narrows it.
+    void FitCountColumn();
 
     const CIcon* m_hIcon;   // the application icon; resources live as long as the program
     CConnection m_connection;

@@ -24,6 +24,11 @@
 // encoding for display and back when reading what the user typed; characters the code page
 // cannot hold become '?'. Texts keep the platform's '&' mnemonic marks; a back end shows the
 // marked letter as its toolkit does ("&&" is a literal '&'; SS_NOPREFIX statics show '&').
+// One exception: a list item's text (SetItemText) holds a news server's bytes, such as a group
+// name, and is shown by ServerTextEncoding (kit/ServerText.h): well-formed UTF-8 as UTF-8
+// (de.rec.m\xC3\xBCsik shows "de.rec.müsik"), anything else as Windows-1252, as before.
+// GetItemText gives back the very bytes set, never a re-encoding. (Win32: the wide-character
+// list-view messages for item texts, while the rest of the program stays ANSI.)
 //
 // Controls are addressed by their number in the template (m_nID). IDC_STATIC controls are
 // never addressed. A number the dialog does not hold makes a setter do nothing and a getter
@@ -245,6 +250,14 @@ public:
 
     // Removes every row (their item data are the program's to release first).
     virtual bool DeleteAllItems(int nID) = 0;
+
+    // Column nColumn's width in pixels; -1 when the column is absent.
+    virtual int GetColumnWidth(int nID, int nColumn) const = 0;
+
+    // Sets column nColumn's width in pixels; LVSCW_AUTOSIZE fits the widest text of the
+    // column's rows, every row counted, as the toolkit draws it (margins included), so none is
+    // cut short. False when the column is absent.
+    virtual bool SetColumnWidth(int nID, int nColumn, int nWidth) = 0;
 };
 
 // The back end as a whole: window making and the application-wide services.
@@ -271,6 +284,12 @@ public:
     // Opens the help file strHelpPath at context number nContext. False when help cannot be
     // shown (no help viewer, no file); the kit then tells the user.
     virtual bool ShowHelp(const std::string& strHelpPath, unsigned nContext) = 0;
+
+    // Opens the local HTML file strPath at the section whose id is strSection (empty: the
+    // top) in the desktop's web browser (Linux: xdg-open; Windows: ShellExecute). Returns at
+    // once, true when the browser could be asked to show it; false when not (no browser or
+    // opener), and the kit then tells the user that help cannot be shown.
+    virtual bool OpenInBrowser(const std::string& strPath, const std::string& strSection) = 0;
 
     // Shows the wait cursor over the program's windows (true) or the normal cursor (false).
     // The kit counts nesting; the back end sees only changes.

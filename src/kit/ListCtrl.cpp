@@ -75,3 +75,13 @@ BOOL CListCtrl::DeleteAllItems()
 {
     return m_pWindow != nullptr && m_pWindow->DeleteAllItems(m_nID);
 }
+
+int CListCtrl::GetColumnWidth(int nCol) const
+{
+    return m_pWindow != nullptr ? m_pWindow->GetColumnWidth(m_nID, nCol) : -1;
+}
+
+BOOL CListCtrl::SetColumnWidth(int nCol, int cx)
+{
+    return m_pWindow != nullptr && m_pWindow->SetColumnWidth(m_nID, nCol, cx);
+}

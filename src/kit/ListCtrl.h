@@ -39,6 +39,10 @@ public:
     // Sorts the rows with pfnCompare on their item data and nData.
     BOOL SortItems(PFNKITCOMPARE pfnCompare, LPARAM nData);
     BOOL DeleteAllItems();
+    // Column nCol's width in pixels, or -1.
+    int GetColumnWidth(int nCol) const;
+    // Sets column nCol's width in pixels; LVSCW_AUTOSIZE fits its widest row text.
+    BOOL SetColumnWidth(int nCol, int cx);
 
 private:
     CBackendDialog* m_pWindow;

@@ -40,7 +40,7 @@ TEST_F(CSearchTest, FindFillsTheListSortedByCountHighestFirst)
     EXPECT_EQ(columns[0].m_nWidth, 360);
     EXPECT_EQ(columns[1].m_strHeading, "Count");
     EXPECT_EQ(columns[1].m_nFormat, LVCFMT_RIGHT);
-    EXPECT_EQ(columns[1].m_nWidth, 60);
+    EXPECT_EQ(columns[1].m_nWidth, 10 * MEMORY_CHAR_WIDTH + MEMORY_COLUMN_MARGIN); // "4000000000" fits
     EXPECT_EQ(CKestrumDlg::GetLiveRecordCount(), 3);
     EXPECT_FALSE(User().IsWaitCursor());
     EXPECT_EQ(User().CursorChanges(), (std::vector<bool>{true, false, true, false}));

@@ -380,6 +380,32 @@ bool CMemoryDialog::DeleteAllItems(int nID)
     return true;
 }
 
+int CMemoryDialog::GetColumnWidth(int nID, int nColumn) const
+{
+    const CMemoryControl* pList = FindList(nID);
+    if (pList == nullptr || nColumn < 0 || nColumn >= static_cast<int>(pList->m_columns.size()))
+        return -1;
+    return pList->m_columns[static_cast<std::size_t>(nColumn)].m_nWidth;
+}
+
+bool CMemoryDialog::SetColumnWidth(int nID, int nColumn, int nWidth)
+{
+    CMemoryControl* pList = FindList(nID);
+    if (pList == nullptr || nColumn < 0 || nColumn >= static_cast<int>(pList->m_columns.size()))
+        return false;
+    CMemoryColumn& column = pList->m_columns[static_cast<std::size_t>(nColumn)];
+    if (nWidth == LVSCW_AUTOSIZE) {
+        std::size_t nWidest = 0;
+        const auto nSubItem = static_cast<std::size_t>(column.m_nSubItem);
+        for (const CMemoryRow& row : pList->m_rows)
+            if (nSubItem < row.m_texts.size())
+                nWidest = std::max(nWidest, row.m_texts[nSubItem].size());
+        nWidth = static_cast<int>(nWidest) * MEMORY_CHAR_WIDTH + MEMORY_COLUMN_MARGIN;
+    }
+    column.m_nWidth = nWidth;
+    return true;
+}
+
 void CMemoryDialog::SetIconic(bool bIconic, CSize clientSize)
 {
     m_bIconic = bIconic;

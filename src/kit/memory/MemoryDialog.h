@@ -14,6 +14,11 @@ struct CMemoryColumn {
     int m_nSubItem = 0;
 };
 
+// Text widths without a font: each character (byte) is this many pixels wide, and a list
+// column that fits its texts adds the margin on top.
+inline constexpr int MEMORY_CHAR_WIDTH = 6;
+inline constexpr int MEMORY_COLUMN_MARGIN = 12;
+
 struct CMemoryRow {
     std::vector<std::string> m_texts; // one per subitem
     std::intptr_t m_nData = 0;
@@ -98,6 +103,8 @@ public:
     int GetNextItem(int nID, int nStart, unsigned nFlags) const override;
     bool SortItems(int nID, PFNKITCOMPARE pfnCompare, std::intptr_t nSortParam) override;
     bool DeleteAllItems(int nID) override;
+    int GetColumnWidth(int nID, int nColumn) const override;
+    bool SetColumnWidth(int nID, int nColumn, int nWidth) override;
 
     // For the user (CMemoryUser), read and changed only while the program waits for input.
     const CDialogTemplate& Template() const { return m_template; }

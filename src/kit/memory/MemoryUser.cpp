@@ -476,6 +476,12 @@ std::vector<CMemoryHelpRequest> CMemoryUser::HelpRequests()
     return m_backend.m_helpRequests;
 }
 
+std::vector<CMemoryBrowserRequest> CMemoryUser::BrowserRequests()
+{
+    std::unique_lock<std::mutex> lock = Look();
+    return m_backend.m_browserRequests;
+}
+
 std::vector<bool> CMemoryUser::CursorChanges()
 {
     std::unique_lock<std::mutex> lock = Look();

@@ -77,6 +77,7 @@ public:
     std::vector<CMemoryMessageBox> MessageBoxes();
     bool IsMessageBoxOpen();
     std::vector<CMemoryHelpRequest> HelpRequests();
+    std::vector<CMemoryBrowserRequest> BrowserRequests();
     std::vector<bool> CursorChanges();
     bool IsWaitCursor();
     std::vector<std::string> ScreenLog();       // see CMemoryBackend::m_screenLog

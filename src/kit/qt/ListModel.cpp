@@ -24,7 +24,7 @@ QVariant CQtListModel::data(const QModelIndex& index, int nRole) const
     const CColumn& column = m_columns[static_cast<std::size_t>(index.column())];
     switch (nRole) {
     case Qt::DisplayRole:
-        return FromCp1252(GetText(index.row(), column.m_nSubItem));
+        return FromServerText(GetText(index.row(), column.m_nSubItem));
     case Qt::TextAlignmentRole:
         return column.m_nFormat == LVCFMT_RIGHT ? int(Qt::AlignRight | Qt::AlignVCenter)
                                                 : int(Qt::AlignLeft | Qt::AlignVCenter);

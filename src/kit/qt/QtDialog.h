@@ -69,6 +69,8 @@ public:
     int GetNextItem(int nID, int nStart, unsigned nFlags) const override;
     bool SortItems(int nID, PFNKITCOMPARE pfnCompare, std::intptr_t nSortParam) override;
     bool DeleteAllItems(int nID) override;
+    int GetColumnWidth(int nID, int nColumn) const override;
+    bool SetColumnWidth(int nID, int nColumn, int nWidth) override;
 
     // ---- For the back end and its tests.
 
