@@ -1,9 +1,10 @@
 #!/bin/sh
 # Installs with apt what building, running and testing Kestrum need, skipping what is
-# already there. Usage: scripts/install-deps.sh [build] [inn] [qt] [gui-tools]
+# already there. Usage: scripts/install-deps.sh [build] [inn] [qt] [gui-tools] [package]
+# ("package": what making the .deb and checking the installed files need.)
 set -eu
 
-want_build=0; want_inn=0; want_qt=0; want_gui=0
+want_build=0; want_inn=0; want_qt=0; want_gui=0; want_package=0
 [ $# -eq 0 ] && set -- build inn qt
 for a in "$@"; do
     case "$a" in
@@ -11,6 +12,7 @@ for a in "$@"; do
         inn) want_inn=1 ;;
         qt) want_qt=1 ;;
         gui-tools) want_gui=1 ;;
+        package) want_package=1 ;;
         *) echo "install-deps: unknown part '$a'" >&2; exit 2 ;;
     esac
 done
@@ -25,6 +27,8 @@ need() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok ins
 [ $want_build = 1 ] && for p in g++ cmake make libgtest-dev; do need $p; done
 [ $want_qt = 1 ] && for p in qt6-base-dev libgl-dev fonts-dejavu-core; do need $p; done
 [ $want_gui = 1 ] && for p in xvfb xauth xdotool imagemagick; do need $p; done
+[ $want_package = 1 ] && for p in dpkg-dev binutils desktop-file-utils appstream man-db groff-base \
+    bash-completion; do need $p; done
 inn_missing=0
 if [ $want_inn = 1 ]; then
     dpkg-query -W -f='${Status}' inn2 2>/dev/null | grep -q "install ok installed" || inn_missing=1
