@@ -58,6 +58,17 @@ struct CKeyPress {
 // puts the first row before the second.
 using PFNKITCOMPARE = int (*)(std::intptr_t nData1, std::intptr_t nData2, std::intptr_t nSortParam);
 
+// Gives the texts of rows inserted with InsertItems whenever the list needs them (to show a
+// row, for GetItemText), so the list holds a reference to the program's rows rather than a
+// copy of their texts (on Win32: LPSTR_TEXTCALLBACK answered from LVN_GETDISPINFO). Called
+// with the row's item data and a subitem, on the user-interface thread; it must not change
+// the list.
+class CListTextSource {
+public:
+    virtual ~CListTextSource() = default;
+    virtual std::string GetItemText(std::intptr_t nData, int nSubItem) const = 0;
+};
+
 // What the user does to one dialog, reported by the back end to the kit. The kit implements
 // this for each open dialog; a back end calls it only while that dialog's window exists.
 class CDialogEvents {
@@ -200,6 +211,16 @@ public:
     // focused); its texts are empty. Returns the row's index, or -1 when refused.
     virtual int InsertItem(int nID, int nIndex, std::intptr_t nData, unsigned nState,
                            unsigned nStateMask) = 0;
+
+    // Inserts nCount rows at nIndex (an index past the end appends) in one step: row i gets
+    // item data pData[i]; the first row the state bits nFirstState under nStateMask, the others
+    // none. The view is laid out and repainted once for the batch, never per row. The rows'
+    // texts come from texts, asked when needed, until SetItemText gives a row text of its own;
+    // texts serves every such row of the list and must outlive them (until DeleteAllItems).
+    // Returns the first row's index, or -1 when refused (then no row was inserted).
+    virtual int InsertItems(int nID, int nIndex, const std::intptr_t* pData, int nCount,
+                            unsigned nFirstState, unsigned nStateMask,
+                            const CListTextSource& texts) = 0;
 
     // Sets the text of row nRow, subitem nSubItem; false when the row or subitem is absent.
     virtual bool SetItemText(int nID, int nRow, int nSubItem, const std::string& strText) = 0;

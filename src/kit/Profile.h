@@ -23,3 +23,6 @@ int ProfileGetInt(const std::string& strSection, const std::string& strKey, int 
 // the old file is then unchanged. Values holding CR or LF are refused: they would add lines.
 bool ProfileWriteString(const std::string& strSection, const std::string& strKey,
                         const std::string& strValue, const std::string& strFile);
+
+// Whether the file exists (readable or not).
+bool ProfileExists(const std::string& strFile);

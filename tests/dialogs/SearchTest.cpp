@@ -92,6 +92,8 @@ TEST_F(CSearchTest, RecordsAreReleasedByTheNextSearchAndAtTheEnd)
     ASSERT_TRUE(User().Click(IDC_FIND));
     EXPECT_EQ(User().Rows(IDC_LIST), (CRows{{"comp.d", "40"}}));
     EXPECT_EQ(CKestrumDlg::GetLiveRecordCount(), 1);
+    // Each search handed its rows to the list in one batch.
+    EXPECT_EQ(User().RowInserts(IDC_LIST), std::pair(0, 2));
 
     ASSERT_TRUE(User().Click(IDCANCEL));
     EXPECT_TRUE(User().IsFinished());

@@ -35,6 +35,8 @@ struct CMemoryControl {
     bool m_bTextSelected = false;         // an edit box focused by the keyboard selects all
     std::vector<CMemoryColumn> m_columns; // list controls
     std::vector<CMemoryRow> m_rows;
+    int m_nSingleInserts = 0; // InsertItem calls that added a row
+    int m_nBatchInserts = 0;  // InsertItems calls that added rows
 };
 
 struct CMemoryMenuEntry {
@@ -88,6 +90,10 @@ public:
                      int nSubItem) override;
     int InsertItem(int nID, int nIndex, std::intptr_t nData, unsigned nState,
                    unsigned nStateMask) override;
+    // The texts are taken from the source at once: this back end shows nothing, and tests
+    // read the rows as the user would see them.
+    int InsertItems(int nID, int nIndex, const std::intptr_t* pData, int nCount, unsigned nFirstState,
+                    unsigned nStateMask, const CListTextSource& texts) override;
     bool SetItemText(int nID, int nRow, int nSubItem, const std::string& strText) override;
     std::string GetItemText(int nID, int nRow, int nSubItem) const override;
     bool SetItemData(int nID, int nRow, std::intptr_t nData) override;

@@ -42,6 +42,26 @@ int CQtDialog::InsertItem(int nID, int nIndex, std::intptr_t nData, unsigned nSt
     return nRow;
 }
 
+int CQtDialog::InsertItems(int nID, int nIndex, const std::intptr_t* pData, int nCount,
+                           unsigned nFirstState, unsigned nStateMask, const CListTextSource& texts)
+{
+    const CControl* pControl = FindList(nID);
+    if (pControl == nullptr || nCount < 0)
+        return -1;
+    CQtListModel* pModel = pControl->m_pModel;
+    const int nRow = pModel->InsertRows(nIndex, pData, nCount, texts);
+    const unsigned nSet = nFirstState & nStateMask;
+    const QModelIndex cell = nCount > 0 ? pModel->index(nRow, 0) : QModelIndex();
+    if (cell.isValid()) {
+        QItemSelectionModel* pSelection = pControl->m_pList->selectionModel();
+        if (nSet & LVIS_SELECTED)
+            pSelection->select(cell, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        if (nSet & LVIS_FOCUSED)
+            pSelection->setCurrentIndex(cell, QItemSelectionModel::NoUpdate);
+    }
+    return nRow;
+}
+
 bool CQtDialog::SetItemText(int nID, int nRow, int nSubItem, const std::string& strText)
 {
     const CControl* pControl = FindList(nID);
