@@ -31,7 +31,7 @@ INT_PTR CALLBACK DialogProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lPar
     auto* pDialog = reinterpret_cast<CWin32Dialog*>(GetWindowLongPtrW(hWnd, DWLP_USER));
     if (pDialog == nullptr)
         return FALSE;
-    LRESULT lResult = 0;
+    std::intptr_t lResult = 0; // LRESULT is long on 32-bit Windows, not intptr_t
     if (!pDialog->HandleMessage(nMessage, wParam, lParam, lResult))
         return FALSE;
     if (nMessage == WM_QUERYDRAGICON) // one of the messages whose result is the return value
