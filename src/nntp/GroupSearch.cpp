@@ -85,7 +85,8 @@ CSearchOutcome CGroupSearch::Run(const std::string& strText, bool bFast, CResult
         return outcome;
     }
 
-    // The estimated way: every name first, then one GROUP after another.
+    // The estimated way: every name first, then one GROUP after another, or pipelined where
+    // the server follows RFC 3977.
     std::vector<std::string> names;
     std::string strLine;
     bool bEnd = false;
@@ -96,6 +97,11 @@ CSearchOutcome CGroupSearch::Run(const std::string& strText, bool bFast, CResult
     }
     if (!bEnd) {
         outcome.m_eOutcome = ESearchOutcome::Cut;
+        return outcome;
+    }
+    if (m_connection.GetCapabilities().CanPipeline()) {
+        if (!QueryGroupCountsPipelined(names, sink))
+            outcome.m_eOutcome = ESearchOutcome::Cut;
         return outcome;
     }
     for (const std::string& strName : names) {
@@ -140,7 +146,11 @@ bool CGroupSearch::QueryGroupCount(const std::string& strName, std::int64_t& nCo
     std::string strLine;
     if (!m_connection.ReadStatusLine(strLine))
         return false;
-    if (HasStatus(strLine, "211"))
-        nCount = ParseCount(NthWord(strLine, 1));
+    nCount = GroupReplyCount(strLine);
     return true;
+}
+
+std::int64_t CGroupSearch::GroupReplyCount(const std::string& strLine)
+{
+    return HasStatus(strLine, "211") ? ParseCount(NthWord(strLine, 1)) : 0;
 }

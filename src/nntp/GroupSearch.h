@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "nntp/Connection.h"
 
@@ -43,6 +44,19 @@ public:
     // Sends GROUP for strName and reads the server's estimate: the second word of a 211
     // reply, else 0. False when no reply line could be read.
     bool QueryGroupCount(const std::string& strName, std::int64_t& nCount);
+
+    // The same for every name in turn, each row handed to sink in the names' order, with
+    // GROUP commands pipelined (RFC 3977 3.5): up to PIPELINE_COMMANDS commands, and about
+    // PIPELINE_BYTES of them, await their replies at any time, so neither side's buffers
+    // fill; each reply belongs to the oldest command still waiting. The bytes of each command
+    // are those QueryGroupCount sends. False when a reply could not be read.
+    bool QueryGroupCountsPipelined(const std::vector<std::string>& names, CResultSink& sink);
+
+    static constexpr std::size_t PIPELINE_COMMANDS = 128;
+    static constexpr std::size_t PIPELINE_BYTES = 8 * 1024;
+
+    // The count a GROUP reply line gives: its second word when the status is 211, else 0.
+    static std::int64_t GroupReplyCount(const std::string& strLine);
 
 private:
     bool Prepare();
