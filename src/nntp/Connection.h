@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kit/AsyncSocket.h"
 #include "kit/Types.h"
@@ -71,6 +72,10 @@ public:
     // command's reply as owed.
     bool SendCommand(const std::string& strCommand);
 
+    // Sends several command lines in one write (pipelining), each as SendCommand would;
+    // refuses all of them when one cannot go into a command line.
+    bool SendCommands(const std::vector<std::string>& commands);
+
     // Reads the status line of an owed reply, which then counts as done unless the caller
     // calls StartListing because the status opens a multi-line reply.
     bool ReadStatusLine(std::string& strLine);
@@ -97,6 +102,7 @@ public:
     int OwedReplies() const { return m_nOwed; }
 
 private:
+    bool SendBytes(const std::string& strBytes);
     bool Refill(); // FillBuffer with the read time-out; the read position to the start
     void EmptyBuffer();
     void NoteFailedRead();

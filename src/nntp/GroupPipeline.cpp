@@ -4,6 +4,7 @@
 #include "nntp/GroupSearch.h"
 
 #include <deque>
+#include <vector>
 
 #include "nntp/NntpText.h"
 
@@ -15,21 +16,29 @@ bool CGroupSearch::QueryGroupCountsPipelined(const std::vector<std::string>& nam
     std::size_t nWaitingBytes = 0;
     std::size_t nNext = 0; // the next name to send
     std::string strLine;
+    std::vector<std::string> batch;
     for (const std::string& strName : names) {
-        // Fill the window; one command always goes, however long its name.
-        while (nNext < names.size() &&
-               (waiting.empty() || (waiting.size() < PIPELINE_COMMANDS && nWaitingBytes < PIPELINE_BYTES))) {
-            const std::string& strNextName = names[nNext++];
-            if (!IsSendableText(strNextName)) {
-                waiting.push_back(0);
-                continue;
+        // Once half the window has drained, fill it again in one write: small writes one
+        // after another would wait on each other's acknowledgements.
+        if (waiting.size() <= PIPELINE_COMMANDS / 2 && nWaitingBytes <= PIPELINE_BYTES / 2) {
+            batch.clear();
+            std::size_t nBatchBytes = 0;
+            while (nNext < names.size() && (waiting.empty() || (waiting.size() < PIPELINE_COMMANDS &&
+                                                                nWaitingBytes + nBatchBytes < PIPELINE_BYTES))) {
+                // One command always goes, however long its name.
+                const std::string& strNextName = names[nNext++];
+                if (!IsSendableText(strNextName)) {
+                    waiting.push_back(0);
+                    continue;
+                }
+                // NOTE: the space before the line end is what the server has always been sent.
+                batch.push_back("group " + strNextName + " ");
+                waiting.push_back(batch.back().size() + 2);
+                nBatchBytes += batch.back().size() + 2;
             }
-            // NOTE: the space before the line end is what the server has always been sent.
-            const std::string strCommand = "group " + strNextName + " ";
-            if (!m_connection.SendCommand(strCommand))
+            if (!batch.empty() && !m_connection.SendCommands(batch))
                 return false;
-            waiting.push_back(strCommand.size() + 2);
-            nWaitingBytes += strCommand.size() + 2;
+            nWaitingBytes += nBatchBytes;
         }
         // The oldest command's reply is the next line to arrive.
         const std::size_t nBytes = waiting.front();

@@ -47,13 +47,18 @@ public:
 
     // The same for every name in turn, each row handed to sink in the names' order, with
     // GROUP commands pipelined (RFC 3977 3.5): up to PIPELINE_COMMANDS commands, and about
-    // PIPELINE_BYTES of them, await their replies at any time, so neither side's buffers
-    // fill; each reply belongs to the oldest command still waiting. The bytes of each command
+    // PIPELINE_BYTES of them, await their replies at any time, so the replies owed always fit
+    // the receive buffer and neither side waits on the other; the window is filled again in
+    // one write once half of it has drained. Each reply belongs to the oldest command still
+    // waiting. The bytes of each command
     // are those QueryGroupCount sends. False when a reply could not be read.
     bool QueryGroupCountsPipelined(const std::vector<std::string>& names, CResultSink& sink);
 
-    static constexpr std::size_t PIPELINE_COMMANDS = 128;
-    static constexpr std::size_t PIPELINE_BYTES = 8 * 1024;
+    // The replies owed (a little longer than their commands) then fit the smallest default
+    // receive buffer of our platforms (64 KiB), so the server never waits on us while we
+    // wait to send.
+    static constexpr std::size_t PIPELINE_COMMANDS = 1024;
+    static constexpr std::size_t PIPELINE_BYTES = 32 * 1024;
 
     // The count a GROUP reply line gives: its second word when the status is 211, else 0.
     static std::int64_t GroupReplyCount(const std::string& strLine);
