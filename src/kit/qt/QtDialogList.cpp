@@ -1,6 +1,9 @@
 // The list control of a dialog: rows live in the back end's model, the view only shows them.
 #include "kit/qt/QtDialog.h"
 
+#include <array>
+#include <vector>
+
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QTreeView>
@@ -155,11 +158,39 @@ bool CQtDialog::SetColumnWidth(int nID, int nColumn, int nWidth)
     QTreeView* pList = pControl->m_pList;
     if (nWidth == LVSCW_AUTOSIZE) {
         // Every row counts, not only those on the screen (the view's own size hint looks at a
-        // sample): measure each text, then let the view add its margins to the widest.
+        // sample). Shaping a hundred thousand texts takes long, so a text of plain ASCII is
+        // taken as the sum of its characters' advances, which kerning can only make a little
+        // smaller; a sample of the widest such texts and every other text are measured, and
+        // the column is as wide as the widest measured or summed text.
         const CQtListModel* pModel = pControl->m_pModel;
         const QFontMetrics metrics(pList->font());
-        int nWidestRow = -1, nWidestText = -1;
-        for (int nRow = 0; nRow < pModel->rowCount(); ++nRow) {
+        const int nSubItem = pModel->SubItemOf(nColumn);
+        std::array<int, 128> advances;
+        advances.fill(-1);
+        const auto estimate = [&](const std::string& strText) {
+            int nSum = 0;
+            for (const char c : strText) {
+                const auto nByte = static_cast<unsigned char>(c);
+                if (nByte >= 128)
+                    return -1; // not plain ASCII: measured as it is
+                if (advances[nByte] < 0)
+                    advances[nByte] = metrics.horizontalAdvance(QChar(nByte));
+                nSum += advances[nByte];
+            }
+            return nSum;
+        };
+        const int nRows = pModel->rowCount();
+        std::vector<int> estimates(static_cast<std::size_t>(nRows));
+        int nWidestEstimate = -1;
+        for (int nRow = 0; nRow < nRows; ++nRow) {
+            estimates[static_cast<std::size_t>(nRow)] = estimate(pModel->GetText(nRow, nSubItem));
+            nWidestEstimate = std::max(nWidestEstimate, estimates[static_cast<std::size_t>(nRow)]);
+        }
+        int nWidestRow = -1, nWidestText = -1, nSampled = 0;
+        for (int nRow = 0; nRow < nRows; ++nRow) {
+            const int nEstimate = estimates[static_cast<std::size_t>(nRow)];
+            if (nEstimate >= 0 && (nEstimate < nWidestEstimate || ++nSampled > 256))
+                continue;
             const int nText =
                 metrics.horizontalAdvance(pModel->data(pModel->index(nRow, nColumn), Qt::DisplayRole).toString());
             if (nText > nWidestText) {
@@ -168,6 +199,8 @@ bool CQtDialog::SetColumnWidth(int nID, int nColumn, int nWidth)
             }
         }
         nWidth = nWidestRow < 0 ? 0 : pList->sizeHintForIndex(pModel->index(nWidestRow, nColumn)).width();
+        if (nWidestRow >= 0 && nWidestEstimate > nWidestText)
+            nWidth += nWidestEstimate - nWidestText;
     }
     pList->header()->resizeSection(nColumn, nWidth);
     return true;
