@@ -6,7 +6,8 @@
 #include "nntp/GroupResult.h"
 
 // Writes the rows in the chosen format. Names are written as the server sent their bytes,
-// except in JSON, where bytes that are not UTF-8 are escaped so the document stays valid.
+// except in JSON, where bytes that are not UTF-8 are escaped so the document stays valid, and
+// in the table, which is for the terminal and shows control bytes escaped.
 void WriteResults(std::ostream& out, const std::vector<CGroupResult>& results, EOutputFormat eFormat);
 
 // The JSON string literal for a text (quotes included).

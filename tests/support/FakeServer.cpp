@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 
 namespace {
@@ -71,6 +72,12 @@ CFakeServer& CFakeServer::AcceptNext()
 CFakeServer& CFakeServer::StopListening()
 {
     m_steps.push_back({CStep::STOP_LISTENING, {}});
+    return *this;
+}
+
+CFakeServer& CFakeServer::Repeat(std::string strBytes, int nMilliseconds)
+{
+    m_steps.push_back({CStep::REPEAT, std::move(strBytes), nMilliseconds});
     return *this;
 }
 
@@ -192,6 +199,30 @@ void CFakeServer::Run()
             close(m_nListen);
             m_nListen = -1;
             break;
+        case CStep::REPEAT: {
+            // Until the client closes: poll for writability so the test's end is noticed.
+            // Without pauses, big sends, so the server is never what slows the client down.
+            std::string strChunk = step.m_strText;
+            while (step.m_nMilliseconds == 0 && strChunk.size() < 65536)
+                strChunk += step.m_strText;
+            pollfd entry{m_nClient, POLLOUT, 0};
+            std::size_t nOffset = 0; // a part sent is continued, so the pattern stays whole
+            while (!m_bStop && m_nClient >= 0) {
+                if (poll(&entry, 1, 20) <= 0)
+                    continue;
+                const ssize_t n = send(m_nClient, strChunk.data() + nOffset, strChunk.size() - nOffset,
+                                       MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+                    break;
+                if (n > 0) {
+                    m_nRepeated += n;
+                    nOffset = (nOffset + static_cast<std::size_t>(n)) % strChunk.size();
+                }
+                if (step.m_nMilliseconds > 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(step.m_nMilliseconds));
+            }
+            break;
+        }
         case CStep::ACCEPT:
             if (!AcceptClient()) {
                 m_bFinished = true;
