@@ -11,6 +11,7 @@
 #include "cli/TerminalText.h"
 #include "nntp/Connection.h"
 #include "nntp/GroupResult.h"
+#include "nntp/GroupRows.h"
 #include "nntp/GroupSearch.h"
 #include "nntp/SearchOutcomeText.h"
 #include "kestrum/Settings.h"
@@ -23,24 +24,27 @@ namespace {
 enum : int { EXIT_SEARCHED = 0, EXIT_SERVER = 1, EXIT_USAGE = 2, EXIT_REFUSED = 3 };
 
 // What the rows may take before the search is stopped: with the line and listing limits of
-// the connection and the sort's scratch space, this keeps the whole program under 300 MB
-// whatever a server sends (a real server's 1,000,000 groups take about 75 MB).
-constexpr std::size_t MAX_HELD = 144u * 1024 * 1024;
+// the connection, this keeps the whole program under 300 MB whatever a server sends (a real
+// server's 1,000,000 groups take about 100 MB by this count). Each row is counted as its
+// name's bytes and ROW_COST: its record, room for the records' vector to grow, and the
+// sort's scratch space.
+constexpr std::size_t MAX_HELD = 160u * 1024 * 1024;
+constexpr std::size_t ROW_COST = 64;
 
 // Collects the rows; on a terminal, shows how many have arrived while a long listing runs.
 class CCollectingSink : public CResultSink {
 public:
-    explicit CCollectingSink(bool bShowProgress) : m_bShowProgress(bShowProgress) {}
+    CCollectingSink(CGroupRows& rows, bool bShowProgress) : m_rows(rows), m_bShowProgress(bShowProgress) {}
 
     void AddResult(const std::string& strName, std::int64_t nCount) override
     {
-        m_results.push_back({strName, nCount});
-        // The record, and the name's own block when it is too long to live inside the record.
-        m_nHeld += sizeof(CGroupResult) + (strName.size() >= 16 ? strName.size() + 17 : 0);
-        if (m_bShowProgress && m_results.size() % 1000 == 0) {
+        m_rows.Add(strName, nCount);
+        // The name's bytes, the record with room for the vector to grow, the sort's scratch.
+        m_nHeld += strName.size() + ROW_COST;
+        if (m_bShowProgress && m_rows.Size() % 1000 == 0) {
             const auto now = std::chrono::steady_clock::now();
             if (now - m_lastShown >= std::chrono::milliseconds(100)) {
-                std::fprintf(stderr, "\r%zu groups received...", m_results.size());
+                std::fprintf(stderr, "\r%zu groups received...", m_rows.Size());
                 m_bShown = true;
                 m_lastShown = now;
             }
@@ -56,9 +60,8 @@ public:
         m_bShown = false;
     }
 
-    std::vector<CGroupResult> m_results;
-
 private:
+    CGroupRows& m_rows;
     bool m_bShowProgress;
     std::size_t m_nHeld = 0;
     bool m_bShown = false;
@@ -119,7 +122,10 @@ int main(int argc, char** argv)
     }
 
     CSettings settings;
-    settings.LoadSettings(options.m_strProfile ? *options.m_strProfile : GetProfilePath("kestrum"));
+    if (options.m_strProfile)
+        settings.LoadSettings(*options.m_strProfile);
+    else
+        settings.LoadSettings(GetProfilePath("kestrum"), GetOldProfilePath("kestrum"));
     if (options.m_strServer)
         settings.m_strServer = *options.m_strServer;
     if (options.m_nPort)
@@ -163,7 +169,10 @@ int main(int argc, char** argv)
         return EXIT_SERVER;
     }
 
-    CCollectingSink sink(IsStderrTerminal());
+    // NOTE: never freed: the end of the process gives the memory back faster than a million
+    // records released one by one.
+    CGroupRows& rows = *new CGroupRows;
+    CCollectingSink sink(rows, IsStderrTerminal());
     CGroupSearch search(connection, connect);
     const CSearchOutcome outcome = search.Run(options.m_strText, settings.m_bFast != 0, sink);
     sink.ClearProgress();
@@ -192,16 +201,13 @@ int main(int argc, char** argv)
     SortState state;
     state.m_nSortColumn = options.m_bSortByName ? 0 : 1;
     state.m_bSortFlag = options.m_bReverse ? 0 : 1;
-    std::vector<CGroupResult>& results = sink.m_results;
-    std::stable_sort(results.begin(), results.end(), [&](const CGroupResult& a, const CGroupResult& b) {
-        return CompareResults(reinterpret_cast<std::intptr_t>(&a), reinterpret_cast<std::intptr_t>(&b),
-                              reinterpret_cast<std::intptr_t>(&state)) < 0;
-    });
+    rows.Sort(state);
 
     const EOutputFormat eFormat =
         options.m_eFormat ? *options.m_eFormat : (IsStdoutTerminal() ? EOutputFormat::Table : EOutputFormat::Tsv);
     std::ios::sync_with_stdio(false);
-    WriteResults(std::cout, results, eFormat);
+    SetStdoutBinary();
+    WriteResults(std::cout, rows.Results(), eFormat);
     std::cout.flush();
     if (!std::cout) {
         std::cerr << "kestrum-find: could not write the results\n";

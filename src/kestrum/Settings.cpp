@@ -8,8 +8,13 @@ namespace {
 const char SECTION[] = "Setup";
 }
 
-void CSettings::LoadSettings(const std::string& strProfile)
+void CSettings::LoadSettings(const std::string& strProfileIn, const std::string& strOldProfile)
 {
+    // The first save writes strProfileIn, so from then on the old file is left alone.
+    const std::string& strProfile =
+        !strOldProfile.empty() && !ProfileExists(strProfileIn) && ProfileExists(strOldProfile)
+            ? strOldProfile
+            : strProfileIn;
     m_strServer = ProfileGetString(SECTION, "Server", {}, strProfile);
     if (m_strServer.size() > static_cast<std::size_t>(MAX_SERVER_LENGTH))
         m_strServer.resize(MAX_SERVER_LENGTH);
@@ -26,9 +31,11 @@ bool CSettings::SaveSettings(const std::string& strProfile) const
         std::error_code ignored;
         std::filesystem::create_directories(directory, ignored);
     }
-    bool bOk = ProfileWriteString(SECTION, "Server", m_strServer, strProfile);
-    bOk = ProfileWriteString(SECTION, "Port", std::to_string(m_nPort), strProfile) && bOk;
-    bOk = ProfileWriteString(SECTION, "Timeout", std::to_string(m_nTimeout), strProfile) && bOk;
-    bOk = ProfileWriteString(SECTION, "Fast", std::to_string(m_bFast), strProfile) && bOk;
-    return bOk;
+    // One replacement of the file: a crash leaves all four old values or all four new ones.
+    return ProfileWriteSection(SECTION,
+                               {{"Server", m_strServer},
+                                {"Port", std::to_string(m_nPort)},
+                                {"Timeout", std::to_string(m_nTimeout)},
+                                {"Fast", std::to_string(m_bFast)}},
+                               strProfile);
 }

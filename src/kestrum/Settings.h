@@ -15,8 +15,9 @@ struct CSettings {
     int m_nTimeout = DEFAULT_TIMEOUT; // milliseconds the connect step waits for the greeting
     BOOL m_bFast = TRUE;              // nonzero: the server knows LIST COUNTS
 
-    // Reads the four keys; an absent key (or file) gives the default.
-    void LoadSettings(const std::string& strProfile);
+    // Reads the four keys; an absent key (or file) gives the default. While strProfile does
+    // not exist, an existing strOldProfile (where an older version kept it) is read instead.
+    void LoadSettings(const std::string& strProfile, const std::string& strOldProfile = {});
 
     // Writes all four keys, in the order Server, Port, Timeout, Fast. False when any write
     // failed; the values in memory stay in force either way.

@@ -16,9 +16,17 @@ void CConnection::SetDefaultReadTimeout(int nTimeout)
     s_nDefaultReadTimeout = nTimeout;
 }
 
-CConnection::CConnection() : m_pRead(m_buffer), m_pEnd(m_buffer), m_nReadTimeout(s_nDefaultReadTimeout)
+CConnection::CConnection()
+    : m_buffer(std::make_unique_for_overwrite<char[]>(BUFFER_SIZE)), m_pRead(m_buffer.get()),
+      m_pEnd(m_buffer.get()), m_nReadTimeout(s_nDefaultReadTimeout)
 {
-    std::memset(m_buffer, 0, sizeof m_buffer);
+    m_buffer[0] = '\0';
+}
+
+void CConnection::EmptyBuffer()
+{
+    m_buffer[0] = '\0';
+    m_pRead = m_pEnd = m_buffer.get();
 }
 
 CConnection::~CConnection() = default;
@@ -34,8 +42,7 @@ CConnectResult CConnection::Connect(const std::string& strServer, int nPort, int
         result.m_nLastError = CAsyncSocket::GetLastError();
 
     // Whatever was left of the old connection means nothing for the new one.
-    std::memset(m_buffer, 0, sizeof m_buffer);
-    m_pRead = m_pEnd = m_buffer;
+    EmptyBuffer();
     m_nOwed = 1; // the greeting
     m_bInReply = false;
     m_bUnsure = false;
@@ -47,7 +54,11 @@ CConnectResult CConnection::Connect(const std::string& strServer, int nPort, int
     m_bGreeted = FillBuffer(nTimeout);
     if (m_bGreeted) {
         result.m_bGreeting = true;
-        result.m_strGreeting = m_buffer; // up to the first zero byte
+        // Up to the first zero byte, and no more than the program has always shown.
+        const char* pszGreeting = m_buffer.get();
+        const std::size_t nLimit = std::min<std::size_t>(GREETING_LIMIT, static_cast<std::size_t>(m_pEnd - pszGreeting));
+        const void* pZero = std::memchr(pszGreeting, '\0', nLimit);
+        result.m_strGreeting.assign(pszGreeting, pZero ? static_cast<const char*>(pZero) - pszGreeting : nLimit);
     } else {
         result.m_nGreetingError = CAsyncSocket::GetLastError();
     }
@@ -62,9 +73,10 @@ bool CConnection::FillBuffer(int nTimeout)
     const bool bDeadlineFirst = m_deadline && *m_deadline <= end;
     if (bDeadlineFirst)
         end = *m_deadline;
+    // The text of an earlier fill is gone whatever happens; only its first byte is wiped, so a
+    // reader that looks at it finds the end.
+    EmptyBuffer();
     for (;;) {
-        std::memset(m_buffer, 0, sizeof m_buffer);
-        m_pEnd = m_buffer;
         if (!m_pSocket) {
             m_bClosed = true;
             m_eReadError = EReadError::Closed;
@@ -75,9 +87,10 @@ bool CConnection::FillBuffer(int nTimeout)
             GiveUp(EReadError::TimeUp);
             return false;
         }
-        const int nReceived = m_pSocket->Receive(m_buffer, BUFFER_SIZE - 1);
+        const int nReceived = m_pSocket->Receive(m_buffer.get(), BUFFER_SIZE - 1);
         if (nReceived > 0) {
-            m_pEnd = m_buffer + nReceived;
+            m_pEnd = m_buffer.get() + nReceived;
+            *m_pEnd = '\0';
             return true;
         }
         if (nReceived == 0) {
@@ -116,16 +129,14 @@ void CConnection::GiveUp(EReadError eReason)
     m_bUnsure = false;
     m_strPartial.clear();
     m_strPartial.shrink_to_fit();
-    std::memset(m_buffer, 0, sizeof m_buffer);
-    m_pRead = m_pEnd = m_buffer;
-    m_strPartial.clear();
+    EmptyBuffer();
 }
 
 bool CConnection::Refill()
 {
     if (!FillBuffer(m_nReadTimeout))
         return false;
-    m_pRead = m_buffer;
+    m_pRead = m_buffer.get();
     return true;
 }
 
@@ -142,10 +153,13 @@ bool CConnection::ReadWord(std::string& strWord)
     for (;;) {
         if (*m_pRead == '\0' && !Refill())
             return false;
-        if (!IsSpace(*m_pRead))
-            strWord += *m_pRead++;
-        if (!IsSpace(*m_pRead))
-            continue;
+        // The run of word bytes up to whitespace or the zero byte that ends the fill's text.
+        const char* pStart = m_pRead;
+        while (*m_pRead != '\0' && !IsSpace(*m_pRead))
+            ++m_pRead;
+        strWord.append(pStart, static_cast<std::size_t>(m_pRead - pStart));
+        if (*m_pRead == '\0')
+            continue; // the word may go on in the next fill
         ++m_pRead; // exactly one whitespace byte ends a word
         return true;
     }
@@ -292,7 +306,7 @@ void CConnection::Drain()
         // that never falls silent is given up once it has sent more than a listing may hold.
         std::uint64_t nDiscarded = 0;
         while (Refill()) {
-            nDiscarded += static_cast<std::uint64_t>(m_pEnd - m_buffer);
+            nDiscarded += static_cast<std::uint64_t>(m_pEnd - m_buffer.get());
             if (nDiscarded > m_nMaxListing) {
                 GiveUp(EReadError::ListingTooLarge);
                 break;
@@ -316,11 +330,10 @@ void CConnection::Drain()
     // Then whatever has already arrived, without waiting; this also notices a closed peer.
     std::uint64_t nDiscarded = 0;
     while (!m_bClosed && FillBuffer(0)) {
-        nDiscarded += static_cast<std::uint64_t>(m_pEnd - m_buffer);
+        nDiscarded += static_cast<std::uint64_t>(m_pEnd - m_buffer.get());
         if (nDiscarded > m_nMaxListing)
             GiveUp(EReadError::ListingTooLarge); // a server that never stops sending
     }
-    std::memset(m_buffer, 0, sizeof m_buffer);
-    m_pRead = m_pEnd = m_buffer;
+    EmptyBuffer();
     m_strPartial.clear();
 }
