@@ -34,7 +34,7 @@ TEST(KestrumFind, PrintsTheRowsSortedAndExitsZero)
     };
     for (const auto& c : cases) {
         CFakeServer server;
-        server.Send(GREETING).WaitForLine("MODE READER").Send("200 reader\r\n")
+        server.Send(GREETING).AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader\r\n")
             .WaitForLine("list counts *c*")
             .Send("215 list\r\njunk 0 1 0 y\r\ncomp.lang.c++ 9 3 7 y\r\ncomp.lang.c 13 1 11 y\r\n.\r\n");
         server.Start();
@@ -50,7 +50,7 @@ TEST(KestrumFind, PrintsTheRowsSortedAndExitsZero)
 TEST(KestrumFind, SettingsComeFromTheProfileUnlessGiven)
 {
     CFakeServer server;
-    server.Send(GREETING).WaitForLine("MODE READER").Send("200 reader\r\n")
+    server.Send(GREETING).AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader\r\n")
         .WaitForLine("list newsgroups *x*").Send("215 desc\r\n.\r\n");
     server.Start();
     CTempDir dir;
@@ -80,7 +80,7 @@ TEST(KestrumFind, FailuresGiveTheirExitStatusAndAClearMessage)
     };
     for (const auto& c : cases) {
         CFakeServer server;
-        server.Send(GREETING).WaitForLine("MODE READER");
+        server.Send(GREETING).AnswerCapabilities().WaitForLine("MODE READER");
         for (const std::string& strStep : c.script) {
             if (strStep == "<close>")
                 server.StopListening().CloseConnection(); // a reconnect finds nobody
@@ -117,7 +117,7 @@ TEST(KestrumFind, UnreachableServerAndUsageErrors)
 
     const CProcessResult bad = RunProcess(KESTRUM_FIND_PATH, {"--port", "x"});
     EXPECT_EQ(bad.m_nExitCode, 2);
-    EXPECT_EQ(bad.m_strErr, "kestrum-find: bad number for --port: 'x' (1 to 65535)\nTry 'kestrum-find --help'.\n");
+    EXPECT_EQ(LfLineEnds(bad.m_strErr), "kestrum-find: bad number for --port: 'x' (1 to 65535)\nTry 'kestrum-find --help'.\n");
 
     EXPECT_EQ(RunProcess(KESTRUM_FIND_PATH, {"--help"}).m_nExitCode, 0);
     EXPECT_EQ(RunProcess(KESTRUM_FIND_PATH, {"--version"}).m_strOut, "kestrum-find 1.0\n");
@@ -135,7 +135,7 @@ TEST(KestrumFind, ServerBytesReachTheTerminalOnlyEscaped)
                                    ".\r\n";
     const auto run = [&](const std::string& strFormat) {
         CFakeServer server;
-        server.Send(GREETING).WaitForLine("MODE READER").Send("200 reader\r\n")
+        server.Send(GREETING).AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader\r\n")
             .WaitForLine("list counts **").Send(strListing);
         server.Start();
         return RunFind(server, {"--format", strFormat});
@@ -163,8 +163,10 @@ TEST(KestrumFind, ServerBytesReachTheTerminalOnlyEscaped)
     };
     for (const auto& m : messages) {
         CFakeServer server;
-        server.Send(m.strGreeting).WaitForLine("MODE READER").Send("200 reader\r\n")
-            .WaitForLine("list counts **").Send(m.strRefusal);
+        server.Send(m.strGreeting);
+        if (m.strGreeting[0] == '2')
+            server.AnswerCapabilities();
+        server.WaitForLine("MODE READER").Send("200 reader\r\n").WaitForLine("list counts **").Send(m.strRefusal);
         server.Start();
         const CProcessResult result = RunFind(server, {});
         EXPECT_NE(result.m_strErr.find(m.pszShown), std::string::npos) << result.m_strErr;
@@ -175,7 +177,7 @@ TEST(KestrumFind, ServerBytesReachTheTerminalOnlyEscaped)
 TEST(KestrumFind, OneLongNameDoesNotWidenTheWholeTable)
 {
     CFakeServer server;
-    server.Send(GREETING).WaitForLine("MODE READER").Send("200 reader\r\n")
+    server.Send(GREETING).AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader\r\n")
         .WaitForLine("list counts **")
         .Send("215 list\r\nlong." + std::string(60000, 'n') + " 1 1 9 y\r\na.b 1 1 5 y\r\n.\r\n");
     server.Start();
@@ -200,7 +202,7 @@ TEST(KestrumFind, EndlessServersEndWithAClearErrorAndNoRows)
     };
     for (const auto& c : cases) {
         CFakeServer server;
-        server.Send(GREETING).WaitForLine("MODE READER").Send("200 reader\r\n")
+        server.Send(GREETING).AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader\r\n")
             .WaitForLine("list counts **").Send("215 list\r\n").Repeat(c.strRepeat);
         server.Start();
         const CProcessResult result = RunFind(server, {});
@@ -222,7 +224,7 @@ TEST(KestrumFind, MaxTimeStopsAServerThatDrips)
         if (c.bInGreeting)
             server.Repeat("2", 50);
         else
-            server.Send(GREETING).WaitForLine("MODE READER").Send("200 reader\r\n")
+            server.Send(GREETING).AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader\r\n")
                 .WaitForLine("list counts **").Send("215 list\r\n").Repeat("x", 50);
         server.Start();
         const auto start = std::chrono::steady_clock::now();

@@ -1,12 +1,5 @@
 #include "FakeServer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 
 namespace {
@@ -15,17 +8,7 @@ constexpr int STEP_TIMEOUT_MS = 5000; // a script step never waits longer for th
 
 CFakeServer::CFakeServer()
 {
-    m_nListen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int nOne = 1;
-    setsockopt(m_nListen, SOL_SOCKET, SO_REUSEADDR, &nOne, sizeof nOne);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(m_nListen, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(m_nListen, 8);
-    socklen_t nLength = sizeof address;
-    getsockname(m_nListen, reinterpret_cast<sockaddr*>(&address), &nLength);
-    m_nPort = ntohs(address.sin_port);
+    m_listen = ListenOnLoopback(m_nPort);
 }
 
 CFakeServer::~CFakeServer()
@@ -33,10 +16,8 @@ CFakeServer::~CFakeServer()
     m_bStop = true;
     if (m_thread.joinable())
         m_thread.join();
-    if (m_nClient >= 0)
-        close(m_nClient);
-    if (m_nListen >= 0)
-        close(m_nListen);
+    CloseSocket(m_client);
+    CloseSocket(m_listen);
 }
 
 CFakeServer& CFakeServer::Send(std::string strBytes)
@@ -73,6 +54,11 @@ CFakeServer& CFakeServer::StopListening()
 {
     m_steps.push_back({CStep::STOP_LISTENING, {}});
     return *this;
+}
+
+CFakeServer& CFakeServer::AnswerCapabilities(std::string strReply)
+{
+    return WaitForLine("CAPABILITIES").Send(std::move(strReply));
 }
 
 CFakeServer& CFakeServer::Repeat(std::string strBytes, int nMilliseconds)
@@ -115,16 +101,14 @@ void CFakeServer::SetFailure(const std::string& strFailure)
 
 bool CFakeServer::AcceptClient()
 {
-    if (m_nClient >= 0)
-        close(m_nClient);
-    m_nClient = -1;
+    CloseSocket(m_client);
+    m_client = NO_SOCKET;
     m_strPending.clear();
-    pollfd entry{m_nListen, POLLIN, 0};
-    for (int nWaited = 0; nWaited < STEP_TIMEOUT_MS && !m_bStop; nWaited += 20) {
-        if (poll(&entry, 1, 20) > 0) {
-            m_nClient = accept4(m_nListen, nullptr, nullptr, SOCK_CLOEXEC);
+    for (int nWaited = 0; nWaited < STEP_TIMEOUT_MS && !m_bStop && m_listen != NO_SOCKET; nWaited += 20) {
+        if (WaitReadable(m_listen, 20)) {
+            m_client = AcceptConnection(m_listen);
             ++m_nConnections;
-            return m_nClient >= 0;
+            return m_client != NO_SOCKET;
         }
     }
     SetFailure("no client connected");
@@ -133,11 +117,10 @@ bool CFakeServer::AcceptClient()
 
 bool CFakeServer::ReceiveSome(int nMilliseconds)
 {
-    pollfd entry{m_nClient, POLLIN, 0};
-    if (poll(&entry, 1, nMilliseconds) <= 0)
+    if (!WaitReadable(m_client, nMilliseconds))
         return false;
     char buffer[4096];
-    const ssize_t n = recv(m_nClient, buffer, sizeof buffer, 0);
+    const int n = ::ReceiveSome(m_client, buffer, sizeof buffer);
     if (n <= 0)
         return false;
     m_strPending.append(buffer, static_cast<std::size_t>(n));
@@ -172,7 +155,7 @@ void CFakeServer::Run()
             break;
         switch (step.m_eKind) {
         case CStep::SEND:
-            send(m_nClient, step.m_strText.data(), step.m_strText.size(), MSG_NOSIGNAL);
+            SendAll(m_client, step.m_strText);
             break;
         case CStep::WAIT_LINE: {
             std::string strLine;
@@ -192,32 +175,21 @@ void CFakeServer::Run()
             std::this_thread::sleep_for(std::chrono::milliseconds(step.m_nMilliseconds));
             break;
         case CStep::CLOSE:
-            close(m_nClient);
-            m_nClient = -1;
+            CloseSocket(m_client);
+            m_client = NO_SOCKET;
             break;
         case CStep::STOP_LISTENING:
-            close(m_nListen);
-            m_nListen = -1;
+            CloseSocket(m_listen);
+            m_listen = NO_SOCKET;
             break;
         case CStep::REPEAT: {
-            // Until the client closes: poll for writability so the test's end is noticed.
-            // Without pauses, big sends, so the server is never what slows the client down.
+            // Until the client closes (a send then fails) or the test ends. Without pauses,
+            // big sends, so the server is never what slows the client down.
             std::string strChunk = step.m_strText;
             while (step.m_nMilliseconds == 0 && strChunk.size() < 65536)
                 strChunk += step.m_strText;
-            pollfd entry{m_nClient, POLLOUT, 0};
-            std::size_t nOffset = 0; // a part sent is continued, so the pattern stays whole
-            while (!m_bStop && m_nClient >= 0) {
-                if (poll(&entry, 1, 20) <= 0)
-                    continue;
-                const ssize_t n = send(m_nClient, strChunk.data() + nOffset, strChunk.size() - nOffset,
-                                       MSG_NOSIGNAL | MSG_DONTWAIT);
-                if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
-                    break;
-                if (n > 0) {
-                    m_nRepeated += n;
-                    nOffset = (nOffset + static_cast<std::size_t>(n)) % strChunk.size();
-                }
+            while (!m_bStop && m_client != NO_SOCKET && SendAll(m_client, strChunk)) {
+                m_nRepeated += static_cast<long long>(strChunk.size());
                 if (step.m_nMilliseconds > 0)
                     std::this_thread::sleep_for(std::chrono::milliseconds(step.m_nMilliseconds));
             }
@@ -233,19 +205,13 @@ void CFakeServer::Run()
     }
     m_bFinished = true;
     // Keep recording what the client sends until the test ends.
-    while (!m_bStop && m_nClient >= 0)
+    while (!m_bStop && m_client != NO_SOCKET)
         ReceiveSome(20);
 }
 
 int UnusedPort()
 {
-    const int nSocket = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(nSocket, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t nLength = sizeof address;
-    getsockname(nSocket, reinterpret_cast<sockaddr*>(&address), &nLength);
-    close(nSocket);
-    return ntohs(address.sin_port);
+    int nPort = 0;
+    CloseSocket(ListenOnLoopback(nPort));
+    return nPort;
 }
