@@ -1,6 +1,7 @@
 #!/bin/sh
 # Sets up this machine for Kestrum's tests (apt: compiler, CMake, GoogleTest, Qt 6, INN),
-# builds everything and runs the whole test suite, the real-server tests included.
+# builds everything and runs the whole test suite, the real-server tests included; in CI
+# (CI=true) also the fuzz targets (scripts/fuzz.sh).
 set -eu
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,3 +16,8 @@ SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo -E"
 cd "$BUILD"
 $SUDO ctest --output-on-failure --timeout 600 "$@"
+
+# In CI (or when asked), the fuzz targets run too: about 30 s each.
+if [ "${CI:-}" = true ] || [ -n "${KESTRUM_FUZZ_TIME:-}" ]; then
+    "$ROOT/scripts/fuzz.sh"
+fi
