@@ -175,7 +175,7 @@ int main(int argc, char** argv)
     const EOutputFormat eFormat =
         options.m_eFormat ? *options.m_eFormat : (IsStdoutTerminal() ? EOutputFormat::Table : EOutputFormat::Tsv);
     std::ios::sync_with_stdio(false);
-    WriteResults(std::cout, rows.Results(), eFormat);
+    WriteResults(std::cout, rows, eFormat);
     std::cout.flush();
     if (!std::cout) {
         std::cerr << "kestrum-find: could not write the results\n";

@@ -71,7 +71,7 @@ protected:
         const std::string strStatus = User().TextWhenShown(IDC_STATUS);
         EXPECT_TRUE(strStatus == "0" || strStatus == "1") << strStatus;
         EXPECT_TRUE(server.WaitFinished());
-        EXPECT_EQ(server.Received(), "MODE READER\r\n");
+        EXPECT_EQ(server.Received(), "CAPABILITIES\r\nMODE READER\r\n");
         EXPECT_EQ(User().Focus(), IDC_GROUPS);
 
         EXPECT_TRUE(User().Press(EKey::Escape));
@@ -100,7 +100,7 @@ protected:
         EXPECT_EQ(columns[0].m_nWidth, 360);
         EXPECT_EQ(columns[1].m_strHeading, "Count");
         EXPECT_EQ(columns[1].m_nFormat, LVCFMT_RIGHT);
-        EXPECT_GT(columns[1].m_nWidth, 60); // widened from 60 so that "4000000000" fits
+        EXPECT_GT(columns[1].m_nWidth, 60); // widened from 60 to show "4000000000" whole
         EXPECT_EQ(CKestrumDlg::GetLiveRecordCount(), 3);
         EXPECT_TRUE(server.WaitFinished());
         EXPECT_EQ(server.Failure(), "");
@@ -141,7 +141,7 @@ protected:
         ASSERT_TRUE(User().Press(EKey::Enter));
         EXPECT_TRUE(User().IsFinished());
         EXPECT_EQ(CKestrumDlg::GetLiveRecordCount(), 0);
-        EXPECT_EQ(server.Received(), "MODE READER\r\nlist counts *comp*\r\n");
+        EXPECT_EQ(server.Received(), "CAPABILITIES\r\nMODE READER\r\nlist counts *comp*\r\n");
     }
 
     void TabMovesAmongTheTabStopsInTemplateOrder()

@@ -37,7 +37,7 @@ TEST(KestrumFind, PrintsTheRowsSortedAndExitsZero)
     };
     for (const auto& c : cases) {
         CFakeServer server;
-        server.Send(GREETING).WaitForLine("MODE READER").Send("200 reader\r\n")
+        server.Send(GREETING).AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader\r\n")
             .WaitForLine("list counts *c*")
             .Send("215 list\r\njunk 0 1 0 y\r\ncomp.lang.c++ 9 3 7 y\r\ncomp.lang.c 13 1 11 y\r\n.\r\n");
         server.Start();
@@ -53,7 +53,7 @@ TEST(KestrumFind, PrintsTheRowsSortedAndExitsZero)
 TEST(KestrumFind, SettingsComeFromTheProfileUnlessGiven)
 {
     CFakeServer server;
-    server.Send(GREETING).WaitForLine("MODE READER").Send("200 reader\r\n")
+    server.Send(GREETING).AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader\r\n")
         .WaitForLine("list newsgroups *x*").Send("215 desc\r\n.\r\n");
     server.Start();
     CTempDir dir;
@@ -80,7 +80,7 @@ TEST(KestrumFind, FailuresGiveTheirExitStatusAndAClearMessage)
     };
     for (const auto& c : cases) {
         CFakeServer server;
-        server.Send(GREETING).WaitForLine("MODE READER");
+        server.Send(GREETING).AnswerCapabilities().WaitForLine("MODE READER");
         for (const std::string& strStep : c.script) {
             if (strStep == "<close>")
                 server.StopListening().CloseConnection(); // a reconnect finds nobody

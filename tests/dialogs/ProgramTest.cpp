@@ -28,7 +28,7 @@ void CProgramTest::WriteProfile(const std::string& strServer, int nPort, int nTi
 
 CFakeServer& CProgramTest::Greet(CFakeServer& server, const std::string& strGreeting)
 {
-    return server.Send(strGreeting).WaitForLine("MODE READER").Send("200 reader mode\r\n");
+    return server.Send(strGreeting).AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader mode\r\n");
 }
 
 void CProgramTest::StartProgram()

@@ -25,7 +25,7 @@ protected:
     void ExpectConnectionUntouched()
     {
         EXPECT_EQ(m_server.Connections(), 1);
-        EXPECT_EQ(m_server.Received(), "MODE READER\r\n");
+        EXPECT_EQ(m_server.Received(), "CAPABILITIES\r\nMODE READER\r\n");
         EXPECT_EQ(User().Text(IDC_ANSWER, IDD_KESTRUM_DIALOG), GREETING);
     }
 

@@ -56,6 +56,11 @@ CFakeServer& CFakeServer::StopListening()
     return *this;
 }
 
+CFakeServer& CFakeServer::AnswerCapabilities(std::string strReply)
+{
+    return WaitForLine("CAPABILITIES").Send(std::move(strReply));
+}
+
 void CFakeServer::Start()
 {
     m_thread = std::thread([this] { Run(); });

@@ -26,6 +26,8 @@ public:
     CFakeServer& CloseConnection();
     CFakeServer& AcceptNext(); // waits for the client's next connection
     CFakeServer& StopListening(); // later connection attempts are refused
+    // Waits for CAPABILITIES and answers it; by default as an older server does, unknown.
+    CFakeServer& AnswerCapabilities(std::string strReply = "500 What?\r\n");
 
     void Start();
     int Port() const { return m_nPort; }
