@@ -176,6 +176,7 @@ protected:
 
         ASSERT_TRUE(User().PressAlt('F'));
         EXPECT_EQ(User().Rows(IDC_LIST), (CRows{{"alt.test", "5"}}));
+        EXPECT_EQ(User().Focus(), IDC_FIND) << "a mnemonic clicks its button as the mouse does";
         ASSERT_TRUE(User().PressAlt('C'));
         EXPECT_EQ(User().Text(IDC_ANSWER), "200 second\r\n");
         EXPECT_EQ(server.Connections(), 2);
