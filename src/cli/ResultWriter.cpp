@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <ranges>
 #include <cstdio>
 
 namespace {
@@ -135,7 +136,11 @@ std::string CsvField(std::string_view strText)
     return strOut;
 }
 
-void WriteResults(std::ostream& out, const std::vector<CGroupResult>& results, EOutputFormat eFormat)
+namespace {
+
+// TRows: a random-access range of CGroupResult, in the order to write.
+template <class TRows>
+void WriteRows(std::ostream& out, const TRows& results, EOutputFormat eFormat)
 {
     switch (eFormat) {
     case EOutputFormat::Tsv: {
@@ -188,4 +193,33 @@ void WriteResults(std::ostream& out, const std::vector<CGroupResult>& results, E
         break;
     }
     }
+}
+
+} // namespace
+
+void WriteResults(std::ostream& out, const std::vector<CGroupResult>& results, EOutputFormat eFormat)
+{
+    WriteRows(out, results, eFormat);
+}
+
+void WriteResults(std::ostream& out, const CGroupRows& rows, EOutputFormat eFormat)
+{
+    const std::vector<CGroupResult>& results = rows.Results();
+    const std::vector<std::uint32_t>& order = rows.Order();
+    if (order.empty()) {
+        WriteRows(out, results, eFormat);
+        return;
+    }
+    const std::uint32_t* pEnd = order.data() + order.size();
+    const auto sorted = order | std::views::transform([&results, pEnd](const std::uint32_t& nIndex) -> const CGroupResult& {
+        // The rows are read out of arrival order: fetch records and names a few rows ahead,
+        // so the memory is there by the time they are written.
+        const std::uint32_t* pIndex = &nIndex;
+        if (pEnd - pIndex > 8)
+            __builtin_prefetch(&results[pIndex[8]]);
+        if (pEnd - pIndex > 4)
+            __builtin_prefetch(results[pIndex[4]].m_strName.data());
+        return results[nIndex];
+    });
+    WriteRows(out, sorted, eFormat);
 }

@@ -85,6 +85,7 @@ std::string DescribeSocketError(int nError)
 
 int main(int argc, char** argv)
 {
+    SetStdoutBinary(); // standard output's bytes are the same on every platform
     const CParseResult parsed = ParseFindOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.m_strError.empty())
         return UsageError(parsed.m_strError);
@@ -174,8 +175,7 @@ int main(int argc, char** argv)
     const EOutputFormat eFormat =
         options.m_eFormat ? *options.m_eFormat : (IsStdoutTerminal() ? EOutputFormat::Table : EOutputFormat::Tsv);
     std::ios::sync_with_stdio(false);
-    SetStdoutBinary();
-    WriteResults(std::cout, rows.Results(), eFormat);
+    WriteResults(std::cout, rows, eFormat);
     std::cout.flush();
     if (!std::cout) {
         std::cerr << "kestrum-find: could not write the results\n";

@@ -10,12 +10,20 @@
 //
 // Split of work. A back end makes windows and controls from the program's templates, keeps
 // their state (texts, check marks, rows), shows them and reports what the user does. The kit
-// owns the behaviour that must be the same everywhere: the dialog manager's keyboard rules
-// (Tab/Shift+Tab among tab stops in template order, Enter, Escape, Alt+mnemonics, F1,
-// Alt+F4), the close box becoming IDCANCEL, event dispatch through the program's event
-// tables, owner disabling, help contexts. So a back end reports raw key presses to the kit
-// first (CDialogEvents::OnKeyDown) and lets a control see only those the kit did not take;
-// the typing rules of edit boxes are kit functions the back end calls (EditRules.h).
+// owns the behaviour that must be the same everywhere: the close box becoming IDCANCEL, event
+// dispatch through the program's event tables, owner disabling, help contexts.
+//
+// Who owns the keyboard depends on the platform:
+// - qt and memory: the kit. Its dialog manager rules (Tab/Shift+Tab among tab stops in
+//   template order, Enter, Escape, Alt+mnemonics, F1, Alt+F4) live in kit/Dialog.h. The back
+//   end reports raw key presses to the kit first (CDialogEvents::OnKeyDown) and lets a control
+//   see only those the kit did not take; the typing rules of edit boxes are kit functions the
+//   back end calls (EditRules.h).
+// - win32: the platform's own dialog manager (IsDialogMessage), so every key behaves exactly
+//   as in any Windows dialog; edit boxes type by the platform's rules (ES_NUMBER, one line).
+//   The back end reports only F1 through OnKeyDown (the kit turns it into ID_HELP), and
+//   reports what the dialog manager makes of the other keys: OnCommand (Enter, Escape,
+//   mnemonics) and OnSysCommand (Alt+F4, Alt+Space). The kit's own key rules stay unused there.
 //
 // Threads: everything runs on the one user-interface thread. No call here may throw.
 //

@@ -38,6 +38,8 @@ CConnectResult CConnection::Connect(const std::string& strServer, int nPort, int
     m_bUnsure = false;
     m_bClosed = false;
 
+    m_capabilities = CCapabilities();
+
     m_bGreeted = FillBuffer(nTimeout);
     if (m_bGreeted) {
         result.m_bGreeting = true;
@@ -49,8 +51,41 @@ CConnectResult CConnection::Connect(const std::string& strServer, int nPort, int
     } else {
         result.m_nGreetingError = CAsyncSocket::GetLastError();
     }
+    // Only a server that welcomed us (200, 201) is asked anything before MODE READER.
+    std::string strGreeting;
+    const bool bWelcomed = m_bGreeted && (m_buffer[0] == '2') && ReadStatusLine(strGreeting);
+    if (bWelcomed)
+        AskCapabilities();
     SendCommand("MODE READER");
+    if (m_capabilities.m_bModeReader && !m_capabilities.m_bReader) {
+        // A mode-switching server offers its reader commands only after MODE READER, and
+        // what it said before no longer holds (RFC 3977 5.3).
+        std::string strReply;
+        m_capabilities = CCapabilities();
+        if (ReadStatusLine(strReply) && strReply.rfind('2', 0) == 0)
+            AskCapabilities();
+    }
     return result;
+}
+
+bool CConnection::AskCapabilities()
+{
+    m_capabilities = CCapabilities();
+    std::string strLine;
+    if (!SendCommand("CAPABILITIES") || !ReadStatusLine(strLine))
+        return false;
+    if (strLine.compare(0, 3, "101") != 0 || (strLine.size() > 3 && !IsSpace(strLine[3])))
+        return true; // an older server (500 What?): nothing known
+    StartListing();
+    CCapabilities capabilities;
+    bool bEnd = false;
+    while (ReadListLine(strLine, bEnd) && !bEnd)
+        capabilities.AddLine(strLine);
+    if (!bEnd)
+        return false; // cut short: half a listing says nothing for sure
+    capabilities.m_bKnown = true;
+    m_capabilities = std::move(capabilities);
+    return true;
 }
 
 bool CConnection::FillBuffer(int nTimeout)

@@ -5,6 +5,7 @@
 
 #include "kit/AsyncSocket.h"
 #include "kit/Types.h"
+#include "nntp/Capabilities.h"
 
 // What the connect step shows: the connect call's result, the last socket error (only
 // meaningful when the connect call succeeded at once) and the greeting text as received.
@@ -38,8 +39,17 @@ public:
     CConnection& operator=(const CConnection&) = delete;
 
     // Closes any old connection (sending nothing), connects to strServer:nPort, waits up to
-    // nTimeout ms for the greeting and sends MODE READER. A negative time-out counts as 0.
+    // nTimeout ms for the greeting, asks a greeting server for its capabilities and sends
+    // MODE READER. A negative time-out counts as 0. MODE READER's reply is left owed, except
+    // on a mode-switching server, whose capabilities are asked again once it has switched.
     CConnectResult Connect(const std::string& strServer, int nPort, int nTimeout);
+
+    // Sends CAPABILITIES and reads the whole reply. Any status but 101 leaves the
+    // capabilities unknown. False when no whole reply could be read (nothing is known then).
+    bool AskCapabilities();
+
+    // What the server said of itself at the last Connect (or AskCapabilities).
+    const CCapabilities& GetCapabilities() const { return m_capabilities; }
 
     // Waits up to nTimeout ms (negative: 0) for one receive, which replaces the buffer's text
     // (a zero byte follows it). True when data arrived: it ends the wait at once. False, with
@@ -92,6 +102,7 @@ private:
     void NoteFailedRead();
 
     std::unique_ptr<CAsyncSocket> m_pSocket;
+    CCapabilities m_capabilities;
     // On the heap: the object stays small, and only the bytes a receive brings are touched.
     std::unique_ptr<char[]> m_buffer;
     char* m_pRead;           // next byte to look at

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <numeric>
 
 void CGroupRows::Add(std::string_view name, std::int64_t nCount)
@@ -16,13 +17,14 @@ void CGroupRows::Add(std::string_view name, std::int64_t nCount)
 
 void CGroupRows::Sort(const SortState& state)
 {
-    SortResults(m_results, state);
+    m_order = SortOrder(m_results, state);
 }
 
 void CGroupRows::Clear()
 {
-    // Swapped out, so the vector's memory goes too, not only its elements.
+    // Swapped out, so the vectors' memory goes too, not only their elements.
     std::vector<CGroupResult>().swap(m_results);
+    std::vector<std::uint32_t>().swap(m_order);
     m_names.release();
 }
 
@@ -50,22 +52,33 @@ void ApplyOrder(std::vector<CGroupResult>& results, std::vector<std::uint32_t>& 
 
 // Stable by construction: least significant byte first, each pass keeping the order of
 // equal bytes. Each item holds its key in the high 32 bits and its old index in the low.
-void RadixSortHigh32(std::vector<std::uint64_t>& items, int nKeyBytes)
+void RadixSortHigh32(std::uint64_t* pItems, std::size_t nItems, int nKeyBytes)
 {
-    std::vector<std::uint64_t> scratch(items.size());
+    const auto pScratch = std::make_unique_for_overwrite<std::uint64_t[]>(nItems);
+    std::uint64_t* pFrom = pItems;
+    std::uint64_t* pTo = pScratch.get();
     for (int nByte = 0; nByte < nKeyBytes; ++nByte) {
         const int nShift = 32 + 8 * nByte;
         std::array<std::size_t, 257> starts{};
-        for (const std::uint64_t item : items)
-            ++starts[((item >> nShift) & 0xFF) + 1];
+        for (std::size_t i = 0; i < nItems; ++i)
+            ++starts[((pFrom[i] >> nShift) & 0xFF) + 1];
         std::partial_sum(starts.begin(), starts.end(), starts.begin());
-        for (const std::uint64_t item : items)
-            scratch[starts[(item >> nShift) & 0xFF]++] = item;
-        items.swap(scratch);
+        for (std::size_t i = 0; i < nItems; ++i)
+            pTo[starts[(pFrom[i] >> nShift) & 0xFF]++] = pFrom[i];
+        std::swap(pFrom, pTo);
     }
+    if (pFrom != pItems)
+        std::memcpy(pItems, pFrom, nItems * sizeof *pItems);
 }
 
-void SortByCount(std::vector<CGroupResult>& results, bool bHighestFirst)
+std::vector<std::uint32_t> Identity(std::size_t nSize)
+{
+    std::vector<std::uint32_t> order(nSize);
+    std::iota(order.begin(), order.end(), 0u);
+    return order;
+}
+
+std::vector<std::uint32_t> CountOrder(const std::vector<CGroupResult>& results, bool bHighestFirst)
 {
     const auto [pMin, pMax] = std::minmax_element(results.begin(), results.end(),
         [](const CGroupResult& a, const CGroupResult& b) { return a.m_nCount < b.m_nCount; });
@@ -74,30 +87,43 @@ void SortByCount(std::vector<CGroupResult>& results, bool bHighestFirst)
     // Unsigned differences cannot overflow, whatever the counts.
     const std::uint64_t nSpan = static_cast<std::uint64_t>(nMax) - static_cast<std::uint64_t>(nMin);
     if (nSpan == 0)
-        return; // all equal: a stable sort keeps the order
+        return Identity(results.size()); // all equal: a stable sort keeps the order
     const auto key = [&](std::int64_t nCount) {
         return bHighestFirst ? static_cast<std::uint64_t>(nMax) - static_cast<std::uint64_t>(nCount)
                              : static_cast<std::uint64_t>(nCount) - static_cast<std::uint64_t>(nMin);
     };
     if (nSpan > std::numeric_limits<std::uint32_t>::max()) {
         // Counts this far apart are rare: the general stable sort on the keys.
-        std::stable_sort(results.begin(), results.end(), [&](const CGroupResult& a, const CGroupResult& b) {
-            return key(a.m_nCount) < key(b.m_nCount);
+        std::vector<std::uint32_t> order = Identity(results.size());
+        std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return key(results[a].m_nCount) < key(results[b].m_nCount);
         });
-        return;
+        return order;
+    }
+    const std::size_t nItems = results.size();
+    if (nSpan < std::max<std::uint64_t>(nItems, 65536)) {
+        // Counts close together (the usual case): one counting sort straight into the order,
+        // reading the records front to back twice; a table no larger than the rows.
+        std::vector<std::uint32_t> starts(static_cast<std::size_t>(nSpan) + 2, 0);
+        for (const CGroupResult& result : results)
+            ++starts[static_cast<std::size_t>(key(result.m_nCount)) + 1];
+        std::partial_sum(starts.begin(), starts.end(), starts.begin());
+        std::vector<std::uint32_t> order(nItems);
+        for (std::uint32_t i = 0; i < nItems; ++i)
+            order[starts[static_cast<std::size_t>(key(results[i].m_nCount))]++] = i;
+        return order;
     }
     int nKeyBytes = 1;
     while (nKeyBytes < 4 && (nSpan >> (8 * nKeyBytes)) != 0)
         ++nKeyBytes;
-    std::vector<std::uint64_t> items(results.size());
-    for (std::uint32_t i = 0; i < results.size(); ++i)
-        items[i] = (key(results[i].m_nCount) << 32) | i;
-    RadixSortHigh32(items, nKeyBytes);
-    std::vector<std::uint32_t> order(results.size());
-    for (std::size_t i = 0; i < items.size(); ++i)
-        order[i] = static_cast<std::uint32_t>(items[i]);
-    std::vector<std::uint64_t>().swap(items);
-    ApplyOrder(results, order);
+    auto pItems = std::make_unique_for_overwrite<std::uint64_t[]>(nItems);
+    for (std::uint32_t i = 0; i < nItems; ++i)
+        pItems[i] = (key(results[i].m_nCount) << 32) | i;
+    RadixSortHigh32(pItems.get(), nItems, nKeyBytes);
+    std::vector<std::uint32_t> order(nItems);
+    for (std::size_t i = 0; i < nItems; ++i)
+        order[i] = static_cast<std::uint32_t>(pItems[i]);
+    return order;
 }
 
 // The first eight bytes of a name as one number that orders as the bytes do; shorter names
@@ -110,7 +136,7 @@ std::uint64_t NamePrefix(std::string_view name)
     return nPrefix;
 }
 
-void SortByName(std::vector<CGroupResult>& results, bool bAscending)
+std::vector<std::uint32_t> NameOrder(const std::vector<CGroupResult>& results, bool bAscending)
 {
     struct CItem {
         std::uint64_t m_nPrefix;
@@ -131,31 +157,27 @@ void SortByName(std::vector<CGroupResult>& results, bool bAscending)
     std::vector<std::uint32_t> order(results.size());
     for (std::size_t i = 0; i < items.size(); ++i)
         order[i] = items[i].m_nIndex;
-    std::vector<CItem>().swap(items);
-    ApplyOrder(results, order);
+    return order;
 }
 
 } // namespace
 
-void SortResults(std::vector<CGroupResult>& results, const SortState& state)
+std::vector<std::uint32_t> SortOrder(const std::vector<CGroupResult>& results, const SortState& state)
 {
     if (results.size() < 2)
-        return;
-    if (results.size() > std::numeric_limits<std::uint32_t>::max()) {
-        std::stable_sort(results.begin(), results.end(), [&](const CGroupResult& a, const CGroupResult& b) {
-            return CompareResults(reinterpret_cast<std::intptr_t>(&a), reinterpret_cast<std::intptr_t>(&b),
-                                  reinterpret_cast<std::intptr_t>(&state)) < 0;
-        });
-        return;
-    }
+        return Identity(results.size());
     switch (state.m_nSortColumn) {
     case 0:
-        SortByName(results, state.m_bSortFlag != 0);
-        break;
+        return NameOrder(results, state.m_bSortFlag != 0);
     case 1:
-        SortByCount(results, state.m_bSortFlag != 0);
-        break;
+        return CountOrder(results, state.m_bSortFlag != 0);
     default:
-        break; // every row compares equal: the order stays
+        return Identity(results.size()); // every row compares equal: the order stays
     }
+}
+
+void SortResults(std::vector<CGroupResult>& results, const SortState& state)
+{
+    std::vector<std::uint32_t> order = SortOrder(results, state);
+    ApplyOrder(results, order);
 }

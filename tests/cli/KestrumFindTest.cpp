@@ -32,7 +32,7 @@ TEST(KestrumFind, PrintsTheRowsSortedAndExitsZero)
     };
     for (const auto& c : cases) {
         CFakeServer server;
-        server.Send(GREETING).WaitForLine("MODE READER").Send("200 reader\r\n")
+        server.Send(GREETING).AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader\r\n")
             .WaitForLine("list counts *c*")
             .Send("215 list\r\njunk 0 1 0 y\r\ncomp.lang.c++ 9 3 7 y\r\ncomp.lang.c 13 1 11 y\r\n.\r\n");
         server.Start();
@@ -48,7 +48,7 @@ TEST(KestrumFind, PrintsTheRowsSortedAndExitsZero)
 TEST(KestrumFind, SettingsComeFromTheProfileUnlessGiven)
 {
     CFakeServer server;
-    server.Send(GREETING).WaitForLine("MODE READER").Send("200 reader\r\n")
+    server.Send(GREETING).AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader\r\n")
         .WaitForLine("list newsgroups *x*").Send("215 desc\r\n.\r\n");
     server.Start();
     CTempDir dir;
@@ -75,7 +75,7 @@ TEST(KestrumFind, FailuresGiveTheirExitStatusAndAClearMessage)
     };
     for (const auto& c : cases) {
         CFakeServer server;
-        server.Send(GREETING).WaitForLine("MODE READER");
+        server.Send(GREETING).AnswerCapabilities().WaitForLine("MODE READER");
         for (const std::string& strStep : c.script) {
             if (strStep == "<close>")
                 server.StopListening().CloseConnection(); // a reconnect finds nobody
@@ -112,7 +112,7 @@ TEST(KestrumFind, UnreachableServerAndUsageErrors)
 
     const CProcessResult bad = RunProcess(KESTRUM_FIND_PATH, {"--port", "x"});
     EXPECT_EQ(bad.m_nExitCode, 2);
-    EXPECT_EQ(bad.m_strErr, "kestrum-find: bad number for --port: 'x' (1 to 65535)\nTry 'kestrum-find --help'.\n");
+    EXPECT_EQ(LfLineEnds(bad.m_strErr), "kestrum-find: bad number for --port: 'x' (1 to 65535)\nTry 'kestrum-find --help'.\n");
 
     EXPECT_EQ(RunProcess(KESTRUM_FIND_PATH, {"--help"}).m_nExitCode, 0);
     EXPECT_EQ(RunProcess(KESTRUM_FIND_PATH, {"--version"}).m_strOut, "kestrum-find 1.0\n");

@@ -37,7 +37,7 @@ std::vector<std::string> ReadWords(CConnection& connection)
 TEST(Connection, ConnectShowsTheGreetingAndSwitchesToReaderMode)
 {
     CFakeServer server;
-    server.Send("200 news.example ready\r\n").WaitForLine("MODE READER").Send("200 reader\r\n");
+    server.Send("200 news.example ready\r\n").AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader\r\n");
     server.Start();
     CConnection connection;
     const CConnectResult result = connection.Connect("localhost", server.Port() + 0x10000, 5000);
@@ -45,8 +45,8 @@ TEST(Connection, ConnectShowsTheGreetingAndSwitchesToReaderMode)
     EXPECT_TRUE(result.m_bGreeting);
     EXPECT_EQ(result.m_strGreeting, "200 news.example ready\r\n");
     EXPECT_TRUE(server.WaitFinished()) << server.Failure();
-    EXPECT_EQ(server.Received(), "MODE READER\r\n");
-    EXPECT_EQ(connection.OwedReplies(), 2); // the greeting and the MODE READER reply
+    EXPECT_EQ(server.Received(), "CAPABILITIES\r\nMODE READER\r\n");
+    EXPECT_EQ(connection.OwedReplies(), 1); // the MODE READER reply
 }
 
 TEST(Connection, UnreachableServerFailsAtOnceWithItsError)
@@ -87,14 +87,12 @@ TEST(Connection, WordsAsTheServerSplitsThem)
     };
     for (const auto& c : cases) {
         CFakeServer server;
-        server.Send("200 hi\r\n").WaitForLine("MODE READER");
+        server.Send("200 hi\r\n").AnswerCapabilities().WaitForLine("MODE READER");
         for (const std::string& strChunk : c.chunks)
             server.Pause(50).Send(strChunk);
         CConnection connection;
         connection.SetReadTimeout(400);
         ConnectTo(connection, server);
-        std::string strGreeting;
-        ASSERT_TRUE(connection.ReadLine(strGreeting));
         EXPECT_EQ(ReadWords(connection), c.words) << c.pszName;
         EXPECT_TRUE(server.WaitFinished()) << server.Failure();
     }
@@ -103,7 +101,7 @@ TEST(Connection, WordsAsTheServerSplitsThem)
 TEST(Connection, FillTakesWaitingDataEvenWithoutTimeOutAndWaitsOnlyInSilence)
 {
     CFakeServer server;
-    server.Send("200 hi\r\n").WaitForLine("MODE READER").Send("waiting\r\n");
+    server.Send("200 hi\r\n").AnswerCapabilities().WaitForLine("MODE READER").Send("waiting\r\n");
     CConnection connection;
     ConnectTo(connection, server);
     ASSERT_TRUE(server.WaitFinished()) << server.Failure();
@@ -125,7 +123,7 @@ TEST(Connection, FillTakesWaitingDataEvenWithoutTimeOutAndWaitsOnlyInSilence)
 TEST(Connection, FillEndsAsSoonAsDataArrives)
 {
     CFakeServer server;
-    server.Send("200 hi\r\n").WaitForLine("MODE READER").Pause(150).Send("late\r\n");
+    server.Send("200 hi\r\n").AnswerCapabilities().WaitForLine("MODE READER").Pause(150).Send("late\r\n");
     CConnection connection;
     ConnectTo(connection, server);
     const auto start = Clock::now();
@@ -148,12 +146,12 @@ TEST(Connection, GreetingSlowerThanTheTimeOutIsNotShown)
 TEST(Connection, ClosedConnectionEndsReadsAtOnce)
 {
     CFakeServer server;
-    server.Send("200 hi\r\n").WaitForLine("MODE READER").Send("200 reader\r\nlast").CloseConnection();
+    server.Send("200 hi\r\n").AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader\r\nlast").CloseConnection();
     CConnection connection;
     connection.SetReadTimeout(60000);
     ConnectTo(connection, server);
     const auto start = Clock::now();
-    EXPECT_EQ(ReadWords(connection), (std::vector<std::string>{"200", "hi", "", "200", "reader", ""}));
+    EXPECT_EQ(ReadWords(connection), (std::vector<std::string>{"200", "reader", ""}));
     EXPECT_TRUE(connection.IsClosed());
     EXPECT_LT(MillisecondsSince(start), 30000);
 }
@@ -161,7 +159,7 @@ TEST(Connection, ClosedConnectionEndsReadsAtOnce)
 TEST(Connection, DrainDiscardsWhatIsOwedWithoutWaitingForSilence)
 {
     CFakeServer server;
-    server.Send("200 hi\r\n").WaitForLine("MODE READER").Pause(100).Send("200 reader\r\n");
+    server.Send("200 hi\r\n").AnswerCapabilities().WaitForLine("MODE READER").Pause(100).Send("200 reader\r\n");
     CConnection connection;
     connection.SetReadTimeout(20000);
     ConnectTo(connection, server);
@@ -175,7 +173,7 @@ TEST(Connection, DrainDiscardsWhatIsOwedWithoutWaitingForSilence)
 TEST(Connection, CommandsCannotCarryLineBreaksOrZeroBytes)
 {
     CFakeServer server;
-    server.Send("200 hi\r\n").WaitForLine("MODE READER").WaitForLine("group a.b ");
+    server.Send("200 hi\r\n").AnswerCapabilities().WaitForLine("MODE READER").WaitForLine("group a.b ");
     CConnection connection;
     ConnectTo(connection, server);
     EXPECT_FALSE(connection.SendCommand("group x\r\nQUIT"));
@@ -183,7 +181,7 @@ TEST(Connection, CommandsCannotCarryLineBreaksOrZeroBytes)
     EXPECT_FALSE(connection.SendCommand(std::string("group x\0QUIT", 12)));
     EXPECT_TRUE(connection.SendCommand("group a.b "));
     EXPECT_TRUE(server.WaitFinished()) << server.Failure();
-    EXPECT_EQ(server.Received(), "MODE READER\r\ngroup a.b \r\n");
+    EXPECT_EQ(server.Received(), "CAPABILITIES\r\nMODE READER\r\ngroup a.b \r\n");
 }
 
 TEST(Connection, LinesAndWordsCrossTheEdgesOfLargeReads)

@@ -40,6 +40,7 @@ TEST(GroupRows, SortMatchesTheStableComparatorSortForEveryColumnAndFlag)
         std::vector<std::int64_t> counts; // drawn from, so many rows tie
     } const spans[] = {
         {"small counts", {0, 1, 2, 3, 250, 255, 256}},
+        {"span wider than the rows", {0, 70000, 65535, 3, 99999}},
         {"four-byte span", {0, 70000, 16777216, 4294967295LL, 12}},
         {"negative and huge", {-BIG - 1, -5, 0, 3000000000LL, BIG}},
         {"all equal", {42}},
@@ -73,7 +74,9 @@ TEST(GroupRows, NamesStayPutWhileRowsGrowAndGoWithClear)
     EXPECT_EQ(rows.Results()[0].m_strName, std::string_view("zero\0byte", 9));
     EXPECT_EQ(rows.Results()[100000].m_strName, "group.99999");
     rows.Sort({1, 1});
-    EXPECT_EQ(rows.Results()[0].m_strName, "group.99999");
+    ASSERT_EQ(rows.Order().size(), rows.Size());
+    EXPECT_EQ(rows.Results()[rows.Order()[0]].m_strName, "group.99999");
+    EXPECT_EQ(rows.Results()[0].m_strName.data(), pFirst); // sorting moves no record
     rows.Clear();
     EXPECT_TRUE(rows.Empty());
     rows.Add("again", 3);

@@ -23,7 +23,7 @@ const char GREETING[] = "200 news.example ready (posting ok)\r\n";
 // A fake server that greets, takes MODE READER and answers it; the test adds the rest.
 void Greet(CFakeServer& server)
 {
-    server.Send(GREETING).WaitForLine("MODE READER").Send("200 reader mode\r\n");
+    server.Send(GREETING).AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader mode\r\n");
 }
 
 struct CSearchRun {
@@ -72,7 +72,7 @@ TEST(GroupSearch, FastWayReadsEachListingLineByItsFields)
                                        {"big.binaries", 3000000000LL},
                                        {".dotted.group", 2},
                                        {"short.line", 0}}));
-    EXPECT_EQ(server.Received(), "MODE READER\r\nlist counts *comp.lang*\r\n");
+    EXPECT_EQ(server.Received(), "CAPABILITIES\r\nMODE READER\r\nlist counts *comp.lang*\r\n");
 }
 
 TEST(GroupSearch, EstimatedWayAsksEachGroupInTurn)
@@ -117,7 +117,7 @@ TEST(GroupSearch, TextWithLineBreaksOrZeroBytesIsNeverSent)
         EXPECT_EQ(run.m_outcome.m_eOutcome, ESearchOutcome::BadText);
         EXPECT_TRUE(server.WaitFinished()) << server.Failure();
         std::this_thread::sleep_for(std::chrono::milliseconds(50)); // anything sent has arrived
-        EXPECT_EQ(server.Received(), "MODE READER\r\n");
+        EXPECT_EQ(server.Received(), "CAPABILITIES\r\nMODE READER\r\n");
     }
 }
 
@@ -128,6 +128,7 @@ TEST(GroupSearch, ReconnectsWhenTheServerHasClosedTheConnection)
     server.CloseConnection() // as a server does with an idle reader
         .AcceptNext()
         .Send(GREETING)
+        .AnswerCapabilities()
         .WaitForLine("MODE READER")
         .Send("200 reader mode\r\n")
         .WaitForLine("list counts *a*")
@@ -169,7 +170,7 @@ TEST(GroupSearch, ReconnectWithoutGreetingGivesUpAtOnce)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_TRUE(server.WaitFinished()) << server.Failure();
     std::this_thread::sleep_for(std::chrono::milliseconds(50)); // anything sent has arrived
-    EXPECT_EQ(server.Received(), "MODE READER\r\nMODE READER\r\n"); // no search command
+    EXPECT_EQ(server.Received(), "CAPABILITIES\r\nMODE READER\r\nMODE READER\r\n"); // no search command
 }
 
 TEST(GroupSearch, ListingCutShortIsReportedNotTakenForTheWholeAnswer)

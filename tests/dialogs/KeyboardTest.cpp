@@ -75,7 +75,7 @@ TEST_F(CKeyboardTest, TypingLetsOnlyWhatABoxMayHold)
     EXPECT_EQ(User().Text(IDC_GROUPS), "comp.lang");
     ASSERT_TRUE(User().Click(IDC_FIND));
     EXPECT_TRUE(server.WaitFinished());
-    EXPECT_EQ(server.Received(), "MODE READER\r\nlist counts *comp.lang*\r\n");
+    EXPECT_EQ(server.Received(), "CAPABILITIES\r\nMODE READER\r\nlist counts *comp.lang*\r\n");
 
     ASSERT_TRUE(User().Type(IDC_STATUS, "7"));
     EXPECT_FALSE(User().Paste(IDC_ANSWER, "x"));

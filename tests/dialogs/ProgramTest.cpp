@@ -1,14 +1,12 @@
 #include "ProgramTest.h"
 
-#include <cstdlib>
-
+#include "TestEnvironment.h"
 #include "kit/AsyncSocket.h"
 #include "kit/WinApp.h"
 
 CProgramTest::CProgramTest()
 {
-    setenv("XDG_CONFIG_HOME", m_configDir.Path().c_str(), 1);
-    setenv("HOME", m_configDir.Path().c_str(), 1);
+    PointProfileDirectoryAt(m_configDir.Path());
     m_backend.SetModulePath("/opt/kestrum/kestrum");
     m_pApp = std::make_unique<CKestrumApp>();
     m_pUser = std::make_unique<CMemoryUser>(m_backend);
@@ -30,7 +28,7 @@ void CProgramTest::WriteProfile(const std::string& strServer, int nPort, int nTi
 
 CFakeServer& CProgramTest::Greet(CFakeServer& server, const std::string& strGreeting)
 {
-    return server.Send(strGreeting).WaitForLine("MODE READER").Send("200 reader mode\r\n");
+    return server.Send(strGreeting).AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader mode\r\n");
 }
 
 void CProgramTest::StartProgram()

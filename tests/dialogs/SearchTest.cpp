@@ -111,7 +111,7 @@ TEST_F(CSearchTest, EnterInTheSearchBoxEndsTheProgramAfterReleasingTheRecords)
     ASSERT_TRUE(User().Press(EKey::Enter));
     EXPECT_TRUE(User().IsFinished());
     EXPECT_EQ(CKestrumDlg::GetLiveRecordCount(), 0);
-    EXPECT_EQ(m_server.Received(), "MODE READER\r\nlist counts *comp*\r\n");
+    EXPECT_EQ(m_server.Received(), "CAPABILITIES\r\nMODE READER\r\nlist counts *comp*\r\n");
 }
 
 TEST_F(CSearchTest, EstimatedSearchAsksEachGroupAndKeepsCountingRows)

@@ -30,7 +30,7 @@ TEST_F(CStartupTest, ConnectsBeforeTheWindowShowsAndFillsTheBoxes)
     EXPECT_EQ(User().ScreenLog(),
               (std::vector<std::string>{"wait cursor", "normal cursor", "show 102"}));
     EXPECT_TRUE(server.WaitFinished());
-    EXPECT_EQ(server.Received(), "MODE READER\r\n");
+    EXPECT_EQ(server.Received(), "CAPABILITIES\r\nMODE READER\r\n");
     EXPECT_EQ(User().Focus(), IDC_GROUPS);
 
     EXPECT_TRUE(User().Press(EKey::Escape));

@@ -24,14 +24,15 @@ std::string GetModulePath()
 std::string GetProfileDirectory()
 {
     // The user's application-data folder: every user can write it, unlike the Windows
-    // directory where a bare profile name would go.
+    // directory where a bare profile name would go. %APPDATA% first, as users and tests
+    // may point it elsewhere; the shell's answer when it is not set.
+    const char* pszAppData = std::getenv("APPDATA");
+    if (pszAppData != nullptr && pszAppData[0] != '\0')
+        return pszAppData;
     char szPath[MAX_PATH];
     if (SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, szPath) == S_OK &&
         szPath[0] != '\0')
         return szPath;
-    const char* pszAppData = std::getenv("APPDATA");
-    if (pszAppData != nullptr && pszAppData[0] != '\0')
-        return pszAppData;
     return {}; // the bare name: the platform looks in the Windows directory
 }
 

@@ -31,7 +31,7 @@ INT_PTR CALLBACK DialogProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lPar
     auto* pDialog = reinterpret_cast<CWin32Dialog*>(GetWindowLongPtrW(hWnd, DWLP_USER));
     if (pDialog == nullptr)
         return FALSE;
-    LRESULT lResult = 0;
+    std::intptr_t lResult = 0; // LRESULT is long on 32-bit Windows, not intptr_t
     if (!pDialog->HandleMessage(nMessage, wParam, lParam, lResult))
         return FALSE;
     if (nMessage == WM_QUERYDRAGICON) // one of the messages whose result is the return value
@@ -132,6 +132,8 @@ CWin32Dialog::CWin32Dialog(CWin32Backend& backend, const CDialogTemplate& dialog
         } else if (IsStaticText(control) && (control.m_dwStyle & SS_TYPEMASK) == SS_LEFT) {
             WidenLabelToItsText(hChild);
         }
+        if (control.m_nID != IDC_STATIC)
+            m_controls.push_back({control.m_nID, hChild, control.m_eClass == EControlClass::ListView});
         hChild = GetWindow(hChild, GW_HWNDNEXT);
     }
     m_backend.Dialogs().push_back(this);
@@ -332,9 +334,12 @@ bool CWin32Dialog::HandleMessage(unsigned nMessage, std::uintptr_t wParam, std::
 
 void* CWin32Dialog::Control(int nID) const
 {
-    if (m_hWnd == nullptr || nID == IDC_STATIC)
+    if (nID == IDC_STATIC)
         return nullptr;
-    return GetDlgItem(Hwnd(m_hWnd), nID);
+    for (const CControl& control : m_controls)
+        if (control.m_nID == nID)
+            return control.m_hWnd;
+    return nullptr;
 }
 
 void CWin32Dialog::SetControlText(int nID, const std::string& strText)

@@ -76,10 +76,20 @@ private:
     void* List(int nID) const;     // HWND of list control nID, or null
     void HoldListRedraw(void* hList);
 
+    struct CControl {
+        int m_nID;
+        void* m_hWnd;  // HWND
+        bool m_bList;
+    };
+
     CWin32Backend& m_backend;
     const CDialogTemplate& m_template;
     CDialogEvents& m_events;
     void* m_hWnd = nullptr;        // HWND
+    // The controls' windows in template order, looked up here rather than asked of the
+    // platform each time: under Wine every GetDlgItem is a round trip to its server, which
+    // made 100,000 rows take minutes.
+    std::vector<CControl> m_controls;
     std::vector<void*> m_heldLists; // lists whose redraw is off until the handler returns
     bool m_bReporting = false;     // set once the window is made, cleared when it goes
     bool m_bEndModal = false;

@@ -4,8 +4,6 @@
 
 #include "kit/win32/Win32Dialog.h"
 
-#include <cstring>
-
 #include "kit/win32/Text.h"
 
 namespace {
@@ -34,12 +32,10 @@ int CALLBACK CompareThroughKit(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort
 
 void* CWin32Dialog::List(int nID) const
 {
-    HWND hControl = Hwnd(Control(nID));
-    if (hControl == nullptr)
-        return nullptr;
-    char szClass[32] = {};
-    GetClassNameA(hControl, szClass, sizeof szClass);
-    return std::strcmp(szClass, WC_LISTVIEWA) == 0 ? hControl : nullptr;
+    for (const CControl& control : m_controls)
+        if (control.m_nID == nID)
+            return control.m_bList ? control.m_hWnd : nullptr;
+    return nullptr;
 }
 
 // NOTE: a handler that fills a list inserts its rows one by one; a list that redraws and
@@ -90,7 +86,7 @@ int CWin32Dialog::InsertItem(int nID, int nIndex, std::intptr_t nData, unsigned 
 bool CWin32Dialog::SetItemText(int nID, int nRow, int nSubItem, const std::string& strText)
 {
     HWND hList = Hwnd(List(nID));
-    if (hList == nullptr || nRow < 0 || nRow >= GetItemCount(nID))
+    if (hList == nullptr)
         return false;
     HoldListRedraw(hList);
     std::wstring strWide = ListItemWide(strText);

@@ -58,4 +58,9 @@ add_executable(Kestrum WIN32
     ${CMAKE_CURRENT_LIST_DIR}/TheApp.cpp
 )
 target_link_libraries(Kestrum PRIVATE kit_win32 kestrum_app kestrum_win32_resources)
+target_link_options(Kestrum PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>) # no symbols shipped
 install(TARGETS Kestrum RUNTIME DESTINATION bin)
+
+# The list benchmark, built only when asked for: cmake --build BUILD --target win32_list_bench
+add_executable(win32_list_bench EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/bench/win32_list_bench.cpp)
+target_link_libraries(win32_list_bench PRIVATE kit_win32 kestrum_core)
