@@ -8,14 +8,14 @@
 
 #include "nntp/NntpText.h"
 
-bool CGroupSearch::QueryGroupCountsPipelined(const std::vector<std::string>& names, CResultSink& sink)
+CGroupSearch::EGroupsEnd CGroupSearch::QueryGroupCountsPipelined(
+    const std::vector<std::string>& names, const std::function<bool(const std::string&, std::int64_t)>& fnAddRow)
 {
     // The bytes of each command still waiting for its reply, oldest first; 0 for a name that
     // was never sent (it holds a zero byte) and so has no reply to wait for.
     std::deque<std::size_t> waiting;
     std::size_t nWaitingBytes = 0;
     std::size_t nNext = 0; // the next name to send
-    std::string strLine;
     std::vector<std::string> batch;
     for (const std::string& strName : names) {
         // Once half the window has drained, fill it again in one write: small writes one
@@ -37,7 +37,7 @@ bool CGroupSearch::QueryGroupCountsPipelined(const std::vector<std::string>& nam
                 nBatchBytes += batch.back().size() + 2;
             }
             if (!batch.empty() && !m_connection.SendCommands(batch))
-                return false;
+                return EGroupsEnd::ReplyFailed;
             nWaitingBytes += nBatchBytes;
         }
         // The oldest command's reply is the next line to arrive.
@@ -46,11 +46,11 @@ bool CGroupSearch::QueryGroupCountsPipelined(const std::vector<std::string>& nam
         std::int64_t nCount = 0;
         if (nBytes != 0) {
             nWaitingBytes -= nBytes;
-            if (!m_connection.ReadStatusLine(strLine))
-                return false;
-            nCount = GroupReplyCount(strLine);
+            if (!ReadGroupReply(nCount))
+                return EGroupsEnd::ReplyFailed;
         }
-        sink.AddResult(strName, nCount);
+        if (!fnAddRow(strName, nCount))
+            return EGroupsEnd::RowsStopped;
     }
-    return true;
+    return EGroupsEnd::Done;
 }

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "nntp/Connection.h"
@@ -11,19 +12,35 @@ class CResultSink {
 public:
     virtual ~CResultSink() = default;
     virtual void AddResult(const std::string& strName, std::int64_t nCount) = 0;
+    // True when the sink can hold no more rows: the search then ends with TooManyGroups.
+    virtual bool IsFull() const { return false; }
 };
 
 enum class ESearchOutcome {
-    Done,         // the listing was read to its end (maybe without rows)
-    Refused,      // the server answered the search command with a status other than 215
-    BadText,      // the text holds CR, LF or NUL: nothing was sent
-    NoConnection, // no connection could be had, or the server went silent before replying
-    Cut,          // the connection closed or stalled inside the listing: rows may be missing
+    Done,            // the listing was read to its end (maybe without rows)
+    Refused,         // the server answered the search command with a status other than 215
+    BadText,         // the text holds CR, LF or NUL: nothing was sent
+    NoConnection,    // no connection could be had before the search
+    Closed,          // the server closed the connection during the search
+    Silent,          // the server stopped answering during the search (see m_eStage)
+    LineTooLong,     // the server sent a line longer than CConnection::MAX_LINE
+    ListingTooLarge, // the listing grew past CConnection::MAX_LISTING
+    TooManyGroups,   // the sink could hold no more rows
+    TimeUp,          // the connection's deadline passed
+};
+
+// Where in the search it ended.
+enum class ESearchStage {
+    Command, // before the search command's status line was read
+    Listing, // inside the listing
+    Groups,  // the estimated way's GROUP commands
 };
 
 struct CSearchOutcome {
     ESearchOutcome m_eOutcome = ESearchOutcome::Done;
+    ESearchStage m_eStage = ESearchStage::Command;
     std::string m_strStatus; // the status line of the search command's reply, when read
+    std::size_t m_nRows = 0; // rows handed to the sink
 };
 
 // The group search: which groups contain a text and how many articles each holds, either
@@ -42,17 +59,19 @@ public:
     bool ReadCountsEntry(std::string& strName, std::int64_t& nCount);
 
     // Sends GROUP for strName and reads the server's estimate: the second word of a 211
-    // reply, else 0. False when no reply line could be read.
+    // reply, else 0. A reply that comes late gives 0 and is thrown away when it comes.
+    // False when the connection closed, the server stopped answering, or a limit broke.
     bool QueryGroupCount(const std::string& strName, std::int64_t& nCount);
 
-    // The same for every name in turn, each row handed to sink in the names' order, with
-    // GROUP commands pipelined (RFC 3977 3.5): up to PIPELINE_COMMANDS commands, and about
-    // PIPELINE_BYTES of them, await their replies at any time, so the replies owed always fit
-    // the receive buffer and neither side waits on the other; the window is filled again in
-    // one write once half of it has drained. Each reply belongs to the oldest command still
-    // waiting. The bytes of each command
-    // are those QueryGroupCount sends. False when a reply could not be read.
-    bool QueryGroupCountsPipelined(const std::vector<std::string>& names, CResultSink& sink);
+    // The same for every name in turn, each count handed to fnAddRow in the names' order
+    // (false from it stops), with GROUP commands pipelined (RFC 3977 3.5): up to
+    // PIPELINE_COMMANDS commands, and about PIPELINE_BYTES of them, await their replies at any
+    // time, and the window is filled again in one write once half of it has drained. Each
+    // reply is read as QueryGroupCount reads it and belongs to the oldest command still
+    // waiting, so a late reply gives 0 and is thrown away when it comes, shifting nothing.
+    enum class EGroupsEnd { Done, ReplyFailed, RowsStopped };
+    EGroupsEnd QueryGroupCountsPipelined(const std::vector<std::string>& names,
+                                         const std::function<bool(const std::string&, std::int64_t)>& fnAddRow);
 
     // The replies owed (a little longer than their commands) then fit the smallest default
     // receive buffer of our platforms (64 KiB), so the server never waits on us while we
@@ -60,11 +79,12 @@ public:
     static constexpr std::size_t PIPELINE_COMMANDS = 1024;
     static constexpr std::size_t PIPELINE_BYTES = 32 * 1024;
 
-    // The count a GROUP reply line gives: its second word when the status is 211, else 0.
-    static std::int64_t GroupReplyCount(const std::string& strLine);
-
 private:
     bool Prepare();
+    bool ReadReplyStatus(std::string& strLine, std::string_view expected);
+    // The reply to one GROUP: its count, 0 for another status or a reply that came late.
+    bool ReadGroupReply(std::int64_t& nCount);
+    void Fail(CSearchOutcome& outcome, ESearchStage eStage) const;
     CConnection& m_connection;
     std::function<void()> m_fnReconnect;
     bool m_bListEnded = false;

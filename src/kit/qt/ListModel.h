@@ -35,16 +35,11 @@ public:
     // False when the row is absent or no column shows the subitem.
     bool SetText(int nRow, int nSubItem, const std::string& strText);
     std::string GetText(int nRow, int nSubItem) const;
+    // The subitem column nColumn shows, or -1.
+    int GetSubItem(int nColumn) const;
     bool SetItemData(int nRow, std::intptr_t nData);
     std::intptr_t GetItemData(int nRow) const;
     int GetRowCount() const { return static_cast<int>(m_rows.size()); }
-    // The subitem column nColumn shows; -1 when there is no such column.
-    int SubItemOf(int nColumn) const
-    {
-        return nColumn >= 0 && nColumn < static_cast<int>(m_columns.size())
-                   ? m_columns[static_cast<std::size_t>(nColumn)].m_nSubItem
-                   : -1;
-    }
 
     // Orders the rows by pfnCompare on their item data; equal rows keep their order, and
     // persistent indexes (selection, focus) move with their rows.

@@ -2,9 +2,9 @@
 #include "kit/qt/QtDialog.h"
 
 #include <array>
-#include <vector>
+#include <cmath>
 
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QTreeView>
 
@@ -155,53 +155,48 @@ bool CQtDialog::SetColumnWidth(int nID, int nColumn, int nWidth)
     const CControl* pControl = FindList(nID);
     if (pControl == nullptr || nColumn < 0 || nColumn >= pControl->m_pModel->columnCount())
         return false;
-    QTreeView* pList = pControl->m_pList;
-    if (nWidth == LVSCW_AUTOSIZE) {
-        // Every row counts, not only those on the screen (the view's own size hint looks at a
-        // sample). Shaping a hundred thousand texts takes long, so a text of plain ASCII is
-        // taken as the sum of its characters' advances, which kerning can only make a little
-        // smaller; a sample of the widest such texts and every other text are measured, and
-        // the column is as wide as the widest measured or summed text.
-        const CQtListModel* pModel = pControl->m_pModel;
-        const QFontMetrics metrics(pList->font());
-        const int nSubItem = pModel->SubItemOf(nColumn);
-        std::array<int, 128> advances;
-        advances.fill(-1);
-        const auto estimate = [&](const std::string& strText) {
-            int nSum = 0;
-            for (const char c : strText) {
-                const auto nByte = static_cast<unsigned char>(c);
-                if (nByte >= 128)
-                    return -1; // not plain ASCII: measured as it is
-                if (advances[nByte] < 0)
-                    advances[nByte] = metrics.horizontalAdvance(QChar(nByte));
-                nSum += advances[nByte];
-            }
-            return nSum;
-        };
-        const int nRows = pModel->rowCount();
-        std::vector<int> estimates(static_cast<std::size_t>(nRows));
-        int nWidestEstimate = -1;
-        for (int nRow = 0; nRow < nRows; ++nRow) {
-            estimates[static_cast<std::size_t>(nRow)] = estimate(pModel->GetText(nRow, nSubItem));
-            nWidestEstimate = std::max(nWidestEstimate, estimates[static_cast<std::size_t>(nRow)]);
-        }
-        int nWidestRow = -1, nWidestText = -1, nSampled = 0;
-        for (int nRow = 0; nRow < nRows; ++nRow) {
-            const int nEstimate = estimates[static_cast<std::size_t>(nRow)];
-            if (nEstimate >= 0 && (nEstimate < nWidestEstimate || ++nSampled > 256))
-                continue;
-            const int nText =
-                metrics.horizontalAdvance(pModel->data(pModel->index(nRow, nColumn), Qt::DisplayRole).toString());
-            if (nText > nWidestText) {
-                nWidestText = nText;
-                nWidestRow = nRow;
-            }
-        }
-        nWidth = nWidestRow < 0 ? 0 : pList->sizeHintForIndex(pModel->index(nWidestRow, nColumn)).width();
-        if (nWidestRow >= 0 && nWidestEstimate > nWidestText)
-            nWidth += nWidestEstimate - nWidestText;
-    }
-    pList->header()->resizeSection(nColumn, nWidth);
+    if (nWidth == LVSCW_AUTOSIZE)
+        nWidth = FitColumnWidth(*pControl, nColumn);
+    pControl->m_pList->header()->resizeSection(nColumn, nWidth);
     return true;
+}
+
+int CQtDialog::FitColumnWidth(const CControl& control, int nColumn) const
+{
+    // Every row counts, not only those on the screen (the view's own size hint looks at a
+    // sample). Measuring 100,000 texts one by one takes most of a second, so ASCII texts are
+    // measured as the sum of their characters' advances, from a table: without kerning that
+    // is never narrower than the text drawn. The widest row is then measured by the view
+    // itself, which adds its margins.
+    const CQtListModel& model = *control.m_pModel;
+    const QTreeView& list = *control.m_pList;
+    const int nSubItem = model.GetSubItem(nColumn);
+    const QFontMetricsF metrics(list.font());
+    std::array<qreal, 128> advances{};
+    for (std::size_t ch = 0; ch < advances.size(); ++ch)
+        advances[ch] = metrics.horizontalAdvance(QChar(static_cast<char16_t>(ch)));
+
+    int nWidestRow = -1;
+    qreal widest = -1;
+    for (int nRow = 0; nRow < model.GetRowCount(); ++nRow) {
+        const std::string strText = model.GetText(nRow, nSubItem);
+        qreal width = 0;
+        for (const char ch : strText) {
+            if (static_cast<unsigned char>(ch) >= advances.size()) {
+                width = metrics.horizontalAdvance(FromServerText(strText));
+                break;
+            }
+            width += advances[static_cast<unsigned char>(ch)];
+        }
+        if (width > widest) {
+            widest = width;
+            nWidestRow = nRow;
+        }
+    }
+    if (nWidestRow < 0)
+        return 0;
+    const QModelIndex cell = model.index(nWidestRow, nColumn);
+    const int nMargins = list.sizeHintForIndex(cell).width() -
+                         metrics.horizontalAdvance(cell.data(Qt::DisplayRole).toString());
+    return std::max(list.sizeHintForIndex(cell).width(), static_cast<int>(std::ceil(widest)) + nMargins);
 }
