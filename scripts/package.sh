@@ -30,9 +30,10 @@ if [ ! -f "$ROOT/scripts/build-windows.sh" ]; then
     echo "package.sh: NO Windows ZIP: scripts/build-windows.sh does not exist yet (the Windows build is still to come)"
     exit 0
 fi
-WINBUILD=${KESTRUM_WINDOWS_BUILD:-$ROOT/build-windows}
-sh "$ROOT/scripts/build-windows.sh" "$WINBUILD"
-find_exe() { find "$WINBUILD" -type f -iname "$1" | head -n 1; }
+# The 32-bit build is the one that ships; it runs on 64-bit Windows too.
+WINBUILD=$ROOT/build-windows-i686
+sh "$ROOT/scripts/build-windows.sh" i686
+find_exe() { find "$WINBUILD" -path "$WINBUILD/CMakeFiles" -prune -o -type f -name "$1" -print | head -n 1; }
 KESTRUM_EXE=$(find_exe Kestrum.exe)
 FIND_EXE=$(find_exe kestrum-find.exe)
 if [ -z "$KESTRUM_EXE" ] || [ -z "$FIND_EXE" ]; then

@@ -31,6 +31,11 @@ TEST(KestrumFind, PrintsTheRowsSortedAndExitsZero)
         {{"--reverse"}, "junk\t0\ncomp.lang.c++\t7\ncomp.lang.c\t11\n"},
         {{"--sort", "name"}, "comp.lang.c\t11\ncomp.lang.c++\t7\njunk\t0\n"},
         {{"--sort", "name", "--reverse"}, "junk\t0\ncomp.lang.c++\t7\ncomp.lang.c\t11\n"},
+        // The bytes as written, on every platform: one CR LF per csv line, LF elsewhere.
+        {{"--format", "csv"}, "group,count\r\ncomp.lang.c,11\r\ncomp.lang.c++,7\r\njunk,0\r\n"},
+        {{"--format", "json"},
+         "[\n  {\"group\": \"comp.lang.c\", \"count\": 11},\n  {\"group\": \"comp.lang.c++\", \"count\": 7},\n"
+         "  {\"group\": \"junk\", \"count\": 0}\n]\n"},
     };
     for (const auto& c : cases) {
         CFakeServer server;

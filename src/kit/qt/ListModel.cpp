@@ -196,3 +196,10 @@ void CQtListModel::RemoveAllRows()
     m_pTextSource = nullptr;
     endResetModel();
 }
+
+int CQtListModel::GetSubItem(int nColumn) const
+{
+    return nColumn >= 0 && nColumn < static_cast<int>(m_columns.size())
+               ? m_columns[static_cast<std::size_t>(nColumn)].m_nSubItem
+               : -1;
+}

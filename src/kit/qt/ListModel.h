@@ -35,6 +35,8 @@ public:
     // False when the row is absent or no column shows the subitem.
     bool SetText(int nRow, int nSubItem, const std::string& strText);
     std::string GetText(int nRow, int nSubItem) const;
+    // The subitem column nColumn shows, or -1.
+    int GetSubItem(int nColumn) const;
     bool SetItemData(int nRow, std::intptr_t nData);
     std::intptr_t GetItemData(int nRow) const;
     int GetRowCount() const { return static_cast<int>(m_rows.size()); }

@@ -102,6 +102,8 @@ private:
     const CControl* FindControl(int nID) const;
     CControl* FindControl(int nID);
     const CControl* FindList(int nID) const;
+    // The width that shows every row's text of the column whole.
+    int FitColumnWidth(const CControl& control, int nColumn) const;
     const CControl* ControlOf(const QWidget* pWidget) const;
 
     // What the window hears (see CDialogWindow).

@@ -1,7 +1,10 @@
 // The list control of a dialog: rows live in the back end's model, the view only shows them.
 #include "kit/qt/QtDialog.h"
 
-#include <QFontMetrics>
+#include <array>
+#include <cmath>
+
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QTreeView>
 
@@ -152,23 +155,48 @@ bool CQtDialog::SetColumnWidth(int nID, int nColumn, int nWidth)
     const CControl* pControl = FindList(nID);
     if (pControl == nullptr || nColumn < 0 || nColumn >= pControl->m_pModel->columnCount())
         return false;
-    QTreeView* pList = pControl->m_pList;
-    if (nWidth == LVSCW_AUTOSIZE) {
-        // Every row counts, not only those on the screen (the view's own size hint looks at a
-        // sample): measure each text, then let the view add its margins to the widest.
-        const CQtListModel* pModel = pControl->m_pModel;
-        const QFontMetrics metrics(pList->font());
-        int nWidestRow = -1, nWidestText = -1;
-        for (int nRow = 0; nRow < pModel->rowCount(); ++nRow) {
-            const int nText =
-                metrics.horizontalAdvance(pModel->data(pModel->index(nRow, nColumn), Qt::DisplayRole).toString());
-            if (nText > nWidestText) {
-                nWidestText = nText;
-                nWidestRow = nRow;
-            }
-        }
-        nWidth = nWidestRow < 0 ? 0 : pList->sizeHintForIndex(pModel->index(nWidestRow, nColumn)).width();
-    }
-    pList->header()->resizeSection(nColumn, nWidth);
+    if (nWidth == LVSCW_AUTOSIZE)
+        nWidth = FitColumnWidth(*pControl, nColumn);
+    pControl->m_pList->header()->resizeSection(nColumn, nWidth);
     return true;
+}
+
+int CQtDialog::FitColumnWidth(const CControl& control, int nColumn) const
+{
+    // Every row counts, not only those on the screen (the view's own size hint looks at a
+    // sample). Measuring 100,000 texts one by one takes most of a second, so ASCII texts are
+    // measured as the sum of their characters' advances, from a table: without kerning that
+    // is never narrower than the text drawn. The widest row is then measured by the view
+    // itself, which adds its margins.
+    const CQtListModel& model = *control.m_pModel;
+    const QTreeView& list = *control.m_pList;
+    const int nSubItem = model.GetSubItem(nColumn);
+    const QFontMetricsF metrics(list.font());
+    std::array<qreal, 128> advances{};
+    for (std::size_t ch = 0; ch < advances.size(); ++ch)
+        advances[ch] = metrics.horizontalAdvance(QChar(static_cast<char16_t>(ch)));
+
+    int nWidestRow = -1;
+    qreal widest = -1;
+    for (int nRow = 0; nRow < model.GetRowCount(); ++nRow) {
+        const std::string strText = model.GetText(nRow, nSubItem);
+        qreal width = 0;
+        for (const char ch : strText) {
+            if (static_cast<unsigned char>(ch) >= advances.size()) {
+                width = metrics.horizontalAdvance(FromServerText(strText));
+                break;
+            }
+            width += advances[static_cast<unsigned char>(ch)];
+        }
+        if (width > widest) {
+            widest = width;
+            nWidestRow = nRow;
+        }
+    }
+    if (nWidestRow < 0)
+        return 0;
+    const QModelIndex cell = model.index(nWidestRow, nColumn);
+    const int nMargins = list.sizeHintForIndex(cell).width() -
+                         metrics.horizontalAdvance(cell.data(Qt::DisplayRole).toString());
+    return std::max(list.sizeHintForIndex(cell).width(), static_cast<int>(std::ceil(widest)) + nMargins);
 }
