@@ -38,6 +38,7 @@ protected:
 TEST_F(CQtResultListTest, NamesShowAsTheirServersMeanThemAndCountsShowWhole)
 {
     m_server.Send("200 fake NNTP ready\r\n")
+        .AnswerCapabilities()
         .WaitForLine("MODE READER")
         .Send("200 reader\r\n")
         .WaitForLine("list newsgroups *e*")
