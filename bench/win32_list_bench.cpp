@@ -1,6 +1,7 @@
-// The result list of the Win32 back end (the platform's list view) with many rows: 100,000 rows added one by one as the
-// program adds them (a row with its record as item data, then the two texts), then sorted by
-// count and by name with the program's comparator, each step timed and painted.
+// The result list of the Win32 back end (the platform's list view) with many rows: 100,000
+// rows added in one batch as the program adds them (records as item data, texts asked of the
+// records), the Count column fitted, then sorted by count and by name with the program's
+// comparator, each step timed and painted.
 //
 //   cmake --build BUILD --target win32_list_bench && wine BUILD/src/kit/win32_list_bench.exe [ROWS]
 // (the x86_64 build, under Wine with a display)
@@ -36,6 +37,16 @@ public:
     void OnColumnClick(int, int) override {}
     bool OnPaint() override { return false; }
     const CIcon* OnQueryDragIcon() override { return nullptr; }
+};
+
+// The texts of a row, from its record, as the main dialog gives them.
+class CRecordTexts final : public CListTextSource {
+public:
+    std::string GetItemText(std::intptr_t nData, int nSubItem) const override
+    {
+        const auto& record = *reinterpret_cast<const CGroupResult*>(nData);
+        return nSubItem == 0 ? std::string(record.m_strName) : std::to_string(record.m_nCount);
+    }
 };
 
 class CStopwatch {
@@ -75,26 +86,32 @@ int main(int argc, char* argv[])
     pWindow->Show(nullptr);
 
     // Names in a scrambled order, counts spread out, so neither sort finds them sorted.
-    std::vector<std::unique_ptr<CGroupResult>> records;
+    std::vector<std::string> names;
+    std::vector<CGroupResult> records;
+    names.reserve(static_cast<std::size_t>(nRows));
     records.reserve(static_cast<std::size_t>(nRows));
     for (int i = 0; i < nRows; ++i) {
         const unsigned nKey = static_cast<unsigned>(i) * 2654435761u;
-        records.push_back(std::make_unique<CGroupResult>(
-            CGroupResult{"comp.bench.group" + std::to_string(nKey % 1000003u), (nKey >> 7) % 50000}));
+        names.push_back("comp.bench.group" + std::to_string(nKey % 1000003u));
     }
+    for (int i = 0; i < nRows; ++i) {
+        const unsigned nKey = static_cast<unsigned>(i) * 2654435761u;
+        records.push_back(CGroupResult{names[static_cast<std::size_t>(i)], (nKey >> 7) % 50000});
+    }
+    std::vector<std::intptr_t> data;
+    for (const CGroupResult& record : records)
+        data.push_back(reinterpret_cast<std::intptr_t>(&record));
+    const CRecordTexts texts;
 
     std::printf("%d rows\n", nRows);
     CStopwatch stopwatch;
     stopwatch.Report("show the window");
-    for (int i = 0; i < nRows; ++i) {
-        const CGroupResult& record = *records[static_cast<std::size_t>(i)];
-        const int nRow = pWindow->InsertItem(IDC_LIST, i, reinterpret_cast<std::intptr_t>(&record),
-                                             i == 0 ? LVIS_SELECTED | LVIS_FOCUSED : 0,
-                                             LVIS_SELECTED | LVIS_FOCUSED);
-        pWindow->SetItemText(IDC_LIST, nRow, 0, record.m_strName);
-        pWindow->SetItemText(IDC_LIST, nRow, 1, std::to_string(record.m_nCount));
-    }
-    stopwatch.Report("add rows one by one");
+    pWindow->InsertItems(IDC_LIST, 0, data.data(), nRows, LVIS_SELECTED | LVIS_FOCUSED,
+                         LVIS_SELECTED | LVIS_FOCUSED, texts);
+    stopwatch.Report("add rows in one batch");
+
+    pWindow->SetColumnWidth(IDC_LIST, 1, LVSCW_AUTOSIZE);
+    stopwatch.Report("fit the Count column");
 
     SortState byCount{1, 1};
     pWindow->SortItems(IDC_LIST, CompareResults, reinterpret_cast<std::intptr_t>(&byCount));

@@ -16,3 +16,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Static: no MinGW runtime DLLs beside the executables, only the system's own DLLs.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# Release executables without symbols: they are half the size.
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")

@@ -24,7 +24,7 @@ for arch in "$@"; do
     tests=OFF
     [ "$arch" = x86_64 ] && tests=ON
     # shellcheck disable=SC2086
-    cmake -S "$ROOT" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-mingw-$arch.cmake" \
+    cmake --no-warn-unused-cli -S "$ROOT" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-mingw-$arch.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DKESTRUM_WITH_TESTS=$tests ${KESTRUM_WINDOWS_CMAKE_ARGS:-} >/dev/null
     cmake --build "$build" -j2
     find "$build" -path "$build/CMakeFiles" -prune -o \( -name Kestrum.exe -o -name kestrum-find.exe \) \

@@ -1,6 +1,8 @@
 #!/bin/sh
-# Sets up this machine for Kestrum's tests (apt: compiler, CMake, GoogleTest, Qt 6, INN),
-# builds everything and runs the whole test suite, the real-server tests included.
+# Sets up this machine for Kestrum's tests (apt: compiler, CMake, GoogleTest, Qt 6, INN,
+# MinGW-w64, Wine), builds everything and runs the whole test suite, the real-server tests
+# and the Windows build's tests under Wine included; in CI (CI=true) also the fuzz targets
+# (scripts/fuzz.sh).
 set -eu
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,5 +15,15 @@ cmake --build "$BUILD" -j2
 # The real-server tests start INN as root (innd itself runs as user news).
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo -E"
-cd "$BUILD"
-$SUDO ctest --output-on-failure --timeout 600 "$@"
+(cd "$BUILD" && $SUDO ctest --output-on-failure --timeout 600 "$@")
+
+# The Windows program: built with MinGW-w64, its 64-bit twin tested under Wine.
+# KESTRUM_TEST_WINDOWS=0 leaves it out.
+if [ "${KESTRUM_TEST_WINDOWS:-1}" != 0 ]; then
+    "$ROOT/scripts/test-windows.sh"
+fi
+
+# In CI (or when asked), the fuzz targets run too: about 30 s each.
+if [ "${CI:-}" = true ] || [ -n "${KESTRUM_FUZZ_TIME:-}" ]; then
+    "$ROOT/scripts/fuzz.sh"
+fi

@@ -2,6 +2,7 @@
 
 #include "nntp/NntpText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 
@@ -16,6 +17,17 @@ std::optional<int> ParseNumber(const std::string& strValue, int nMin, int nMax)
     if (strValue.empty() || error != std::errc() || ptr != pEnd || nValue < nMin || nValue > nMax)
         return std::nullopt;
     return nValue;
+}
+
+// Seconds, with a fraction if wanted ("2.5"), more than 0 and at most a day, in milliseconds.
+std::optional<long long> ParseSeconds(const std::string& strValue)
+{
+    double dSeconds = 0;
+    const char* pEnd = strValue.data() + strValue.size();
+    const auto [ptr, error] = std::from_chars(strValue.data(), pEnd, dSeconds, std::chars_format::fixed);
+    if (strValue.empty() || error != std::errc() || ptr != pEnd || !(dSeconds > 0) || dSeconds > 86400)
+        return std::nullopt;
+    return std::max(1LL, static_cast<long long>(dSeconds * 1000));
 }
 
 } // namespace
@@ -85,6 +97,15 @@ CParseResult ParseFindOptions(const std::vector<std::string>& args)
                 return result;
             }
             (bPort ? options.m_nPort : options.m_nTimeout) = *n;
+        } else if (strName == "--max-time") {
+            const auto v = takeValue();
+            if (!v)
+                return result;
+            options.m_nMaxTime = ParseSeconds(*v);
+            if (!options.m_nMaxTime) {
+                result.m_strError = "bad number for --max-time: '" + *v + "' (seconds, more than 0)";
+                return result;
+            }
         } else if (strName == "--counts" || strName == "--estimated") {
             if (!noValue())
                 return result;
@@ -152,6 +173,8 @@ std::string FindUsage()
            "  --port N             TCP port (default: setting, else 119)\n"
            "  --timeout MS         how long to wait for the server's greeting (default:\n"
            "                       setting, else 10000)\n"
+           "  --max-time SECONDS   give up when the whole search, connecting included, takes\n"
+           "                       longer (fractions allowed: 2.5)\n"
            "  --counts             ask with LIST COUNTS: one command, exact counts (default\n"
            "                       unless the setting says otherwise)\n"
            "  --estimated          ask with LIST NEWSGROUPS and one GROUP per group: for\n"
@@ -164,6 +187,9 @@ std::string FindUsage()
            "  --help, --version\n"
            "\n"
            "Exit status: 0 the search ran (even with no groups found); 1 the server could not\n"
-           "be reached, sent no greeting, or broke off; 2 bad command line; 3 the server\n"
-           "refused the search command.\n";
+           "be reached, sent no greeting, broke off, sent more than can be held, or the\n"
+           "--max-time ran out; 2 bad command line; 3 the server refused the search command.\n"
+           "\n"
+           "tsv, csv and json carry the names' bytes as the server sent them (json escapes\n"
+           "what is no UTF-8); the table and the messages show control bytes escaped (\\x1b).\n";
 }

@@ -12,6 +12,7 @@ struct CFindOptions {
     std::optional<int> m_nPort;
     std::optional<int> m_nTimeout;
     std::optional<bool> m_bFast;
+    std::optional<long long> m_nMaxTime; // --max-time in milliseconds: the whole search
     std::optional<std::string> m_strProfile;
     bool m_bSortByName = false;
     bool m_bReverse = false;

@@ -5,39 +5,14 @@
 #include <ranges>
 #include <cstdio>
 
+#include "cli/TerminalText.h"
+#include "cli/Utf8.h"
+
 namespace {
 
-// The length of the valid UTF-8 sequence at text[i], or 0 when the bytes there are not one.
-std::size_t Utf8SequenceLength(std::string_view strText, std::size_t i)
-{
-    const auto byte = [&](std::size_t n) { return static_cast<unsigned char>(strText[n]); };
-    const unsigned char c = byte(i);
-    std::size_t nLength;
-    unsigned nMinimum;
-    unsigned nCode;
-    if (c < 0x80)
-        return 1;
-    if ((c & 0xE0) == 0xC0) {
-        nLength = 2, nMinimum = 0x80, nCode = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-        nLength = 3, nMinimum = 0x800, nCode = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-        nLength = 4, nMinimum = 0x10000, nCode = c & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + nLength > strText.size())
-        return 0;
-    for (std::size_t n = 1; n < nLength; ++n) {
-        if ((byte(i + n) & 0xC0) != 0x80)
-            return 0;
-        nCode = (nCode << 6) | (byte(i + n) & 0x3F);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF are not valid UTF-8.
-    if (nCode < nMinimum || (nCode >= 0xD800 && nCode <= 0xDFFF) || nCode > 0x10FFFF)
-        return 0;
-    return nLength;
-}
+// Names longer than this are not padded to: one very long name would otherwise widen every
+// other row of the table to its width.
+constexpr std::size_t MAX_NAME_WIDTH = 64;
 
 std::size_t DisplayWidth(std::string_view strText)
 {
@@ -176,19 +151,21 @@ void WriteRows(std::ostream& out, const TRows& results, EOutputFormat eFormat)
             out << "No groups found.\n";
             break;
         }
+        // The table is for reading on a terminal: names are shown escaped (see TerminalText.h).
         std::size_t nNameWidth = 5; // "Group"
         std::size_t nCountWidth = 5; // "Count"
         for (const CGroupResult& result : results) {
-            nNameWidth = std::max(nNameWidth, DisplayWidth(result.m_strName));
+            nNameWidth = std::max(nNameWidth, std::min(DisplayWidth(EscapeForTerminal(result.m_strName)), MAX_NAME_WIDTH));
             nCountWidth = std::max(nCountWidth, std::to_string(result.m_nCount).size());
         }
         const auto writeRow = [&](std::string_view strName, const std::string& strCount) {
-            out << strName << std::string(nNameWidth - DisplayWidth(strName) + 2, ' ')
+            const std::size_t nWidth = DisplayWidth(strName);
+            out << strName << std::string(nWidth < nNameWidth ? nNameWidth - nWidth + 2 : 2, ' ')
                 << std::string(nCountWidth - strCount.size(), ' ') << strCount << '\n';
         };
         writeRow("Group", "Count");
         for (const CGroupResult& result : results)
-            writeRow(result.m_strName, std::to_string(result.m_nCount));
+            writeRow(EscapeForTerminal(result.m_strName), std::to_string(result.m_nCount));
         out << results.size() << (results.size() == 1 ? " group\n" : " groups\n");
         break;
     }

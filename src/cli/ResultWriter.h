@@ -9,8 +9,9 @@
 #include "nntp/GroupRows.h"
 
 // Writes the rows in the chosen format. Names are written as the server sent their bytes,
-// except in JSON, where bytes that are not UTF-8 are escaped so the document stays valid.
-// Text is gathered in large blocks and handed to out a block at a time.
+// except in JSON, where bytes that are not UTF-8 are escaped so the document stays valid, and
+// in the table, which is for the terminal and shows control bytes escaped. Text is gathered
+// in large blocks and handed to out a block at a time.
 void WriteResults(std::ostream& out, const std::vector<CGroupResult>& results, EOutputFormat eFormat);
 
 // The same for rows in their sorted order (CGroupRows::Sort), or as they arrived.

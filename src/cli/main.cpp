@@ -8,10 +8,12 @@
 
 #include "cli/FindOptions.h"
 #include "cli/ResultWriter.h"
+#include "cli/TerminalText.h"
 #include "nntp/Connection.h"
 #include "nntp/GroupResult.h"
 #include "nntp/GroupRows.h"
 #include "nntp/GroupSearch.h"
+#include "nntp/SearchOutcomeText.h"
 #include "kestrum/Settings.h"
 #include "kit/AppNames.h"
 #include "kit/AsyncSocket.h"
@@ -21,6 +23,14 @@ namespace {
 
 enum : int { EXIT_SEARCHED = 0, EXIT_SERVER = 1, EXIT_USAGE = 2, EXIT_REFUSED = 3 };
 
+// What the rows may take before the search is stopped: with the line and listing limits of
+// the connection, this keeps the whole program under 300 MB whatever a server sends (a real
+// server's 1,000,000 groups take about 100 MB by this count). Each row is counted as its
+// name's bytes and ROW_COST: its record, room for the records' vector to grow, and the
+// sort's scratch space.
+constexpr std::size_t MAX_HELD = 160u * 1024 * 1024;
+constexpr std::size_t ROW_COST = 64;
+
 // Collects the rows; on a terminal, shows how many have arrived while a long listing runs.
 class CCollectingSink : public CResultSink {
 public:
@@ -29,6 +39,8 @@ public:
     void AddResult(const std::string& strName, std::int64_t nCount) override
     {
         m_rows.Add(strName, nCount);
+        // The name's bytes, the record with room for the vector to grow, the sort's scratch.
+        m_nHeld += strName.size() + ROW_COST;
         if (m_bShowProgress && m_rows.Size() % 1000 == 0) {
             const auto now = std::chrono::steady_clock::now();
             if (now - m_lastShown >= std::chrono::milliseconds(100)) {
@@ -38,6 +50,8 @@ public:
             }
         }
     }
+
+    bool IsFull() const override { return m_nHeld > MAX_HELD; }
 
     void ClearProgress()
     {
@@ -49,13 +63,22 @@ public:
 private:
     CGroupRows& m_rows;
     bool m_bShowProgress;
+    std::size_t m_nHeld = 0;
     bool m_bShown = false;
     std::chrono::steady_clock::time_point m_lastShown{};
 };
 
+// One message on standard error. Messages quote the server's lines and names from the
+// profile, so control bytes in them are shown escaped, wherever the messages go.
+void Complain(const std::string& strMessage)
+{
+    std::cerr << "kestrum-find: " << EscapeForTerminal(strMessage) << "\n";
+}
+
 int UsageError(const std::string& strMessage)
 {
-    std::cerr << "kestrum-find: " << strMessage << "\nTry 'kestrum-find --help'.\n";
+    Complain(strMessage);
+    std::cerr << "Try 'kestrum-find --help'.\n";
     return EXIT_USAGE;
 }
 
@@ -116,26 +139,34 @@ int main(int argc, char** argv)
         return UsageError("no news server given: use --server HOST (or set one in Kestrum's Setup)");
 
     if (!AfxSocketInit()) {
-        std::cerr << "kestrum-find: the socket layer could not be started\n";
+        Complain("the socket layer could not be started");
         return EXIT_SERVER;
     }
 
     const std::string strWhere = settings.m_strServer + ":" + std::to_string(settings.m_nPort & 0xFFFF);
     CConnection connection;
+    if (options.m_nMaxTime)
+        connection.SetDeadline(CConnection::Clock::now() + std::chrono::milliseconds(*options.m_nMaxTime));
+    const auto strTimeUp = [&] {
+        char szSeconds[32];
+        std::snprintf(szSeconds, sizeof szSeconds, "%g", static_cast<double>(options.m_nMaxTime.value_or(0)) / 1000);
+        return std::string("gave up on ") + strWhere + " after " + szSeconds + " s (--max-time)";
+    };
     CConnectResult connected;
     const auto connect = [&] {
         connected = connection.Connect(settings.m_strServer, settings.m_nPort, settings.m_nTimeout);
     };
     connect();
     if (!connected.m_bGreeting) {
-        std::cerr << "kestrum-find: no greeting from " << strWhere << " ("
-                  << DescribeSocketError(connected.m_nGreetingError) << ", error "
-                  << connected.m_nGreetingError << ")\n";
+        if (connection.LastReadError() == EReadError::TimeUp)
+            Complain(strTimeUp() + ", waiting for the greeting");
+        else
+            Complain("no greeting from " + strWhere + " (" + DescribeSocketError(connected.m_nGreetingError) +
+                     ", error " + std::to_string(connected.m_nGreetingError) + ")");
         return EXIT_SERVER;
     }
     if (connected.m_strGreeting[0] == '4' || connected.m_strGreeting[0] == '5') {
-        std::cerr << "kestrum-find: " << strWhere << " turned the connection away: "
-                  << Trimmed(connected.m_strGreeting) << "\n";
+        Complain(strWhere + " turned the connection away: " + Trimmed(connected.m_strGreeting));
         return EXIT_SERVER;
     }
 
@@ -151,19 +182,20 @@ int main(int argc, char** argv)
     case ESearchOutcome::Done:
         break;
     case ESearchOutcome::Refused:
-        std::cerr << "kestrum-find: the server refused the search: " << Trimmed(outcome.m_strStatus) << "\n";
+        Complain("the server refused the search: " + Trimmed(outcome.m_strStatus));
         if (settings.m_bFast)
             std::cerr << "(a server without LIST COUNTS can be searched with --estimated)\n";
         return EXIT_REFUSED;
     case ESearchOutcome::BadText:
         return UsageError(BAD_TEXT_MESSAGE);
     case ESearchOutcome::NoConnection:
-        std::cerr << "kestrum-find: lost the connection to " << strWhere << " before the search\n";
+        Complain("lost the connection to " + strWhere + " before the search");
         return EXIT_SERVER;
-    case ESearchOutcome::Cut:
-        std::cerr << "kestrum-find: " << strWhere << " broke off the listing after "
-                  << rows.Size() << " groups (closed or silent for "
-                  << CConnection::READ_TIMEOUT / 1000 << " s)\n";
+    case ESearchOutcome::TimeUp:
+        Complain(strTimeUp());
+        return EXIT_SERVER;
+    default: // no rows are printed: a partial list must not pass for the answer
+        Complain(strWhere + ": " + DescribeOutcome(outcome));
         return EXIT_SERVER;
     }
 

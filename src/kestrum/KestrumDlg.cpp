@@ -7,6 +7,7 @@
 #include "kestrum/AboutDlg.h"
 #include "kestrum/KestrumApp.h"
 #include "kestrum/SetupDlg.h"
+#include "nntp/SearchOutcomeText.h"
 #include "kit/PaintDC.h"
 #include "kit/WaitCursor.h"
 #include "kit/WinApp.h"
@@ -134,10 +135,15 @@ void CKestrumDlg::OnFind()
 
     // A connection the server has closed is reconnected first, exactly as "&Connect" does.
     CGroupSearch search(m_connection, [this] { OnConnect(); });
-    search.Run(strText, bFast, *this); // a failed search shows what arrived, silently
+    const CSearchOutcome outcome = search.Run(strText, bFast, *this);
     InsertResults();
     SortResults();
     FitCountColumn();
+    // The list keeps what arrived; the Answer box says why it may be short or empty: the
+    // server's reply line to a refused search, else one line naming what happened. No
+    // message box, as for every other trouble with the connection.
+    if (outcome.m_eOutcome != ESearchOutcome::Done)
+        SetDlgItemText(IDC_ANSWER, DescribeOutcome(outcome));
 }
 
 void CKestrumDlg::AddResult(const std::string& strName, std::int64_t nCount)

@@ -31,9 +31,11 @@ bool CSettings::SaveSettings(const std::string& strProfile) const
         std::error_code ignored;
         std::filesystem::create_directories(directory, ignored);
     }
-    bool bOk = ProfileWriteString(SECTION, "Server", m_strServer, strProfile);
-    bOk = ProfileWriteString(SECTION, "Port", std::to_string(m_nPort), strProfile) && bOk;
-    bOk = ProfileWriteString(SECTION, "Timeout", std::to_string(m_nTimeout), strProfile) && bOk;
-    bOk = ProfileWriteString(SECTION, "Fast", std::to_string(m_bFast), strProfile) && bOk;
-    return bOk;
+    // One replacement of the file: a crash leaves all four old values or all four new ones.
+    return ProfileWriteSection(SECTION,
+                               {{"Server", m_strServer},
+                                {"Port", std::to_string(m_nPort)},
+                                {"Timeout", std::to_string(m_nTimeout)},
+                                {"Fast", std::to_string(m_bFast)}},
+                               strProfile);
 }

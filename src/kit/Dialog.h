@@ -13,13 +13,14 @@
 // rest. The kit's own table sends IDOK to OnOK, IDCANCEL to OnCancel and WM_INITDIALOG to
 // OnInitDialog; commands no dialog table holds go on to the application's table (ID_HELP).
 //
-// The dialog manager's rules live here, the same on every back end: Tab and Shift+Tab move
-// among the enabled tab stops in template order; Enter clicks the focused push button, else
-// the default push button, else sends IDOK; Escape sends IDCANCEL; Alt+letter (a bare letter
-// too while the focus is not in an edit box) acts on the control whose text marks that
-// letter with '&' (a button is clicked, a check box toggled, a label moves the focus to the
-// next tab stop); F1 sends ID_HELP through the main window; Alt+F4 and the close box send
-// SC_CLOSE, which becomes IDCANCEL.
+// The dialog manager's rules live here for the back ends that leave the keyboard to the kit
+// (qt, memory; win32 has the platform's own, see Backend.h), matching the platform's: Tab
+// and Shift+Tab move among the enabled tab stops in template order; Enter clicks the focused
+// push button, else the default push button, else sends IDOK; Escape sends IDCANCEL;
+// Alt+letter (a bare letter too while the focus is not in an edit box) acts on the control
+// whose text marks that letter with '&' (a button or check box takes the focus and is
+// clicked, a label moves the focus to the next tab stop); F1 sends ID_HELP through the main
+// window; Alt+F4 and the close box send SC_CLOSE, which becomes IDCANCEL.
 class CDialog : public CCmdTarget {
 public:
     // The dialog of template nIDTemplate; with pParentWnd null the dialog in front (the

@@ -126,8 +126,9 @@ bool CDialog::HandleMnemonic(char chLetter)
             if (nNext >= 0)
                 m_pWindow->SetFocus(controls[nNext].m_nID);
         } else {
-            if (IsCheckBox(control))
-                m_pWindow->SetFocus(control.m_nID);
+            // As the platform's dialog manager does it (BM_CLICK): the button takes the focus,
+            // as under the mouse, then is clicked.
+            m_pWindow->SetFocus(control.m_nID);
             ClickButton(nIndex);
         }
         return true;

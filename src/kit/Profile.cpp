@@ -2,35 +2,68 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <random>
-#include <sstream>
+#include <string_view>
 #include <vector>
+
+#include "kit/ProfileFile.h"
 
 namespace {
 
-struct CProfileLine {
-    std::string m_strText; // without its line end
-    std::string m_strEol;  // "\r\n", "\n" or "" for a last line without one
+// A UTF-8 byte-order mark some editors put at the start: not part of the first line, and kept
+// when the file is written again.
+constexpr std::string_view BOM = "\xEF\xBB\xBF";
+
+// One line of the file's text, as offsets: its text [m_nBegin, m_nTextEnd), then its line end
+// ("\r\n", "\n", or nothing for a last line without one) up to m_nEnd. Lines are looked at
+// in place, so a profile of many megabytes is read without copying it line by line.
+struct CLine {
+    std::size_t m_nBegin = 0;
+    std::size_t m_nTextEnd = 0;
+    std::size_t m_nEnd = 0;
 };
+
+// Where the text starts: past a byte-order mark.
+std::size_t TextStart(std::string_view content)
+{
+    return content.substr(0, BOM.size()) == BOM ? BOM.size() : 0;
+}
+
+// The line that starts at nPos.
+CLine LineAt(std::string_view content, std::size_t nPos)
+{
+    CLine line;
+    line.m_nBegin = nPos;
+    const std::size_t nLf = content.find('\n', nPos);
+    if (nLf == std::string_view::npos) {
+        line.m_nTextEnd = line.m_nEnd = content.size();
+        return line;
+    }
+    line.m_nEnd = nLf + 1;
+    line.m_nTextEnd = nLf > nPos && content[nLf - 1] == '\r' ? nLf - 1 : nLf;
+    return line;
+}
+
+std::string_view TextOf(std::string_view content, const CLine& line)
+{
+    return content.substr(line.m_nBegin, line.m_nTextEnd - line.m_nBegin);
+}
 
 bool IsBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
 
-std::string Trim(const std::string& str)
+std::string_view Trim(std::string_view str)
 {
-    std::size_t nBegin = 0, nEnd = str.size();
-    while (nBegin < nEnd && IsBlank(str[nBegin]))
-        ++nBegin;
-    while (nEnd > nBegin && IsBlank(str[nEnd - 1]))
-        --nEnd;
-    return str.substr(nBegin, nEnd - nBegin);
+    while (!str.empty() && IsBlank(str.front()))
+        str.remove_prefix(1);
+    while (!str.empty() && IsBlank(str.back()))
+        str.remove_suffix(1);
+    return str;
 }
 
-bool EqualNoCase(const std::string& a, const std::string& b)
+bool EqualNoCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
@@ -46,124 +79,103 @@ bool EqualNoCase(const std::string& a, const std::string& b)
     return true;
 }
 
-std::vector<CProfileLine> ReadLines(const std::string& strFile)
-{
-    std::vector<CProfileLine> lines;
-    std::ifstream file(strFile, std::ios::binary);
-    if (!file)
-        return lines; // a missing or unreadable file reads as empty
-    std::ostringstream content;
-    content << file.rdbuf();
-    const std::string strAll = content.str();
-    std::size_t nPos = 0;
-    while (nPos < strAll.size()) {
-        const std::size_t nLf = strAll.find('\n', nPos);
-        CProfileLine line;
-        if (nLf == std::string::npos) {
-            line.m_strText = strAll.substr(nPos);
-            nPos = strAll.size();
-        } else {
-            std::size_t nTextEnd = nLf;
-            line.m_strEol = "\n";
-            if (nTextEnd > nPos && strAll[nTextEnd - 1] == '\r') {
-                --nTextEnd;
-                line.m_strEol = "\r\n";
-            }
-            line.m_strText = strAll.substr(nPos, nTextEnd - nPos);
-            nPos = nLf + 1;
-        }
-        lines.push_back(std::move(line));
-    }
-    return lines;
-}
-
 // The name of a section header line, or nothing when the line is no header.
-std::optional<std::string> SectionName(const std::string& strLine)
+std::optional<std::string_view> SectionName(std::string_view line)
 {
-    const std::string strTrimmed = Trim(strLine);
-    if (strTrimmed.empty() || strTrimmed[0] != '[')
+    const std::string_view trimmed = Trim(line);
+    if (trimmed.empty() || trimmed[0] != '[')
         return std::nullopt;
-    const std::size_t nClose = strTrimmed.find(']');
-    return Trim(strTrimmed.substr(1, nClose == std::string::npos ? std::string::npos : nClose - 1));
+    const std::size_t nClose = trimmed.find(']');
+    return Trim(trimmed.substr(1, nClose == std::string_view::npos ? std::string_view::npos : nClose - 1));
 }
 
 // The key of a key line (the text before '=', or the whole line without one).
-std::string KeyName(const std::string& strLine)
+std::string_view KeyName(std::string_view line)
 {
-    return Trim(strLine.substr(0, strLine.find('=')));
+    return Trim(line.substr(0, line.find('=')));
 }
 
 struct CKeyPlace {
-    std::size_t m_nSection = SIZE_MAX; // header line of the section, SIZE_MAX when absent
-    std::size_t m_nKey = SIZE_MAX;     // the key's line, SIZE_MAX when absent
-    std::size_t m_nLastEntry = SIZE_MAX; // last non-blank line of the section
+    bool m_bSection = false;   // the section is there
+    std::optional<CLine> m_key; // the key's line
+    CLine m_lastEntry;         // last non-blank line of the section (its header when none)
 };
 
-CKeyPlace FindKey(const std::vector<CProfileLine>& lines, const std::string& strSection,
-                  const std::string& strKey)
+CKeyPlace FindKey(std::string_view content, std::string_view section, std::string_view key)
 {
     CKeyPlace place;
     bool bInSection = false;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (const auto name = SectionName(lines[i].m_strText)) {
-            if (place.m_nSection != SIZE_MAX && bInSection)
+    for (std::size_t nPos = TextStart(content); nPos < content.size();) {
+        const CLine line = LineAt(content, nPos);
+        nPos = line.m_nEnd;
+        const std::string_view text = TextOf(content, line);
+        if (const auto name = SectionName(text)) {
+            if (place.m_bSection && bInSection)
                 break; // the first section of that name is the one used
-            bInSection = EqualNoCase(*name, strSection);
+            bInSection = EqualNoCase(*name, section);
             if (bInSection) {
-                place.m_nSection = i;
-                place.m_nLastEntry = i;
+                place.m_bSection = true;
+                place.m_lastEntry = line;
             }
             continue;
         }
-        if (!bInSection || Trim(lines[i].m_strText).empty())
+        if (!bInSection || Trim(text).empty())
             continue;
-        place.m_nLastEntry = i;
-        if (place.m_nKey == SIZE_MAX && EqualNoCase(KeyName(lines[i].m_strText), strKey))
-            place.m_nKey = i;
+        place.m_lastEntry = line;
+        if (!place.m_key && EqualNoCase(KeyName(text), key))
+            place.m_key = line;
     }
     return place;
 }
 
-std::string Unquote(const std::string& strValue)
+std::string_view Unquote(std::string_view value)
 {
-    if (strValue.size() >= 2 && (strValue.front() == '"' || strValue.front() == '\'') &&
-        strValue.back() == strValue.front())
-        return strValue.substr(1, strValue.size() - 2);
-    return strValue;
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        return value.substr(1, value.size() - 2);
+    return value;
 }
 
-bool WriteAtomically(const std::string& strFile, const std::vector<CProfileLine>& lines)
+// The line end new lines get: the first line's, else LF.
+std::string LineEnd(std::string_view content)
 {
-    namespace fs = std::filesystem;
-    std::random_device random;
-    const fs::path target(strFile);
-    fs::path temp = target;
-    temp += ".new" + std::to_string(random() % 1000000);
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        for (const CProfileLine& line : lines)
-            out << line.m_strText << line.m_strEol;
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ignored;
-            fs::remove(temp, ignored);
-            return false;
-        }
+    const CLine first = LineAt(content, TextStart(content));
+    return first.m_nEnd > first.m_nTextEnd ? std::string(content.substr(first.m_nTextEnd, first.m_nEnd - first.m_nTextEnd))
+                                           : std::string("\n");
+}
+
+// Sets one key in the file's text, as ProfileWriteString describes.
+void SetKey(std::string& strContent, const std::string& strSection, const std::string& strKey,
+            const std::string& strValue, const std::string& strEol)
+{
+    CKeyPlace place = FindKey(strContent, strSection, strKey);
+    if (place.m_key) {
+        // Keep the key's spelling as the file has it, and the line's own end.
+        const CLine line = *place.m_key;
+        const std::string_view eol = std::string_view(strContent).substr(line.m_nTextEnd, line.m_nEnd - line.m_nTextEnd);
+        const std::string strLine = std::string(KeyName(TextOf(strContent, line))) + "=" + strValue +
+                                    (eol.empty() ? strEol : std::string(eol));
+        strContent.replace(line.m_nBegin, line.m_nEnd - line.m_nBegin, strLine);
+        return;
     }
-    std::error_code error;
-    const fs::file_status status = fs::status(target, error);
-    if (!error && fs::exists(status))
-        fs::permissions(temp, status.permissions(), error);
-    fs::rename(temp, target, error);
-    if (error) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        return false;
+    const std::size_t nStart = TextStart(strContent);
+    // A last line without a line end gets one before anything follows it.
+    if (strContent.size() > nStart && strContent.back() != '\n') {
+        strContent += strEol;
+        place = FindKey(strContent, strSection, strKey);
     }
-    return true;
+    const std::string strEntry = strKey + "=" + strValue + strEol;
+    if (place.m_bSection) {
+        strContent.insert(place.m_lastEntry.m_nEnd, strEntry);
+        return;
+    }
+    if (strContent.size() > nStart) {
+        // The last line: from after the line end before the final one.
+        const std::size_t nPrevLf = strContent.size() >= 2 ? strContent.rfind('\n', strContent.size() - 2) : std::string::npos;
+        const std::size_t nLast = nPrevLf == std::string::npos || nPrevLf < nStart ? nStart : nPrevLf + 1;
+        if (!Trim(TextOf(strContent, LineAt(strContent, nLast))).empty())
+            strContent += strEol;
+    }
+    strContent += "[" + strSection + "]" + strEol + strEntry;
 }
 
 } // namespace
@@ -171,15 +183,17 @@ bool WriteAtomically(const std::string& strFile, const std::vector<CProfileLine>
 std::string ProfileGetString(const std::string& strSection, const std::string& strKey,
                              const std::string& strDefault, const std::string& strFile)
 {
-    const std::vector<CProfileLine> lines = ReadLines(strFile);
-    const CKeyPlace place = FindKey(lines, strSection, strKey);
-    if (place.m_nKey == SIZE_MAX)
+    std::string strContent;
+    if (!ReadProfileFile(strFile, strContent))
+        return strDefault; // a missing or unreadable file reads as empty
+    const CKeyPlace place = FindKey(strContent, strSection, strKey);
+    if (!place.m_key)
         return strDefault;
-    const std::string& strLine = lines[place.m_nKey].m_strText;
-    const std::size_t nEquals = strLine.find('=');
-    if (nEquals == std::string::npos)
+    const std::string_view line = TextOf(strContent, *place.m_key);
+    const std::size_t nEquals = line.find('=');
+    if (nEquals == std::string_view::npos)
         return {};
-    return Unquote(Trim(strLine.substr(nEquals + 1)));
+    return std::string(Unquote(Trim(line.substr(nEquals + 1))));
 }
 
 int ProfileGetInt(const std::string& strSection, const std::string& strKey, int nDefault,
@@ -231,33 +245,22 @@ int ProfileGetInt(const std::string& strSection, const std::string& strKey, int 
 bool ProfileWriteString(const std::string& strSection, const std::string& strKey,
                         const std::string& strValue, const std::string& strFile)
 {
-    if (strValue.find_first_of("\r\n") != std::string::npos)
-        return false;
-    std::vector<CProfileLine> lines = ReadLines(strFile);
-    const std::string strEol = lines.empty() || lines.front().m_strEol.empty()
-                                   ? std::string("\n")
-                                   : lines.front().m_strEol;
-    const CKeyPlace place = FindKey(lines, strSection, strKey);
-    if (place.m_nKey != SIZE_MAX) {
-        // Keep the key's spelling as the file has it.
-        CProfileLine& line = lines[place.m_nKey];
-        line.m_strText = KeyName(line.m_strText) + "=" + strValue;
-        if (line.m_strEol.empty())
-            line.m_strEol = strEol;
-    } else {
-        if (!lines.empty() && lines.back().m_strEol.empty())
-            lines.back().m_strEol = strEol;
-        const CProfileLine entry{strKey + "=" + strValue, strEol};
-        if (place.m_nSection != SIZE_MAX) {
-            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(place.m_nLastEntry + 1), entry);
-        } else {
-            if (!lines.empty() && !Trim(lines.back().m_strText).empty())
-                lines.push_back({"", strEol});
-            lines.push_back({"[" + strSection + "]", strEol});
-            lines.push_back(entry);
-        }
+    return ProfileWriteSection(strSection, {{strKey, strValue}}, strFile);
+}
+
+bool ProfileWriteSection(const std::string& strSection, const std::vector<CProfileEntry>& entries,
+                         const std::string& strFile)
+{
+    for (const CProfileEntry& entry : entries) {
+        if (entry.second.find_first_of("\r\n") != std::string::npos)
+            return false;
     }
-    return WriteAtomically(strFile, lines);
+    std::string strContent;
+    ReadProfileFile(strFile, strContent); // a missing file is created
+    const std::string strEol = LineEnd(strContent);
+    for (const auto& [strKey, strValue] : entries)
+        SetKey(strContent, strSection, strKey, strValue, strEol);
+    return ReplaceProfileFile(strFile, strContent);
 }
 
 bool ProfileExists(const std::string& strFile)

@@ -3,12 +3,22 @@
 #include "nntp/NntpText.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 
+namespace {
+std::atomic<int> s_nDefaultReadTimeout{CConnection::READ_TIMEOUT};
+}
+
+void CConnection::SetDefaultReadTimeout(int nTimeout)
+{
+    s_nDefaultReadTimeout = nTimeout;
+}
+
 CConnection::CConnection()
     : m_buffer(std::make_unique_for_overwrite<char[]>(BUFFER_SIZE)), m_pRead(m_buffer.get()),
-      m_pEnd(m_buffer.get())
+      m_pEnd(m_buffer.get()), m_nReadTimeout(s_nDefaultReadTimeout)
 {
     m_buffer[0] = '\0';
 }
@@ -37,6 +47,9 @@ CConnectResult CConnection::Connect(const std::string& strServer, int nPort, int
     m_bInReply = false;
     m_bUnsure = false;
     m_bClosed = false;
+    m_nLate = 0;
+    m_strPartial.clear();
+    m_eReadError = EReadError::None;
 
     m_capabilities = CCapabilities();
 
@@ -90,15 +103,23 @@ bool CConnection::AskCapabilities()
 
 bool CConnection::FillBuffer(int nTimeout)
 {
-    using Clock = std::chrono::steady_clock;
-    const auto timeout = std::chrono::milliseconds(std::max(nTimeout, 0));
     const auto start = Clock::now();
+    auto end = start + std::chrono::milliseconds(std::max(nTimeout, 0));
+    const bool bDeadlineFirst = m_deadline && *m_deadline <= end;
+    if (bDeadlineFirst)
+        end = *m_deadline;
     // The text of an earlier fill is gone whatever happens; only its first byte is wiped, so a
     // reader that looks at it finds the end.
     EmptyBuffer();
     for (;;) {
         if (!m_pSocket) {
             m_bClosed = true;
+            m_eReadError = EReadError::Closed;
+            return false;
+        }
+        // Checked before receiving: a server dripping a byte at a time always has data.
+        if (m_deadline && Clock::now() >= *m_deadline) {
+            GiveUp(EReadError::TimeUp);
             return false;
         }
         const int nReceived = m_pSocket->Receive(m_buffer.get(), BUFFER_SIZE - 1);
@@ -109,28 +130,47 @@ bool CConnection::FillBuffer(int nTimeout)
         }
         if (nReceived == 0) {
             m_bClosed = true; // the server has closed: waiting would bring nothing
+            m_eReadError = EReadError::Closed;
             return false;
         }
         const int nError = CAsyncSocket::GetLastError();
         if (nError != WSAEWOULDBLOCK && nError != WSAEINTR) {
             m_bClosed = true;
+            m_eReadError = EReadError::Closed;
             return false;
         }
-        const auto waited = Clock::now() - start;
-        if (waited >= timeout)
+        const auto now = Clock::now();
+        if (now >= end) {
+            if (bDeadlineFirst)
+                GiveUp(EReadError::TimeUp);
+            else
+                m_eReadError = EReadError::Silent;
             return false;
+        }
         // Wait at most 100 ms at a time, and no longer than the time-out leaves.
-        const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(timeout - waited);
+        const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(end - now);
         m_pSocket->WaitReadable(static_cast<int>(std::min<long long>(remaining.count() + 1, 100)));
     }
 }
 
+void CConnection::GiveUp(EReadError eReason)
+{
+    m_pSocket.reset(); // closes without sending anything
+    m_bClosed = true;
+    m_eReadError = eReason;
+    m_nOwed = 0;
+    m_nLate = 0;
+    m_bInReply = false;
+    m_bUnsure = false;
+    m_strPartial.clear();
+    m_strPartial.shrink_to_fit();
+    EmptyBuffer();
+}
+
 bool CConnection::Refill()
 {
-    if (!FillBuffer(m_nReadTimeout)) {
-        NoteFailedRead();
+    if (!FillBuffer(m_nReadTimeout))
         return false;
-    }
     m_pRead = m_buffer.get();
     return true;
 }
@@ -138,7 +178,7 @@ bool CConnection::Refill()
 void CConnection::NoteFailedRead()
 {
     // Ran out of time while a reply was owed: how much of it is still to come is unknown.
-    if (!m_bClosed && m_nOwed > 0)
+    if (!m_bClosed && m_nOwed > 0 && m_eReadError == EReadError::Silent)
         m_bUnsure = true;
 }
 
@@ -162,20 +202,35 @@ bool CConnection::ReadWord(std::string& strWord)
 
 bool CConnection::ReadLine(std::string& strLine)
 {
-    strLine.clear();
+    strLine = std::move(m_strPartial);
+    m_strPartial.clear();
     for (;;) {
-        if (m_pRead >= m_pEnd && !Refill())
+        if (m_pRead >= m_pEnd && !Refill()) {
+            if (m_eReadError == EReadError::Silent)
+                m_strPartial = strLine; // the rest may still come
             return false;
+        }
         auto* pLf = static_cast<char*>(std::memchr(m_pRead, '\n', static_cast<std::size_t>(m_pEnd - m_pRead)));
+        const char* pStop = pLf != nullptr ? pLf : m_pEnd;
+        const auto nTake = static_cast<std::size_t>(pStop - m_pRead);
+        if (strLine.size() + nTake > m_nMaxLine + 1) { // + 1: the CR before the LF
+            GiveUp(EReadError::LineTooLong);
+            strLine.clear();
+            return false;
+        }
+        strLine.append(m_pRead, nTake);
         if (pLf == nullptr) {
-            strLine.append(m_pRead, static_cast<std::size_t>(m_pEnd - m_pRead));
             m_pRead = m_pEnd;
             continue;
         }
-        strLine.append(m_pRead, static_cast<std::size_t>(pLf - m_pRead));
         m_pRead = pLf + 1;
         if (!strLine.empty() && strLine.back() == '\r')
             strLine.pop_back();
+        if (strLine.size() > m_nMaxLine) {
+            GiveUp(EReadError::LineTooLong);
+            strLine.clear();
+            return false;
+        }
         return true;
     }
 }
@@ -184,8 +239,10 @@ bool CConnection::SendCommand(const std::string& strCommand)
 {
     if (!IsSendableText(strCommand))
         return false;
-    if (!m_pSocket)
+    if (!m_pSocket) {
+        m_bClosed = true; // the reason it went stays the read error
         return false;
+    }
     const std::string strLine = strCommand + "\r\n"; // the only place a line end is added
     ++m_nOwed;
     std::size_t nSent = 0;
@@ -193,6 +250,8 @@ bool CConnection::SendCommand(const std::string& strCommand)
         const int n = m_pSocket->Send(strLine.data() + nSent, static_cast<int>(strLine.size() - nSent));
         if (n == SOCKET_ERROR) {
             // Commands are short: a full send buffer means a server that reads nothing.
+            m_bClosed = true;
+            m_eReadError = EReadError::Closed;
             return false;
         }
         nSent += static_cast<std::size_t>(n);
@@ -200,26 +259,67 @@ bool CConnection::SendCommand(const std::string& strCommand)
     return true;
 }
 
+bool CConnection::SkipLateReplies()
+{
+    std::string strLate;
+    while (m_nLate > 0) {
+        if (!ReadLine(strLate))
+            return false;
+        --m_nLate;
+        if (m_nOwed > 0)
+            --m_nOwed;
+    }
+    return true;
+}
+
 bool CConnection::ReadStatusLine(std::string& strLine)
 {
-    if (!ReadLine(strLine))
+    if (!SkipLateReplies() || !ReadLine(strLine)) {
+        NoteFailedRead();
         return false;
+    }
     if (m_nOwed > 0)
         --m_nOwed;
     return true;
+}
+
+EReplyRead CConnection::ReadSingleLineReply(std::string& strLine)
+{
+    strLine.clear();
+    if (!SkipLateReplies())
+        return EReplyRead::Failed; // the late reply has not come either: no more are coming
+    if (ReadLine(strLine)) {
+        if (m_nOwed > 0)
+            --m_nOwed;
+        return EReplyRead::Read;
+    }
+    if (m_eReadError != EReadError::Silent)
+        return EReplyRead::Failed;
+    // A single line is all that is still owed, so its end is known: no wait for silence.
+    ++m_nLate;
+    return EReplyRead::Late;
 }
 
 void CConnection::StartListing()
 {
     ++m_nOwed;
     m_bInReply = true;
+    m_nListingBytes = 0;
 }
 
 bool CConnection::ReadListLine(std::string& strLine, bool& bEnd)
 {
     bEnd = false;
-    if (!ReadLine(strLine))
+    if (!ReadLine(strLine)) {
+        NoteFailedRead();
         return false;
+    }
+    m_nListingBytes += strLine.size() + 2;
+    if (m_nListingBytes > m_nMaxListing) {
+        GiveUp(EReadError::ListingTooLarge);
+        strLine.clear();
+        return false;
+    }
     if (strLine == ".") {
         bEnd = true;
         m_bInReply = false;
@@ -236,10 +336,19 @@ void CConnection::Drain()
 {
     std::string strLine;
     if (m_bUnsure) {
-        // Where a reply ends can no longer be known: wait for a time-out of silence.
-        while (ReadWord(strLine)) {
+        m_strPartial.clear();
+        // Where a reply ends can no longer be known: wait for a time-out of silence. A server
+        // that never falls silent is given up once it has sent more than a listing may hold.
+        std::uint64_t nDiscarded = 0;
+        while (Refill()) {
+            nDiscarded += static_cast<std::uint64_t>(m_pEnd - m_buffer.get());
+            if (nDiscarded > m_nMaxListing) {
+                GiveUp(EReadError::ListingTooLarge);
+                break;
+            }
         }
         m_nOwed = 0;
+        m_nLate = 0;
         m_bInReply = false;
         m_bUnsure = false;
     }
@@ -248,12 +357,18 @@ void CConnection::Drain()
         const bool bRead = m_bInReply ? ReadListLine(strLine, bEnd) : ReadStatusLine(strLine);
         if (!bRead) {
             m_nOwed = 0; // a whole read time-out of silence: nothing more is coming
+            m_nLate = 0;
             m_bInReply = false;
             m_bUnsure = false;
         }
     }
     // Then whatever has already arrived, without waiting; this also notices a closed peer.
+    std::uint64_t nDiscarded = 0;
     while (!m_bClosed && FillBuffer(0)) {
+        nDiscarded += static_cast<std::uint64_t>(m_pEnd - m_buffer.get());
+        if (nDiscarded > m_nMaxListing)
+            GiveUp(EReadError::ListingTooLarge); // a server that never stops sending
     }
     EmptyBuffer();
+    m_strPartial.clear();
 }

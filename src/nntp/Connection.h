@@ -1,6 +1,9 @@
 #pragma once
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "kit/AsyncSocket.h"
@@ -15,6 +18,24 @@ struct CConnectResult {
     bool m_bGreeting = false;    // the greeting arrived within the time-out
     std::string m_strGreeting;   // its bytes up to the first zero byte, line end included
     int m_nGreetingError = 0;    // the socket error that ended a failed greeting wait
+};
+
+// Why the last read failed.
+enum class EReadError {
+    None,
+    Silent,       // no data within the read time-out
+    Closed,       // the server closed the connection or the socket failed
+    LineTooLong,  // a line longer than MAX_LINE: the connection is given up
+    ListingTooLarge, // a listing larger than MAX_LISTING: the connection is given up
+    TimeUp,       // the deadline passed: the connection is given up
+};
+
+// What reading a single-line reply (GROUP) brought.
+enum class EReplyRead {
+    Read,   // the line is there
+    Late,   // it did not come within the read time-out; it stays owed and is read and
+            // thrown away before the next reply, so no later reply is taken for it
+    Failed, // closed, a limit, the deadline, or an earlier late reply that never came
 };
 
 // The one connection to the news server with its receive buffer. Everything read goes
@@ -32,6 +53,11 @@ public:
     // The greeting as shown is cut to what the program's first buffer held.
     static constexpr std::size_t GREETING_LIMIT = 1023;
     static constexpr int READ_TIMEOUT = 10000; // fixed wait for each read after the greeting
+    // Far above any real server (1,000,000 groups list in 42 MB), so that a hostile or broken
+    // one cannot make the program hold unbounded text.
+    static constexpr std::size_t MAX_LINE = 64 * 1024;
+    static constexpr std::uint64_t MAX_LISTING = 256ull * 1024 * 1024;
+    using Clock = std::chrono::steady_clock;
 
     CConnection();
     ~CConnection();
@@ -63,7 +89,9 @@ public:
     bool ReadWord(std::string& strWord);
 
     // The next line without its CR LF (a lone LF also ends a line). Zero bytes are kept.
-    // False when the data ran out first; strLine then holds the part that was read.
+    // False when the data ran out first; strLine then holds the part that was read, and a
+    // part cut by silence is kept so the next ReadLine goes on with it. A line longer than
+    // MAX_LINE fails with LineTooLong and gives the connection up.
     bool ReadLine(std::string& strLine);
 
     // Sends one command line, adding CR LF. Refuses (false, nothing sent) text holding CR, LF
@@ -72,18 +100,46 @@ public:
     bool SendCommand(const std::string& strCommand);
 
     // Reads the status line of an owed reply, which then counts as done unless the caller
-    // calls StartListing because the status opens a multi-line reply.
+    // calls StartListing because the status opens a multi-line reply. Late single-line
+    // replies still owed are read and thrown away first.
     bool ReadStatusLine(std::string& strLine);
+
+    // The reply of a single-line command (see EReplyRead).
+    EReplyRead ReadSingleLineReply(std::string& strLine);
+
+    // The line just read was not the reply to anything asked (a server's extra line): the
+    // reply it was taken for is still owed.
+    void NoteUnasked() { ++m_nOwed; }
 
     // The status line just read opens a listing, which is done at its "." line.
     void StartListing();
 
     // One line of a multi-line reply, dot-stuffing undone. bEnd is set (and the reply done)
-    // at the terminating "." line.
+    // at the terminating "." line. A listing past MAX_LISTING bytes fails with
+    // ListingTooLarge and gives the connection up.
     bool ReadListLine(std::string& strLine, bool& bEnd);
 
     // Discards the owed replies and whatever else has already arrived (see the class note).
     void Drain();
+
+    // Why the last failed read failed.
+    EReadError LastReadError() const { return m_eReadError; }
+
+    // Every wait ends by this time (none: no deadline); when it has passed, reads fail with
+    // TimeUp and the connection is given up. Also bounds the greeting wait of Connect.
+    void SetDeadline(std::optional<Clock::time_point> deadline) { m_deadline = deadline; }
+
+    // Closes the socket: after a broken limit or the deadline the rest of the stream means
+    // nothing, and the next search connects afresh.
+    void GiveUp(EReadError eReason);
+
+    // The limits, smaller in tests so that breaking them is cheap.
+    void SetLimits(std::size_t nMaxLine, std::uint64_t nMaxListing)
+    {
+        m_nMaxLine = nMaxLine;
+        m_nMaxListing = nMaxListing;
+    }
+    std::uint64_t MaxListing() const { return m_nMaxListing; }
 
     // True when there is no socket, or the server has closed the connection or it failed.
     bool IsClosed() const { return m_bClosed; }
@@ -94,12 +150,17 @@ public:
     // The read time-out of ReadWord/ReadLine in ms; tests shorten it to keep silence cheap.
     void SetReadTimeout(int nTimeout) { m_nReadTimeout = nTimeout; }
 
+    // The read time-out that connections made from now on start with (READ_TIMEOUT unless a
+    // test of a whole program, which cannot reach its connection, shortens it).
+    static void SetDefaultReadTimeout(int nTimeout);
+
     int OwedReplies() const { return m_nOwed; }
 
 private:
     bool Refill(); // FillBuffer with the read time-out; the read position to the start
     void EmptyBuffer();
     void NoteFailedRead();
+    bool SkipLateReplies();
 
     std::unique_ptr<CAsyncSocket> m_pSocket;
     CCapabilities m_capabilities;
@@ -113,4 +174,11 @@ private:
     bool m_bUnsure = false;  // a read ran out of time: the owed count is unknown
     bool m_bClosed = true;
     bool m_bGreeted = false;
+    int m_nLate = 0;            // single-line replies owed to readers that gave up on them
+    std::string m_strPartial;   // a line cut by silence, continued by the next ReadLine
+    EReadError m_eReadError = EReadError::None;
+    std::optional<Clock::time_point> m_deadline;
+    std::size_t m_nMaxLine = MAX_LINE;
+    std::uint64_t m_nMaxListing = MAX_LISTING;
+    std::uint64_t m_nListingBytes = 0;
 };

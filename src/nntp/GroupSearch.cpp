@@ -30,6 +30,32 @@ bool HasStatus(const std::string& strLine, std::string_view code)
     return NthWord(strLine, 0) == code;
 }
 
+// A status line that answers nothing asked here: a positive or informational code other than
+// the one awaited (a server's second banner line, a reply that came too late for its reader).
+// Failure codes (4xx, 5xx) and lines that are no status at all are answers.
+bool IsUnasked(const std::string& strLine, std::string_view expected)
+{
+    const std::string_view code = NthWord(strLine, 0);
+    return code.size() == 3 && code[0] >= '1' && code[0] <= '3' && code[1] >= '0' && code[1] <= '9' &&
+           code[2] >= '0' && code[2] <= '9' && code != expected;
+}
+
+// How many unasked lines are passed over before one is taken as the answer all the same.
+constexpr int MAX_UNASKED = 8;
+
+ESearchOutcome FromReadError(EReadError eError)
+{
+    switch (eError) {
+    case EReadError::Closed: return ESearchOutcome::Closed;
+    case EReadError::LineTooLong: return ESearchOutcome::LineTooLong;
+    case EReadError::ListingTooLarge: return ESearchOutcome::ListingTooLarge;
+    case EReadError::TimeUp: return ESearchOutcome::TimeUp;
+    case EReadError::None:
+    case EReadError::Silent: break;
+    }
+    return ESearchOutcome::Silent;
+}
+
 } // namespace
 
 CGroupSearch::CGroupSearch(CConnection& connection, std::function<void()> fnReconnect)
@@ -51,6 +77,23 @@ bool CGroupSearch::Prepare()
     return !m_connection.IsClosed();
 }
 
+void CGroupSearch::Fail(CSearchOutcome& outcome, ESearchStage eStage) const
+{
+    outcome.m_eOutcome = FromReadError(m_connection.LastReadError());
+    outcome.m_eStage = eStage;
+}
+
+bool CGroupSearch::ReadReplyStatus(std::string& strLine, std::string_view expected)
+{
+    for (int n = 0;; ++n) {
+        if (!m_connection.ReadStatusLine(strLine))
+            return false;
+        if (n == MAX_UNASKED || !IsUnasked(strLine, expected))
+            return true;
+        m_connection.NoteUnasked();
+    }
+}
+
 CSearchOutcome CGroupSearch::Run(const std::string& strText, bool bFast, CResultSink& sink)
 {
     CSearchOutcome outcome;
@@ -59,13 +102,18 @@ CSearchOutcome CGroupSearch::Run(const std::string& strText, bool bFast, CResult
         return outcome;
     }
     if (!Prepare()) {
-        outcome.m_eOutcome = ESearchOutcome::NoConnection;
+        const bool bTimeUp = m_connection.LastReadError() == EReadError::TimeUp;
+        outcome.m_eOutcome = bTimeUp ? ESearchOutcome::TimeUp : ESearchOutcome::NoConnection;
         return outcome;
     }
 
     const std::string strCommand = (bFast ? "list counts *" : "list newsgroups *") + strText + "*";
-    if (!m_connection.SendCommand(strCommand) || !m_connection.ReadStatusLine(outcome.m_strStatus)) {
-        outcome.m_eOutcome = ESearchOutcome::NoConnection;
+    if (!m_connection.SendCommand(strCommand)) {
+        outcome.m_eOutcome = ESearchOutcome::Closed;
+        return outcome;
+    }
+    if (!ReadReplyStatus(outcome.m_strStatus, "215")) {
+        Fail(outcome, ESearchStage::Command);
         return outcome;
     }
     if (!HasStatus(outcome.m_strStatus, "215")) {
@@ -75,36 +123,61 @@ CSearchOutcome CGroupSearch::Run(const std::string& strText, bool bFast, CResult
     m_connection.StartListing();
     m_bListEnded = false;
 
+    const auto addRow = [&](const std::string& strName, std::int64_t nCount) {
+        sink.AddResult(strName, nCount);
+        ++outcome.m_nRows;
+        if (!sink.IsFull())
+            return true;
+        outcome.m_eOutcome = ESearchOutcome::TooManyGroups;
+        m_connection.GiveUp(EReadError::ListingTooLarge); // the rest of the listing means nothing now
+        return false;
+    };
+
     if (bFast) {
         std::string strName;
         std::int64_t nCount = 0;
-        while (ReadCountsEntry(strName, nCount))
-            sink.AddResult(strName, nCount);
+        while (ReadCountsEntry(strName, nCount)) {
+            if (!addRow(strName, nCount)) {
+                outcome.m_eStage = ESearchStage::Listing;
+                return outcome;
+            }
+        }
         if (!m_bListEnded)
-            outcome.m_eOutcome = ESearchOutcome::Cut;
+            Fail(outcome, ESearchStage::Listing);
         return outcome;
     }
 
-    // The estimated way: every name first, then one GROUP after another.
+    // The estimated way: every name first, then one GROUP after another. The names are held
+    // within the listing's limit, counting what each costs to keep.
     std::vector<std::string> names;
+    std::uint64_t nHeld = 0;
     std::string strLine;
     bool bEnd = false;
     while (m_connection.ReadListLine(strLine, bEnd) && !bEnd) {
         const std::string_view name = NthWord(strLine, 0);
-        if (!name.empty())
-            names.emplace_back(name);
+        if (name.empty())
+            continue;
+        nHeld += name.size() + sizeof(std::string);
+        if (nHeld > m_connection.MaxListing()) {
+            m_connection.GiveUp(EReadError::ListingTooLarge);
+            break;
+        }
+        names.emplace_back(name);
     }
     if (!bEnd) {
-        outcome.m_eOutcome = ESearchOutcome::Cut;
+        Fail(outcome, ESearchStage::Listing);
         return outcome;
     }
     for (const std::string& strName : names) {
         std::int64_t nCount = 0;
         if (!QueryGroupCount(strName, nCount)) {
-            outcome.m_eOutcome = ESearchOutcome::Cut;
+            Fail(outcome, ESearchStage::Groups);
             return outcome;
         }
-        sink.AddResult(strName, nCount);
+        if (!addRow(strName, nCount)) {
+            outcome.m_eStage = ESearchStage::Groups;
+            return outcome;
+        }
     }
     return outcome;
 }
@@ -138,8 +211,19 @@ bool CGroupSearch::QueryGroupCount(const std::string& strName, std::int64_t& nCo
     if (!m_connection.SendCommand("group " + strName + " "))
         return false;
     std::string strLine;
-    if (!m_connection.ReadStatusLine(strLine))
-        return false;
+    for (int n = 0;; ++n) {
+        switch (m_connection.ReadSingleLineReply(strLine)) {
+        case EReplyRead::Failed:
+            return false;
+        case EReplyRead::Late:
+            return true; // 0 for this group; its reply is thrown away when it comes
+        case EReplyRead::Read:
+            break;
+        }
+        if (n == MAX_UNASKED || !IsUnasked(strLine, "211"))
+            break;
+        m_connection.NoteUnasked();
+    }
     if (HasStatus(strLine, "211"))
         nCount = ParseCount(NthWord(strLine, 1));
     return true;

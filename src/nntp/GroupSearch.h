@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "nntp/Connection.h"
 
@@ -10,19 +11,35 @@ class CResultSink {
 public:
     virtual ~CResultSink() = default;
     virtual void AddResult(const std::string& strName, std::int64_t nCount) = 0;
+    // True when the sink can hold no more rows: the search then ends with TooManyGroups.
+    virtual bool IsFull() const { return false; }
 };
 
 enum class ESearchOutcome {
-    Done,         // the listing was read to its end (maybe without rows)
-    Refused,      // the server answered the search command with a status other than 215
-    BadText,      // the text holds CR, LF or NUL: nothing was sent
-    NoConnection, // no connection could be had, or the server went silent before replying
-    Cut,          // the connection closed or stalled inside the listing: rows may be missing
+    Done,            // the listing was read to its end (maybe without rows)
+    Refused,         // the server answered the search command with a status other than 215
+    BadText,         // the text holds CR, LF or NUL: nothing was sent
+    NoConnection,    // no connection could be had before the search
+    Closed,          // the server closed the connection during the search
+    Silent,          // the server stopped answering during the search (see m_eStage)
+    LineTooLong,     // the server sent a line longer than CConnection::MAX_LINE
+    ListingTooLarge, // the listing grew past CConnection::MAX_LISTING
+    TooManyGroups,   // the sink could hold no more rows
+    TimeUp,          // the connection's deadline passed
+};
+
+// Where in the search it ended.
+enum class ESearchStage {
+    Command, // before the search command's status line was read
+    Listing, // inside the listing
+    Groups,  // the estimated way's GROUP commands
 };
 
 struct CSearchOutcome {
     ESearchOutcome m_eOutcome = ESearchOutcome::Done;
+    ESearchStage m_eStage = ESearchStage::Command;
     std::string m_strStatus; // the status line of the search command's reply, when read
+    std::size_t m_nRows = 0; // rows handed to the sink
 };
 
 // The group search: which groups contain a text and how many articles each holds, either
@@ -41,11 +58,14 @@ public:
     bool ReadCountsEntry(std::string& strName, std::int64_t& nCount);
 
     // Sends GROUP for strName and reads the server's estimate: the second word of a 211
-    // reply, else 0. False when no reply line could be read.
+    // reply, else 0. A reply that comes late gives 0 and is thrown away when it comes.
+    // False when the connection closed, the server stopped answering, or a limit broke.
     bool QueryGroupCount(const std::string& strName, std::int64_t& nCount);
 
 private:
     bool Prepare();
+    bool ReadReplyStatus(std::string& strLine, std::string_view expected);
+    void Fail(CSearchOutcome& outcome, ESearchStage eStage) const;
     CConnection& m_connection;
     std::function<void()> m_fnReconnect;
     bool m_bListEnded = false;

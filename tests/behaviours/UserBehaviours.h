@@ -71,7 +71,7 @@ protected:
         const std::string strStatus = User().TextWhenShown(IDC_STATUS);
         EXPECT_TRUE(strStatus == "0" || strStatus == "1") << strStatus;
         EXPECT_TRUE(server.WaitFinished());
-        EXPECT_EQ(server.Received(), "MODE READER\r\n");
+        EXPECT_EQ(server.Received(), "CAPABILITIES\r\nMODE READER\r\n");
         EXPECT_EQ(User().Focus(), IDC_GROUPS);
 
         EXPECT_TRUE(User().Press(EKey::Escape));
@@ -100,7 +100,7 @@ protected:
         EXPECT_EQ(columns[0].m_nWidth, 360);
         EXPECT_EQ(columns[1].m_strHeading, "Count");
         EXPECT_EQ(columns[1].m_nFormat, LVCFMT_RIGHT);
-        EXPECT_EQ(columns[1].m_nWidth, 60);
+        EXPECT_GT(columns[1].m_nWidth, 60); // widened from 60 to show "4000000000" whole
         EXPECT_EQ(CKestrumDlg::GetLiveRecordCount(), 3);
         EXPECT_TRUE(server.WaitFinished());
         EXPECT_EQ(server.Failure(), "");
@@ -141,7 +141,7 @@ protected:
         ASSERT_TRUE(User().Press(EKey::Enter));
         EXPECT_TRUE(User().IsFinished());
         EXPECT_EQ(CKestrumDlg::GetLiveRecordCount(), 0);
-        EXPECT_EQ(server.Received(), "MODE READER\r\nlist counts *comp*\r\n");
+        EXPECT_EQ(server.Received(), "CAPABILITIES\r\nMODE READER\r\nlist counts *comp*\r\n");
     }
 
     void TabMovesAmongTheTabStopsInTemplateOrder()
@@ -176,6 +176,7 @@ protected:
 
         ASSERT_TRUE(User().PressAlt('F'));
         EXPECT_EQ(User().Rows(IDC_LIST), (CRows{{"alt.test", "5"}}));
+        EXPECT_EQ(User().Focus(), IDC_FIND) << "a mnemonic clicks its button as the mouse does";
         ASSERT_TRUE(User().PressAlt('C'));
         EXPECT_EQ(User().Text(IDC_ANSWER), "200 second\r\n");
         EXPECT_EQ(server.Connections(), 2);

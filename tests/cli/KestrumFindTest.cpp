@@ -1,6 +1,8 @@
 // kestrum-find as a user runs it, against the scripted server: what it prints and how it exits.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "FakeServer.h"
 #include "Process.h"
 #include "TempDir.h"
@@ -29,6 +31,11 @@ TEST(KestrumFind, PrintsTheRowsSortedAndExitsZero)
         {{"--reverse"}, "junk\t0\ncomp.lang.c++\t7\ncomp.lang.c\t11\n"},
         {{"--sort", "name"}, "comp.lang.c\t11\ncomp.lang.c++\t7\njunk\t0\n"},
         {{"--sort", "name", "--reverse"}, "junk\t0\ncomp.lang.c++\t7\ncomp.lang.c\t11\n"},
+        // The bytes as written, on every platform: one CR LF per csv line, LF elsewhere.
+        {{"--format", "csv"}, "group,count\r\ncomp.lang.c,11\r\ncomp.lang.c++,7\r\njunk,0\r\n"},
+        {{"--format", "json"},
+         "[\n  {\"group\": \"comp.lang.c\", \"count\": 11},\n  {\"group\": \"comp.lang.c++\", \"count\": 7},\n"
+         "  {\"group\": \"junk\", \"count\": 0}\n]\n"},
     };
     for (const auto& c : cases) {
         CFakeServer server;
@@ -70,8 +77,11 @@ TEST(KestrumFind, FailuresGiveTheirExitStatusAndAClearMessage)
     } const cases[] = {
         {"no LIST COUNTS", {"200 reader\r\n", "503 Syntax error\r\n"}, 3, "refused the search: 503 Syntax error"},
         {"garbage reply", {"200 reader\r\n", "\x01\x02 what?\r\n"}, 3, "refused the search"},
-        {"closes mid-listing", {"200 reader\r\n", "215 list\r\nalt.a 1 1 1 y\r\n", "<close>"}, 1, "broke off the listing after 1 groups"},
-        {"closes before the reply", {"<close>"}, 1, "lost the connection"},
+        {"closes mid-listing", {"200 reader\r\n", "215 list\r\nalt.a 1 1 1 y\r\n", "<close>"}, 1,
+         "closed the connection during the listing, after 1 group"},
+        {"closes before answering the search", {"200 reader\r\n", "<close>"}, 1,
+         "closed the connection during the search, before answering it"},
+        {"closes before the search", {"<close>"}, 1, "lost the connection"},
     };
     for (const auto& c : cases) {
         CFakeServer server;
@@ -116,4 +126,117 @@ TEST(KestrumFind, UnreachableServerAndUsageErrors)
 
     EXPECT_EQ(RunProcess(KESTRUM_FIND_PATH, {"--help"}).m_nExitCode, 0);
     EXPECT_EQ(RunProcess(KESTRUM_FIND_PATH, {"--version"}).m_strOut, "kestrum-find 1.0\n");
+}
+
+// Names, refusals and greetings with escape sequences: the table and the messages show them
+// escaped; tsv carries the bytes as sent.
+TEST(KestrumFind, ServerBytesReachTheTerminalOnlyEscaped)
+{
+    const std::string strListing = "215 list\r\n"
+                                   "evil.\x1b]0;owned\x07 1 1 9 y\r\n"
+                                   "clear.\x1b[2J\x1b[H 1 1 8 y\r\n"
+                                   "c1.\xc2\x9b" "31m\x9b" "2J 1 1 7 y\r\n"
+                                   "de.\xc3\xa4rger 1 1 6 y\r\n"
+                                   ".\r\n";
+    const auto run = [&](const std::string& strFormat) {
+        CFakeServer server;
+        server.Send(GREETING).AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader\r\n")
+            .WaitForLine("list counts **").Send(strListing);
+        server.Start();
+        return RunFind(server, {"--format", strFormat});
+    };
+    const CProcessResult table = run("table");
+    EXPECT_EQ(table.m_nExitCode, 0) << table.m_strErr;
+    EXPECT_EQ(table.m_strOut,
+              "Group                  Count\n"
+              "evil.\\x1b]0;owned\\x07      9\n"
+              "clear.\\x1b[2J\\x1b[H        8\n"
+              "c1.\\xc2\\x9b31m\\x9b2J       7\n"
+              "de.\xc3\xa4rger                   6\n"
+              "4 groups\n");
+    const CProcessResult tsv = run("tsv");
+    EXPECT_EQ(tsv.m_strOut, "evil.\x1b]0;owned\x07\t9\nclear.\x1b[2J\x1b[H\t8\nc1.\xc2\x9b" "31m\x9b" "2J\t7\n"
+                            "de.\xc3\xa4rger\t6\n");
+
+    struct {
+        std::string strGreeting;
+        std::string strRefusal;
+        const char* pszShown;
+    } const messages[] = {
+        {"400 \x1b]0;pwned\x07" "bye\r\n", "", "turned the connection away: 400 \\x1b]0;pwned\\x07bye"},
+        {GREETING, "503 \x1b[2Jno\\way\r\n", "refused the search: 503 \\x1b[2Jno\\\\way"},
+    };
+    for (const auto& m : messages) {
+        CFakeServer server;
+        server.Send(m.strGreeting);
+        if (m.strGreeting[0] == '2')
+            server.AnswerCapabilities();
+        server.WaitForLine("MODE READER").Send("200 reader\r\n").WaitForLine("list counts **").Send(m.strRefusal);
+        server.Start();
+        const CProcessResult result = RunFind(server, {});
+        EXPECT_NE(result.m_strErr.find(m.pszShown), std::string::npos) << result.m_strErr;
+        EXPECT_EQ(result.m_strErr.find('\x1b'), std::string::npos);
+    }
+}
+
+TEST(KestrumFind, OneLongNameDoesNotWidenTheWholeTable)
+{
+    CFakeServer server;
+    server.Send(GREETING).AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader\r\n")
+        .WaitForLine("list counts **")
+        .Send("215 list\r\nlong." + std::string(60000, 'n') + " 1 1 9 y\r\na.b 1 1 5 y\r\n.\r\n");
+    server.Start();
+    const CProcessResult result = RunFind(server, {"--format", "table"});
+    EXPECT_EQ(result.m_nExitCode, 0) << result.m_strErr;
+    EXPECT_LT(result.m_strOut.size(), 60200u);
+    EXPECT_NE(result.m_strOut.find("\na.b" + std::string(67, ' ') + "5\n"), std::string::npos);
+}
+
+// Servers that never stop: each search ends with a clear message, exit 1 and no rows, at
+// kestrum-find's real limits.
+TEST(KestrumFind, EndlessServersEndWithAClearErrorAndNoRows)
+{
+    struct {
+        const char* pszName;
+        std::string strRepeat;
+        const char* pszMessage;
+    } const cases[] = {
+        {"endless line", std::string(4096, 'x'), "sent a line longer than 64 KiB"},
+        {"endless listing", "alt.endless 1 1 1 y " + std::string(4000, 'j') + "\r\n", "listing grew past 256 MiB"},
+        {"endless groups", "alt.endless.group 1 1 1 y\r\n", "more groups than can be held, after "},
+    };
+    for (const auto& c : cases) {
+        CFakeServer server;
+        server.Send(GREETING).AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader\r\n")
+            .WaitForLine("list counts **").Send("215 list\r\n").Repeat(c.strRepeat);
+        server.Start();
+        const CProcessResult result = RunFind(server, {});
+        EXPECT_EQ(result.m_nExitCode, 1) << c.pszName;
+        EXPECT_NE(result.m_strErr.find(c.pszMessage), std::string::npos) << c.pszName << ": " << result.m_strErr;
+        EXPECT_EQ(result.m_strOut, "") << c.pszName;
+    }
+}
+
+// A server that drips one byte at a time never falls silent; --max-time ends the search.
+TEST(KestrumFind, MaxTimeStopsAServerThatDrips)
+{
+    struct {
+        const char* pszName;
+        bool bInGreeting;
+    } const cases[] = {{"greeting", true}, {"listing", false}};
+    for (const auto& c : cases) {
+        CFakeServer server;
+        if (c.bInGreeting)
+            server.Repeat("2", 50);
+        else
+            server.Send(GREETING).AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader\r\n")
+                .WaitForLine("list counts **").Send("215 list\r\n").Repeat("x", 50);
+        server.Start();
+        const auto start = std::chrono::steady_clock::now();
+        const CProcessResult result = RunFind(server, {"--max-time", "1.5", "--timeout", "60000"});
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << c.pszName;
+        EXPECT_EQ(result.m_nExitCode, 1) << c.pszName;
+        EXPECT_NE(result.m_strErr.find("after 1.5 s (--max-time)"), std::string::npos) << c.pszName << ": " << result.m_strErr;
+        EXPECT_EQ(result.m_strOut, "") << c.pszName;
+    }
 }

@@ -7,6 +7,7 @@
 #include "FakeServer.h"
 #include "nntp/GroupResult.h"
 #include "nntp/GroupSearch.h"
+#include "nntp/SearchOutcomeText.h"
 
 namespace {
 
@@ -178,7 +179,12 @@ TEST(GroupSearch, ListingCutShortIsReportedNotTakenForTheWholeAnswer)
     struct {
         const char* pszName;
         bool bClose;
-    } const cases[] = {{"closed", true}, {"silent", false}};
+        ESearchOutcome eOutcome;
+        const char* pszText;
+    } const cases[] = {
+        {"closed", true, ESearchOutcome::Closed, "the server closed the connection during the listing, after 1 group"},
+        {"silent", false, ESearchOutcome::Silent, "the server stopped sending the listing for 10 s, after 1 group"},
+    };
     for (const auto& c : cases) {
         CFakeServer server;
         Greet(server);
@@ -186,7 +192,9 @@ TEST(GroupSearch, ListingCutShortIsReportedNotTakenForTheWholeAnswer)
         if (c.bClose)
             server.CloseConnection();
         const CSearchRun run = Search(server, "", true, 300);
-        EXPECT_EQ(run.m_outcome.m_eOutcome, ESearchOutcome::Cut) << c.pszName;
+        EXPECT_EQ(run.m_outcome.m_eOutcome, c.eOutcome) << c.pszName;
+        EXPECT_EQ(run.m_outcome.m_eStage, ESearchStage::Listing) << c.pszName;
+        EXPECT_EQ(DescribeOutcome(run.m_outcome), c.pszText);
         EXPECT_EQ(run.m_sink.m_rows, (Rows{{"alt.a", 1}})) << c.pszName;
     }
 }
@@ -232,4 +240,110 @@ TEST(GroupSearch, SecondSearchOnTheSameConnectionReadsOnlyItsOwnReply)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_EQ(first.m_rows, (Rows{{"alt.a", 1}}));
     EXPECT_EQ(second.m_rows, (Rows{{"alt.b", 2}}));
+}
+
+// A GROUP reply later than the read time-out: that group shows 0, the search goes on, and the
+// late reply is read and thrown away before the next, so no later count shifts.
+TEST(GroupSearch, LateGroupReplyGivesZeroAndShiftsNothing)
+{
+    CFakeServer server;
+    Greet(server);
+    server.WaitForLine("list newsgroups **")
+        .Send("215 descriptions\r\na.b\r\nc.d\r\ne.f\r\n.\r\n")
+        .WaitForLine("group a.b ")
+        .Pause(1500) // the client gives up on this reply at 1 s, asks for c.d, waits on
+        .Send("211 42 1 42 a.b\r\n")
+        .WaitForLine("group c.d ")
+        .Send("211 7 3 9 c.d\r\n")
+        .WaitForLine("group e.f ")
+        .Send("211 3 1 3 e.f\r\n");
+    const CSearchRun run = Search(server, "", false, 1000);
+    EXPECT_TRUE(server.WaitFinished()) << server.Failure();
+    EXPECT_EQ(run.m_outcome.m_eOutcome, ESearchOutcome::Done);
+    EXPECT_EQ(run.m_sink.m_rows, (Rows{{"a.b", 0}, {"c.d", 7}, {"e.f", 3}}));
+}
+
+TEST(GroupSearch, EstimatedWayStopsWhenGroupRepliesStopOrTheConnectionCloses)
+{
+    struct {
+        const char* pszName;
+        bool bClose;
+        ESearchOutcome eOutcome;
+        Rows rows;
+        const char* pszText;
+    } const cases[] = {
+        // c.d is never answered: it shows 0; e.f's turn waits for c.d's reply, which never
+        // comes, so the server has stopped answering.
+        {"silent", false, ESearchOutcome::Silent, {{"a.b", 42}, {"c.d", 0}},
+         "the server stopped answering GROUP, after 2 groups"},
+        {"closed", true, ESearchOutcome::Closed, {{"a.b", 42}},
+         "the server closed the connection during the search, after 1 group"},
+    };
+    for (const auto& c : cases) {
+        CFakeServer server;
+        Greet(server);
+        server.WaitForLine("list newsgroups **")
+            .Send("215 descriptions\r\na.b\r\nc.d\r\ne.f\r\n.\r\n")
+            .WaitForLine("group a.b ")
+            .Send("211 42 1 42 a.b\r\n")
+            .WaitForLine("group c.d ");
+        if (c.bClose)
+            server.StopListening().CloseConnection();
+        const CSearchRun run = Search(server, "", false, 300);
+        EXPECT_EQ(run.m_outcome.m_eOutcome, c.eOutcome) << c.pszName;
+        EXPECT_EQ(run.m_outcome.m_eStage, ESearchStage::Groups) << c.pszName;
+        EXPECT_EQ(run.m_sink.m_rows, c.rows) << c.pszName;
+        EXPECT_EQ(DescribeOutcome(run.m_outcome), c.pszText);
+    }
+}
+
+// A server's extra line after the greeting (here a second banner line) is owed to nobody: the
+// reply to MODE READER that comes after it is not taken for the search's answer.
+TEST(GroupSearch, UnaskedLineIsNotTakenForTheAnswer)
+{
+    CFakeServer server;
+    server.Send(std::string(GREETING) + "200 and welcome again\r\n")
+        .AnswerCapabilities()
+        .WaitForLine("MODE READER")
+        .Pause(300) // comes after the search's drain
+        .Send("200 reader mode\r\n")
+        .WaitForLine("list counts *x*")
+        .Send("215 list\r\nx.y 5 1 5 y\r\n.\r\n");
+    const CSearchRun run = Search(server, "x", true);
+    EXPECT_EQ(run.m_outcome.m_eOutcome, ESearchOutcome::Done) << run.m_outcome.m_strStatus;
+    EXPECT_EQ(run.m_sink.m_rows, (Rows{{"x.y", 5}}));
+}
+
+// A line or a listing past its limit ends the search and gives the connection up; a server
+// that drips bytes is stopped by the deadline. Limits are small here; the real ones are
+// broken by kestrum-find's tests.
+TEST(GroupSearch, LimitsAndTheDeadlineEndTheSearch)
+{
+    struct {
+        const char* pszName;
+        std::string strRepeat;
+        int nPause;
+        ESearchOutcome eOutcome;
+    } const cases[] = {
+        {"endless line", std::string(1000, 'x'), 0, ESearchOutcome::LineTooLong},
+        {"endless listing", "alt.endless 1 1 1 y\r\n", 0, ESearchOutcome::ListingTooLarge},
+        {"drip", "x", 20, ESearchOutcome::TimeUp},
+    };
+    for (const auto& c : cases) {
+        CFakeServer server;
+        Greet(server);
+        server.WaitForLine("list counts **").Send("215 list\r\n").Repeat(c.strRepeat, c.nPause);
+        server.Start();
+        CConnection connection;
+        connection.SetLimits(4096, 64 * 1024);
+        connection.Connect("127.0.0.1", server.Port(), 3000);
+        connection.SetDeadline(CConnection::Clock::now() + std::chrono::milliseconds(800));
+        CGroupSearch search(connection, nullptr);
+        CRowSink sink;
+        const auto start = std::chrono::steady_clock::now();
+        const CSearchOutcome outcome = search.Run("", true, sink);
+        EXPECT_EQ(outcome.m_eOutcome, c.eOutcome) << c.pszName;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.pszName;
+        EXPECT_TRUE(connection.IsClosed()) << c.pszName; // given up: the rest means nothing
+    }
 }

@@ -96,3 +96,60 @@ TEST_F(ProfileTest, FailedWriteLeavesTheOldFileAndNoLeftovers)
         ++nFiles;
     EXPECT_EQ(nFiles, 1); // the temporary file was renamed over the profile
 }
+
+TEST_F(ProfileTest, SeveralKeysGoInOneWriteAndKeepTheRest)
+{
+    WriteWholeFile(m_strFile, "[Other]\nA=1\n[Setup]\nPort=1\nExtra=x\n");
+    ASSERT_TRUE(ProfileWriteSection("Setup", {{"Server", "s"}, {"Port", "2"}, {"Fast", "0"}}, m_strFile));
+    EXPECT_EQ(ReadWholeFile(m_strFile), "[Other]\nA=1\n[Setup]\nPort=2\nExtra=x\nServer=s\nFast=0\n");
+    // A value that would add a line refuses the whole write.
+    EXPECT_FALSE(ProfileWriteSection("Setup", {{"Server", "t"}, {"Port", "3\n[Evil]"}}, m_strFile));
+    EXPECT_EQ(ProfileGetString("Setup", "Server", "", m_strFile), "s");
+}
+
+// A byte-order mark at the start is no part of the first line, and stays when written.
+TEST_F(ProfileTest, ByteOrderMarkIsSkippedWhenReadAndKeptWhenWritten)
+{
+    WriteWholeFile(m_strFile, "\xEF\xBB\xBF[Setup]\r\nServer=bom.example\r\n");
+    EXPECT_EQ(ProfileGetString("Setup", "Server", "", m_strFile), "bom.example");
+    ASSERT_TRUE(ProfileWriteString("Setup", "Port", "8119", m_strFile));
+    EXPECT_EQ(ReadWholeFile(m_strFile), "\xEF\xBB\xBF[Setup]\r\nServer=bom.example\r\nPort=8119\r\n");
+}
+
+TEST_F(ProfileTest, ReadOnlyProfileIsNotReplaced)
+{
+    WriteWholeFile(m_strFile, "[Setup]\nServer=a\n");
+    std::filesystem::permissions(m_strFile, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    EXPECT_FALSE(ProfileWriteString("Setup", "Server", "b", m_strFile)); // also for root
+    EXPECT_EQ(ReadWholeFile(m_strFile), "[Setup]\nServer=a\n");
+    EXPECT_EQ(std::filesystem::status(m_strFile).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+}
+
+// A profile kept elsewhere and linked: the link stays, the file it points to gets the value,
+// with its permissions.
+TEST_F(ProfileTest, SymbolicLinkIsWrittenThrough)
+{
+    std::filesystem::create_directory(m_dir.File("real"));
+    const std::string strReal = m_dir.File("real/kestrum.INI");
+    WriteWholeFile(strReal, "[Setup]\nServer=a\n");
+    std::filesystem::permissions(strReal, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::create_symlink("real/kestrum.INI", m_strFile); // relative, as users make them
+
+    ASSERT_TRUE(ProfileWriteString("Setup", "Server", "b", m_strFile));
+    EXPECT_TRUE(std::filesystem::is_symlink(m_strFile));
+    EXPECT_EQ(ReadWholeFile(strReal), "[Setup]\nServer=b\n");
+    EXPECT_EQ(std::filesystem::status(strReal).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+// A crash between writing the temporary file and renaming it leaves the file behind; the
+// next write removes it.
+TEST_F(ProfileTest, TemporaryFileLeftByACrashIsRemovedByTheNextWrite)
+{
+    WriteWholeFile(m_strFile, "[Setup]\nServer=a\n");
+    WriteWholeFile(m_strFile + ".tmp-12345", "[Setup]\nServer=half");
+    ASSERT_TRUE(ProfileWriteString("Setup", "Server", "b", m_strFile));
+    EXPECT_FALSE(std::filesystem::exists(m_strFile + ".tmp-12345"));
+    EXPECT_EQ(ReadWholeFile(m_strFile), "[Setup]\nServer=b\n");
+}

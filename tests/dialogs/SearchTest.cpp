@@ -166,4 +166,85 @@ TEST_F(CSearchTest, SearchOnAClosedConnectionReconnectsFirst)
     EXPECT_EQ(m_server.Connections(), 2);
 }
 
+// A search that fails: the list keeps what arrived, the Answer box says what happened, and no
+// message box comes up. Silence is shortened to one second here.
+class CFailedSearchTest : public CSearchTest {
+protected:
+    CFailedSearchTest() { CConnection::SetDefaultReadTimeout(1000); }
+    ~CFailedSearchTest() override { CConnection::SetDefaultReadTimeout(CConnection::READ_TIMEOUT); }
+
+    void Find(bool bFast)
+    {
+        m_server.Start();
+        WriteProfile("127.0.0.1", m_server.Port(), 5000, bFast ? 1 : 0);
+        StartProgram();
+        ASSERT_TRUE(User().Type(IDC_GROUPS, "comp"));
+        ASSERT_TRUE(User().Click(IDC_FIND));
+        EXPECT_EQ(User().OpenDialogs(), std::vector<int>{IDD_KESTRUM_DIALOG});
+        EXPECT_FALSE(User().IsWaitCursor());
+    }
+
+    // Names comp.a, comp.b and comp.c for the estimated way; comp.a answers 42.
+    CFakeServer& EstimatedListing()
+    {
+        return Greet(m_server)
+            .WaitForLine("list newsgroups *comp*")
+            .Send("215 descriptions\r\ncomp.a A.\r\ncomp.b B.\r\ncomp.c C.\r\n.\r\n")
+            .WaitForLine("group comp.a ");
+    }
+};
+
+TEST_F(CFailedSearchTest, RefusedSearchShowsTheServersReply)
+{
+    Greet(m_server).WaitForLine("list counts *comp*").Send("503 LIST COUNTS not supported\r\n");
+    Find(true);
+    EXPECT_EQ(User().Rows(IDC_LIST), CRows{});
+    EXPECT_EQ(User().Text(IDC_ANSWER), "503 LIST COUNTS not supported");
+}
+
+TEST_F(CFailedSearchTest, ListingCutShortKeepsItsRowsAndSaysSo)
+{
+    Greet(m_server)
+        .WaitForLine("list counts *comp*")
+        .Send("215 list\r\ncomp.a 1 1 10 y\r\ncomp.b 1 1 20 y\r\n")
+        .StopListening()
+        .CloseConnection();
+    Find(true);
+    EXPECT_EQ(User().Rows(IDC_LIST), (CRows{{"comp.b", "20"}, {"comp.a", "10"}}));
+    EXPECT_EQ(User().Text(IDC_ANSWER), "the server closed the connection during the listing, after 2 groups");
+}
+
+TEST_F(CFailedSearchTest, EndlessLineStopsTheSearch)
+{
+    Greet(m_server).WaitForLine("list counts *comp*").Send("215 list\r\ncomp.a 1 1 10 y\r\n").Repeat("x");
+    Find(true);
+    EXPECT_EQ(User().Rows(IDC_LIST), (CRows{{"comp.a", "10"}}));
+    EXPECT_EQ(User().Text(IDC_ANSWER), "the server sent a line longer than 64 KiB; the search was stopped");
+}
+
+TEST_F(CFailedSearchTest, ServerThatStopsAnsweringGroupEndsTheEstimatedSearch)
+{
+    EstimatedListing().Send("211 42 1 42 comp.a\r\n").WaitForLine("group comp.b ");
+    Find(false);
+    // comp.b's reply is late, so comp.b shows 0; comp.c's turn waits for it in vain.
+    EXPECT_EQ(User().Rows(IDC_LIST), (CRows{{"comp.a", "42"}, {"comp.b", "0"}}));
+    EXPECT_EQ(User().Text(IDC_ANSWER), "the server stopped answering GROUP, after 2 groups");
+}
+
+TEST_F(CFailedSearchTest, LateGroupReplyGivesZeroAndTheSearchGoesOn)
+{
+    EstimatedListing()
+        .Pause(1500) // later than the read time-out, sooner than the next one ends
+        .Send("211 42 1 42 comp.a\r\n")
+        .WaitForLine("group comp.b ")
+        .Send("211 7 1 7 comp.b\r\n")
+        .WaitForLine("group comp.c ")
+        .Send("211 3 1 3 comp.c\r\n");
+    Find(false);
+    EXPECT_EQ(User().Rows(IDC_LIST), (CRows{{"comp.b", "7"}, {"comp.c", "3"}, {"comp.a", "0"}}));
+    EXPECT_EQ(User().Text(IDC_ANSWER), GREETING); // the search ran to its end
+    EXPECT_TRUE(m_server.WaitFinished());
+    EXPECT_EQ(m_server.Failure(), "");
+}
+
 } // namespace

@@ -61,6 +61,12 @@ CFakeServer& CFakeServer::AnswerCapabilities(std::string strReply)
     return WaitForLine("CAPABILITIES").Send(std::move(strReply));
 }
 
+CFakeServer& CFakeServer::Repeat(std::string strBytes, int nMilliseconds)
+{
+    m_steps.push_back({CStep::REPEAT, std::move(strBytes), nMilliseconds});
+    return *this;
+}
+
 void CFakeServer::Start()
 {
     m_thread = std::thread([this] { Run(); });
@@ -176,6 +182,19 @@ void CFakeServer::Run()
             CloseSocket(m_listen);
             m_listen = NO_SOCKET;
             break;
+        case CStep::REPEAT: {
+            // Until the client closes (a send then fails) or the test ends. Without pauses,
+            // big sends, so the server is never what slows the client down.
+            std::string strChunk = step.m_strText;
+            while (step.m_nMilliseconds == 0 && strChunk.size() < 65536)
+                strChunk += step.m_strText;
+            while (!m_bStop && m_client != NO_SOCKET && SendAll(m_client, strChunk)) {
+                m_nRepeated += static_cast<long long>(strChunk.size());
+                if (step.m_nMilliseconds > 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(step.m_nMilliseconds));
+            }
+            break;
+        }
         case CStep::ACCEPT:
             if (!AcceptClient()) {
                 m_bFinished = true;

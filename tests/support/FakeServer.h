@@ -28,6 +28,9 @@ public:
     CFakeServer& StopListening(); // later connection attempts are refused
     // Waits for CAPABILITIES and answers it; by default as an older server does, unknown.
     CFakeServer& AnswerCapabilities(std::string strReply = "500 What?\r\n");
+    // Sends strBytes again and again, nMilliseconds apart, until the client goes or the test
+    // ends: an endless listing, an endless line, a server dripping a byte at a time.
+    CFakeServer& Repeat(std::string strBytes, int nMilliseconds = 0);
 
     void Start();
     int Port() const { return m_nPort; }
@@ -42,7 +45,7 @@ public:
 
 private:
     struct CStep {
-        enum EKind { SEND, WAIT_LINE, PAUSE, CLOSE, ACCEPT, STOP_LISTENING } m_eKind;
+        enum EKind { SEND, WAIT_LINE, PAUSE, CLOSE, ACCEPT, STOP_LISTENING, REPEAT } m_eKind;
         std::string m_strText;
         int m_nMilliseconds = 0;
     };
@@ -63,6 +66,11 @@ private:
     std::atomic<bool> m_bStop{false};
     std::atomic<bool> m_bFinished{false};
     std::atomic<int> m_nConnections{0};
+    std::atomic<long long> m_nRepeated{0};
+public:
+    // Bytes the Repeat step got sent before the client went.
+    long long Repeated() const { return m_nRepeated; }
+private:
     std::thread m_thread;
 };
 

@@ -27,6 +27,11 @@ CTempDir::~CTempDir()
         std::filesystem::remove_all(m_strPath, ignored);
 }
 
+std::string CTempDir::File(const std::string& strName) const
+{
+    return (std::filesystem::path(m_strPath) / strName).make_preferred().string();
+}
+
 std::string ReadWholeFile(const std::string& strPath)
 {
     std::ifstream file(strPath, std::ios::binary);

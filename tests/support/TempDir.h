@@ -9,7 +9,8 @@ public:
     CTempDir(const CTempDir&) = delete;
     CTempDir& operator=(const CTempDir&) = delete;
     const std::string& Path() const { return m_strPath; }
-    std::string File(const std::string& strName) const { return m_strPath + "/" + strName; }
+    // strName may hold '/' between directories; the path is written the platform's way.
+    std::string File(const std::string& strName) const;
 
 private:
     std::string m_strPath;

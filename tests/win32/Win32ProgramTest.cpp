@@ -51,7 +51,7 @@ void CWin32ProgramTest::WriteProfile(const std::string& strServer, int nPort, in
 
 CFakeServer& CWin32ProgramTest::Greet(CFakeServer& server, const std::string& strGreeting)
 {
-    return server.Send(strGreeting).WaitForLine("MODE READER").Send("200 reader mode\r\n");
+    return server.Send(strGreeting).AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader mode\r\n");
 }
 
 void CWin32ProgramTest::StartProgram()

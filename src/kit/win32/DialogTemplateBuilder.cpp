@@ -1,4 +1,5 @@
 #include <windows.h>
+#include <commctrl.h>
 
 #include "kit/win32/DialogTemplateBuilder.h"
 
@@ -90,7 +91,8 @@ std::vector<unsigned long> BuildDialogTemplate(const CDialogTemplate& dialogTemp
         writer.AlignDWord();
         writer.DWord(0); // helpID
         writer.DWord(0); // exStyle
-        writer.DWord(control.m_dwStyle);
+        // The back end keeps a list's rows itself (see CWin32Dialog::CRow).
+        writer.DWord(control.m_dwStyle | (control.m_eClass == EControlClass::ListView ? LVS_OWNERDATA : 0));
         writer.Short(static_cast<std::int16_t>(control.m_x));
         writer.Short(static_cast<std::int16_t>(control.m_y));
         writer.Short(static_cast<std::int16_t>(control.m_cx));

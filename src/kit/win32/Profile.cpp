@@ -38,6 +38,21 @@ bool ProfileWriteString(const std::string& strSection, const std::string& strKey
                                       strFile.c_str()) != FALSE;
 }
 
+// NOTE: key by key for now: the platform has no call that sets several keys of a section and
+// keeps the others. One replacement of the file on Windows is still to be built.
+bool ProfileWriteSection(const std::string& strSection, const std::vector<CProfileEntry>& entries,
+                         const std::string& strFile)
+{
+    for (const CProfileEntry& entry : entries) {
+        if (entry.second.find_first_of("\r\n") != std::string::npos)
+            return false;
+    }
+    bool bOk = true;
+    for (const auto& [strKey, strValue] : entries)
+        bOk = ProfileWriteString(strSection, strKey, strValue, strFile) && bOk;
+    return bOk;
+}
+
 bool ProfileExists(const std::string& strFile)
 {
     return GetFileAttributesA(strFile.c_str()) != INVALID_FILE_ATTRIBUTES;

@@ -2,6 +2,8 @@
 
 #include "kit/win32/Text.h"
 
+#include "kit/ServerText.h"
+
 namespace {
 
 constexpr UINT CP_WINDOWS_1252 = 1252;
@@ -41,11 +43,6 @@ std::string Cp1252FromWide(std::wstring_view strText)
 
 std::wstring ListItemWide(std::string_view strText)
 {
-    // MB_ERR_INVALID_CHARS makes the decoder refuse anything that is not well-formed UTF-8
-    // (bad sequences, overlong forms, surrogates), so Windows-1252 text falls through.
-    if (!strText.empty() &&
-        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, strText.data(),
-                            static_cast<int>(strText.size()), nullptr, 0) > 0)
-        return Decode(CP_UTF8, MB_ERR_INVALID_CHARS, strText);
-    return WideFromCp1252(strText);
+    return ServerTextEncoding(strText) == ETextEncoding::Utf8 ? Decode(CP_UTF8, 0, strText)
+                                                              : WideFromCp1252(strText);
 }

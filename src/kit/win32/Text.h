@@ -11,7 +11,6 @@ std::wstring WideFromCp1252(std::string_view strText);
 // UTF-16 to Windows-1252; characters the code page cannot hold become '?'.
 std::string Cp1252FromWide(std::wstring_view strText);
 
-// The text a list row shows for strText: group names come from the server as bytes, and
-// today's servers send UTF-8. Text that is valid UTF-8 is shown decoded as UTF-8, anything
-// else as Windows-1252. (ASCII reads the same either way.)
+// The text a list row shows for strText, by the kit's rule for a server's bytes
+// (ServerTextEncoding): well-formed UTF-8 decoded as UTF-8, anything else as Windows-1252.
 std::wstring ListItemWide(std::string_view strText);

@@ -1,5 +1,6 @@
 #include <windows.h>
 #include <commctrl.h>
+#include <shellapi.h>
 // The kit's CBackend::MessageBox, not the platform's macro for MessageBoxA/W.
 #undef MessageBox
 
@@ -91,8 +92,37 @@ int CWin32Backend::MessageBox(CBackendDialog* pOwner, const std::string& strText
 
 bool CWin32Backend::ShowHelp(const std::string& strHelpPath, unsigned nContext)
 {
+    // NOTE: today's Windows has no help viewer for these files, and WinHelpA still reports
+    // success after telling the user so; without the file there is nothing to show either.
+    // Then the kit opens the HTML manual instead.
+    if (GetFileAttributesA(strHelpPath.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return false;
     HWND hWnd = m_dialogs.empty() ? nullptr : static_cast<HWND>(m_dialogs.back()->Handle());
     return WinHelpA(hWnd, strHelpPath.c_str(), HELP_CONTEXT, nContext) != FALSE;
+}
+
+bool CWin32Backend::OpenInBrowser(const std::string& strPath, const std::string& strSection)
+{
+    // As a file: URL, so that the section survives; every byte outside the URL's plain
+    // characters is escaped, so the path can only ever name that file.
+    std::string strUrl = "file:///";
+    static const char HEX[] = "0123456789ABCDEF";
+    for (const char ch : strPath) {
+        const auto by = static_cast<unsigned char>(ch);
+        if (ch == '\\')
+            strUrl += '/';
+        else if ((by >= 'A' && by <= 'Z') || (by >= 'a' && by <= 'z') || (by >= '0' && by <= '9') ||
+                 ch == '-' || ch == '.' || ch == '_' || ch == '~' || ch == '/' || ch == ':')
+            strUrl += ch;
+        else
+            strUrl += {'%', HEX[by >> 4], HEX[by & 0xF]};
+    }
+    if (!strSection.empty())
+        strUrl += "#" + strSection;
+    HWND hWnd = m_dialogs.empty() ? nullptr : static_cast<HWND>(m_dialogs.back()->Handle());
+    const auto nResult = reinterpret_cast<INT_PTR>(
+        ShellExecuteA(hWnd, "open", strUrl.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    return nResult > 32; // ShellExecute's way of saying it succeeded
 }
 
 void CWin32Backend::SetWaitCursor(bool bWait)

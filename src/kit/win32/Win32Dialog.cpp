@@ -132,8 +132,10 @@ CWin32Dialog::CWin32Dialog(CWin32Backend& backend, const CDialogTemplate& dialog
         } else if (IsStaticText(control) && (control.m_dwStyle & SS_TYPEMASK) == SS_LEFT) {
             WidenLabelToItsText(hChild);
         }
-        if (control.m_nID != IDC_STATIC)
-            m_controls.push_back({control.m_nID, hChild, control.m_eClass == EControlClass::ListView});
+        if (control.m_nID != IDC_STATIC) {
+            const bool bList = control.m_eClass == EControlClass::ListView;
+            m_controls.push_back({control.m_nID, hChild, bList, {}});
+        }
         hChild = GetWindow(hChild, GW_HWNDNEXT);
     }
     m_backend.Dialogs().push_back(this);
@@ -304,6 +306,8 @@ bool CWin32Dialog::HandleMessage(unsigned nMessage, std::uintptr_t wParam, std::
         return true;
     case WM_NOTIFY: {
         const auto* pHeader = reinterpret_cast<const NMHDR*>(lParam);
+        if (pHeader != nullptr && (pHeader->code == LVN_GETDISPINFOW || pHeader->code == LVN_GETDISPINFOA))
+            return AnswerTextRequest(lParam, pHeader->code == LVN_GETDISPINFOW);
         if (pHeader != nullptr && pHeader->code == LVN_COLUMNCLICK) {
             const auto* pList = reinterpret_cast<const NMLISTVIEW*>(lParam);
             m_events.OnColumnClick(static_cast<int>(pHeader->idFrom), pList->iSubItem);

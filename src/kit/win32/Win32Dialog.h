@@ -1,5 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "kit/Backend.h"
@@ -52,6 +55,8 @@ public:
                      int nSubItem) override;
     int InsertItem(int nID, int nIndex, std::intptr_t nData, unsigned nState,
                    unsigned nStateMask) override;
+    int InsertItems(int nID, int nIndex, const std::intptr_t* pData, int nCount, unsigned nFirstState,
+                    unsigned nStateMask, const CListTextSource& texts) override;
     bool SetItemText(int nID, int nRow, int nSubItem, const std::string& strText) override;
     std::string GetItemText(int nID, int nRow, int nSubItem) const override;
     bool SetItemData(int nID, int nRow, std::intptr_t nData) override;
@@ -61,6 +66,18 @@ public:
     int GetNextItem(int nID, int nStart, unsigned nFlags) const override;
     bool SortItems(int nID, PFNKITCOMPARE pfnCompare, std::intptr_t nSortParam) override;
     bool DeleteAllItems(int nID) override;
+    int GetColumnWidth(int nID, int nColumn) const override;
+    bool SetColumnWidth(int nID, int nColumn, int nWidth) override;
+
+    // A list row as the back end keeps it. The list view is an owner-data list: it holds only
+    // the number of rows and their selection and focus, and asks for texts when it draws
+    // (LVN_GETDISPINFO), so 100,000 rows insert, sort and go in milliseconds; the rows live
+    // here in display order, with the program's bytes exactly as set.
+    struct CRow {
+        std::intptr_t m_nData = 0;
+        const CListTextSource* m_pTexts = nullptr;      // InsertItems rows
+        std::vector<std::optional<std::string>> m_texts; // by subitem, once SetItemText gave one
+    };
 
     // ---- For the back end and its tests.
     void* Handle() const { return m_hWnd; } // HWND
@@ -80,8 +97,20 @@ private:
         int m_nID;
         void* m_hWnd;  // HWND
         bool m_bList;
+        std::vector<CRow> m_rows; // list controls: the rows in display order
     };
 
+    CControl* ListControl(int nID);
+    const CControl* ListControl(int nID) const;
+    const CRow* RowAt(int nID, int nRow) const;
+    std::string RowText(const CRow& row, int nSubItem) const;
+    bool AnswerTextRequest(std::intptr_t lParam, bool bWide); // LVN_GETDISPINFO
+    // Puts the rows in a new order (rows[i] came from old row order[i]), the selection and
+    // focus moving with their rows.
+    void Reorder(CControl& list, const std::vector<int>& order);
+    int FitColumn(CControl& list, int nColumn) const; // the width LVSCW_AUTOSIZE asks for
+    int InsertRows(CControl& list, int nIndex, std::vector<CRow> rows, unsigned nFirstState,
+                   unsigned nStateMask);
     CWin32Backend& m_backend;
     const CDialogTemplate& m_template;
     CDialogEvents& m_events;

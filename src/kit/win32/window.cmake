@@ -12,7 +12,7 @@ add_library(kit_win32 STATIC
     ${CMAKE_CURRENT_LIST_DIR}/Win32Dialog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Win32DialogList.cpp
 )
-target_link_libraries(kit_win32 PUBLIC kit_window comctl32)
+target_link_libraries(kit_win32 PUBLIC kit_window comctl32 shell32)
 
 # ---- Resources. The icon is drawn once, in the program's resource table; a small tool built
 # for this machine writes it as a .ico (32 x 32 and 16 x 16). windres compiles the generated

@@ -1,0 +1,92 @@
+#!/bin/sh
+# Builds the Windows program for both architectures and tests it: the 32-bit shipping build
+# is checked as a file (PE32, subsystems, only system DLLs imported); the 64-bit twin runs
+# its tests under 64-bit Wine in a fresh prefix, inside Xvfb for the window tests, with the
+# INN server of the CTest fixture on 127.0.0.1.
+# Usage: scripts/test-windows.sh [ctest arguments]
+# Environment: KESTRUM_WINDOWS_CMAKE_ARGS (e.g. -DKESTRUM_INN_TEST_PORT=N), passed to the build.
+set -eu
+
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+"$ROOT/scripts/install-deps.sh" windows inn
+"$ROOT/scripts/build-windows.sh" i686 x86_64
+
+fail() { echo "test-windows: $*" >&2; exit 1; }
+
+# --- the executables as files ---------------------------------------------------------
+# DLLs every Windows installation has; anything else (a MinGW runtime DLL) would have to
+# ship beside the program.
+SYSTEM_DLLS="kernel32.dll user32.dll gdi32.dll comctl32.dll comdlg32.dll advapi32.dll shell32.dll
+ole32.dll oleaut32.dll msvcrt.dll wsock32.dll ws2_32.dll uxtheme.dll shlwapi.dll version.dll"
+
+check_exe() { # ARCH EXE SUBSYSTEM(2 gui, 3 console)
+    objdump="$1-w64-mingw32-objdump"
+    [ -f "$2" ] || fail "$2 was not built"
+    headers=$("$objdump" -p "$2")
+    echo "$headers" | grep -Eq "^Subsystem[[:space:]]+0000000$3[[:space:]]" ||
+        fail "$2: wrong subsystem: $(echo "$headers" | grep '^Subsystem')"
+    for dll in $(echo "$headers" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z'); do
+        case " $(echo $SYSTEM_DLLS) " in
+            *" $dll "*) ;;
+            *) fail "$2 imports $dll, which is not part of Windows" ;;
+        esac
+    done
+    echo "$1: $(basename "$2"): $(stat -c %s "$2") bytes, subsystem $3, imports only system DLLs"
+}
+
+for arch in i686 x86_64; do
+    build="$ROOT/build-windows-$arch"
+    check_exe $arch "$build/src/cli/kestrum-find.exe" 3
+    gui=$(find "$build" -path "$build/CMakeFiles" -prune -o -name Kestrum.exe -type f -print | head -n 1)
+    if [ -n "$gui" ]; then
+        check_exe $arch "$gui" 2
+    elif grep -q '^KESTRUM_WITH_WIN32_GUI:BOOL=ON' "$build/CMakeCache.txt"; then
+        fail "$arch: Kestrum.exe was not built"
+    fi
+done
+file -b "$ROOT/build-windows-i686/src/cli/kestrum-find.exe" | grep -q '^PE32 executable' ||
+    fail "the i686 kestrum-find.exe is not PE32: $(file -b "$ROOT/build-windows-i686/src/cli/kestrum-find.exe")"
+
+# --- the 64-bit build under Wine ------------------------------------------------------
+BUILD="$ROOT/build-windows-x86_64"
+export WINEPREFIX="$BUILD/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEARCH=win64
+XVFB_PID=""
+RUN_DIR=$(mktemp -d)
+cleanup() {
+    # Only what this run started: its wineserver (by its prefix) and its Xvfb (by pid).
+    WINEPREFIX="$WINEPREFIX" wineserver -k 2>/dev/null || true
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+    rm -rf "$RUN_DIR"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+wineserver -k 2>/dev/null || true # a server of an earlier run of this prefix
+rm -rf "$WINEPREFIX"
+started=$(date +%s)
+wineboot --init >/dev/null 2>&1
+wineserver -w
+echo "Wine prefix created in $(( $(date +%s) - started )) s"
+
+# Xvfb picks a free display itself and writes its number to fd 3.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$RUN_DIR/display" 2>"$RUN_DIR/xvfb.log" &
+XVFB_PID=$!
+for _ in $(seq 100); do
+    [ -s "$RUN_DIR/display" ] && break
+    sleep 0.1
+done
+[ -s "$RUN_DIR/display" ] || fail "Xvfb did not start: $(cat "$RUN_DIR/xvfb.log")"
+export DISPLAY=":$(cat "$RUN_DIR/display")"
+
+# One wineserver for the whole run (persistent), so each test process starts fast.
+wineserver -p
+started=$(date +%s)
+wine "$BUILD/src/cli/kestrum-find.exe" --version >/dev/null
+echo "first program start in the prefix: $(( $(date +%s) - started )) s"
+
+# The INN fixture starts innd as root (innd itself runs as user news).
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo -E"
+cd "$BUILD"
+$SUDO ctest --output-on-failure --timeout 600 "$@"
