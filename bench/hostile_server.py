@@ -33,6 +33,9 @@ def serve(port, mode):
         if not data:
             return
         pending += data
+        if b"CAPABILITIES\r\n" in pending:
+            conn.sendall(b"500 What?\r\n")  # an older server
+            pending = pending.replace(b"CAPABILITIES\r\n", b"")
         if b"MODE READER\r\n" in pending:
             conn.sendall(b"200 reader\r\n")
             pending = pending.replace(b"MODE READER\r\n", b"")

@@ -13,6 +13,7 @@
 #include <QApplication>
 
 #include "nntp/GroupResult.h"
+#include "nntp/GroupRows.h"
 #include "kit/qt/QtBackend.h"
 #include "kit/qt/QtDialog.h"
 
@@ -72,22 +73,21 @@ int main(int argc, char* argv[])
     QCoreApplication::processEvents();
 
     // Names in a scrambled order, counts spread out, so neither sort finds them sorted.
-    std::vector<std::unique_ptr<CGroupResult>> records;
-    records.reserve(static_cast<std::size_t>(nRows));
+    CGroupRows rows;
     for (int i = 0; i < nRows; ++i) {
         const unsigned nKey = static_cast<unsigned>(i) * 2654435761u;
-        records.push_back(std::make_unique<CGroupResult>(
-            CGroupResult{"comp.bench.group" + std::to_string(nKey % 1000003u), (nKey >> 7) % 50000}));
+        rows.Add("comp.bench.group" + std::to_string(nKey % 1000003u), (nKey >> 7) % 50000);
     }
+    const std::vector<CGroupResult>& records = rows.Results();
 
     std::printf("%d rows\n", nRows);
     CStopwatch stopwatch;
     for (int i = 0; i < nRows; ++i) {
-        const CGroupResult& record = *records[static_cast<std::size_t>(i)];
+        const CGroupResult& record = records[static_cast<std::size_t>(i)];
         const int nRow = pWindow->InsertItem(IDC_LIST, i, reinterpret_cast<std::intptr_t>(&record),
                                              i == 0 ? LVIS_SELECTED | LVIS_FOCUSED : 0,
                                              LVIS_SELECTED | LVIS_FOCUSED);
-        pWindow->SetItemText(IDC_LIST, nRow, 0, record.m_strName);
+        pWindow->SetItemText(IDC_LIST, nRow, 0, std::string(record.m_strName));
         pWindow->SetItemText(IDC_LIST, nRow, 1, std::to_string(record.m_nCount));
     }
     stopwatch.Report("add rows one by one");

@@ -77,6 +77,10 @@ public:
     // out. Used in place of a fixed pause, so a waiting reader wakes as soon as data arrives.
     bool WaitReadable(int nMilliseconds);
 
+    // Waits up to nMilliseconds until a send can take bytes (or will report an error); returns
+    // at once when it can already. True when it can, false when the time ran out.
+    bool WaitWritable(int nMilliseconds);
+
     // Closes the socket without sending anything; later calls fail with WSAENOTSOCK.
     void Close();
 

@@ -237,24 +237,44 @@ bool CConnection::ReadLine(std::string& strLine)
 
 bool CConnection::SendCommand(const std::string& strCommand)
 {
-    if (!IsSendableText(strCommand))
-        return false;
+    return SendCommands({strCommand});
+}
+
+bool CConnection::SendCommands(const std::vector<std::string>& commands)
+{
+    std::string strLines;
+    for (const std::string& strCommand : commands) {
+        if (!IsSendableText(strCommand))
+            return false;
+        strLines += strCommand;
+        strLines += "\r\n"; // the only place a line end is added
+    }
     if (!m_pSocket) {
         m_bClosed = true; // the reason it went stays the read error
         return false;
     }
-    const std::string strLine = strCommand + "\r\n"; // the only place a line end is added
-    ++m_nOwed;
+    m_nOwed += static_cast<int>(commands.size());
+    if (!SendBytes(strLines)) {
+        m_bClosed = true;
+        m_eReadError = EReadError::Closed;
+        return false;
+    }
+    return true;
+}
+
+bool CConnection::SendBytes(const std::string& strBytes)
+{
     std::size_t nSent = 0;
-    while (nSent < strLine.size()) {
-        const int n = m_pSocket->Send(strLine.data() + nSent, static_cast<int>(strLine.size() - nSent));
-        if (n == SOCKET_ERROR) {
-            // Commands are short: a full send buffer means a server that reads nothing.
-            m_bClosed = true;
-            m_eReadError = EReadError::Closed;
-            return false;
+    while (nSent < strBytes.size()) {
+        const int n = m_pSocket->Send(strBytes.data() + nSent, static_cast<int>(strBytes.size() - nSent));
+        if (n != SOCKET_ERROR) {
+            nSent += static_cast<std::size_t>(n);
+            continue;
         }
-        nSent += static_cast<std::size_t>(n);
+        // A full send buffer empties as the server reads; one that stays full for a whole
+        // read time-out belongs to a server that reads nothing.
+        if (CAsyncSocket::GetLastError() != WSAEWOULDBLOCK || !m_pSocket->WaitWritable(m_nReadTimeout))
+            return false;
     }
     return true;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "kit/AsyncSocket.h"
 #include "kit/Types.h"
@@ -99,6 +100,10 @@ public:
     // command's reply as owed.
     bool SendCommand(const std::string& strCommand);
 
+    // Sends several command lines in one write (pipelining), each as SendCommand would;
+    // refuses all of them when one cannot go into a command line.
+    bool SendCommands(const std::vector<std::string>& commands);
+
     // Reads the status line of an owed reply, which then counts as done unless the caller
     // calls StartListing because the status opens a multi-line reply. Late single-line
     // replies still owed are read and thrown away first.
@@ -157,6 +162,7 @@ public:
     int OwedReplies() const { return m_nOwed; }
 
 private:
+    bool SendBytes(const std::string& strBytes);
     bool Refill(); // FillBuffer with the read time-out; the read position to the start
     void EmptyBuffer();
     void NoteFailedRead();

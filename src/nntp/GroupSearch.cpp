@@ -147,8 +147,9 @@ CSearchOutcome CGroupSearch::Run(const std::string& strText, bool bFast, CResult
         return outcome;
     }
 
-    // The estimated way: every name first, then one GROUP after another. The names are held
-    // within the listing's limit, counting what each costs to keep.
+    // The estimated way: every name first, then one GROUP after another, or pipelined where
+    // the server follows RFC 3977. The names are held within the listing's limit, counting
+    // what each costs to keep.
     std::vector<std::string> names;
     std::uint64_t nHeld = 0;
     std::string strLine;
@@ -166,6 +167,19 @@ CSearchOutcome CGroupSearch::Run(const std::string& strText, bool bFast, CResult
     }
     if (!bEnd) {
         Fail(outcome, ESearchStage::Listing);
+        return outcome;
+    }
+    if (m_connection.GetCapabilities().CanPipeline()) {
+        switch (QueryGroupCountsPipelined(names, addRow)) {
+        case EGroupsEnd::Done:
+            break;
+        case EGroupsEnd::ReplyFailed:
+            Fail(outcome, ESearchStage::Groups);
+            break;
+        case EGroupsEnd::RowsStopped:
+            outcome.m_eStage = ESearchStage::Groups;
+            break;
+        }
         return outcome;
     }
     for (const std::string& strName : names) {
@@ -210,6 +224,12 @@ bool CGroupSearch::QueryGroupCount(const std::string& strName, std::int64_t& nCo
     // NOTE: the space before the line end is what the server has always been sent.
     if (!m_connection.SendCommand("group " + strName + " "))
         return false;
+    return ReadGroupReply(nCount);
+}
+
+bool CGroupSearch::ReadGroupReply(std::int64_t& nCount)
+{
+    nCount = 0;
     std::string strLine;
     for (int n = 0;; ++n) {
         switch (m_connection.ReadSingleLineReply(strLine)) {

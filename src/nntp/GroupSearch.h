@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "nntp/Connection.h"
 
@@ -62,9 +63,27 @@ public:
     // False when the connection closed, the server stopped answering, or a limit broke.
     bool QueryGroupCount(const std::string& strName, std::int64_t& nCount);
 
+    // The same for every name in turn, each count handed to fnAddRow in the names' order
+    // (false from it stops), with GROUP commands pipelined (RFC 3977 3.5): up to
+    // PIPELINE_COMMANDS commands, and about PIPELINE_BYTES of them, await their replies at any
+    // time, and the window is filled again in one write once half of it has drained. Each
+    // reply is read as QueryGroupCount reads it and belongs to the oldest command still
+    // waiting, so a late reply gives 0 and is thrown away when it comes, shifting nothing.
+    enum class EGroupsEnd { Done, ReplyFailed, RowsStopped };
+    EGroupsEnd QueryGroupCountsPipelined(const std::vector<std::string>& names,
+                                         const std::function<bool(const std::string&, std::int64_t)>& fnAddRow);
+
+    // The replies owed (a little longer than their commands) then fit the smallest default
+    // receive buffer of our platforms (64 KiB), so the server never waits on us while we
+    // wait to send.
+    static constexpr std::size_t PIPELINE_COMMANDS = 1024;
+    static constexpr std::size_t PIPELINE_BYTES = 32 * 1024;
+
 private:
     bool Prepare();
     bool ReadReplyStatus(std::string& strLine, std::string_view expected);
+    // The reply to one GROUP: its count, 0 for another status or a reply that came late.
+    bool ReadGroupReply(std::int64_t& nCount);
     void Fail(CSearchOutcome& outcome, ESearchStage eStage) const;
     CConnection& m_connection;
     std::function<void()> m_fnReconnect;

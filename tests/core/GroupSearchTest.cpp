@@ -76,6 +76,128 @@ TEST(GroupSearch, FastWayReadsEachListingLineByItsFields)
     EXPECT_EQ(server.Received(), "CAPABILITIES\r\nMODE READER\r\nlist counts *comp.lang*\r\n");
 }
 
+namespace {
+
+const char CAPABILITIES_V2[] = "101 Capability list:\r\nVERSION 2\r\nREADER\r\nLIST ACTIVE NEWSGROUPS\r\n.\r\n";
+
+// A server that follows RFC 3977: it says VERSION 2 and so takes pipelined commands.
+void GreetAsRfc3977(CFakeServer& server)
+{
+    server.Send(GREETING).AnswerCapabilities(CAPABILITIES_V2).WaitForLine("MODE READER").Send("200 reader mode\r\n");
+}
+
+// The LIST NEWSGROUPS reply for these names, each with a description.
+std::string NewsgroupsListing(const std::vector<std::string>& names)
+{
+    std::string strListing = "215 Descriptions in form \"group description\".\r\n";
+    for (const std::string& strName : names)
+        strListing += strName + "\tAbout " + strName + ".\r\n";
+    return strListing + ".\r\n";
+}
+
+} // namespace
+
+TEST(GroupSearch, EstimatedWayPipelinesGroupOnAnRfc3977Server)
+{
+    CFakeServer server;
+    GreetAsRfc3977(server);
+    // All three commands arrive before any reply is sent: one at a time would stall here.
+    server.WaitForLine("list newsgroups *comp*")
+        .Send(NewsgroupsListing({"comp.a", std::string("comp.\0b", 7), "comp.c", "comp.d"}))
+        .WaitForLine("group comp.a ")
+        .WaitForLine("group comp.c ")
+        .WaitForLine("group comp.d ")
+        .Send("211 5 1 5 comp.a\r\n411 No such group comp.c\r\n")
+        .Pause(50)
+        .Send("211 7 3 9 comp.d\r\n");
+    const CSearchRun run = Search(server, "comp", false);
+    EXPECT_TRUE(server.WaitFinished()) << server.Failure();
+    EXPECT_EQ(run.m_outcome.m_eOutcome, ESearchOutcome::Done);
+    // Rows in the names' order, each reply with its command; the name with a zero byte is
+    // never sent and counts 0.
+    EXPECT_EQ(run.m_sink.m_rows,
+              (Rows{{"comp.a", 5}, {std::string("comp.\0b", 7), 0}, {"comp.c", 0}, {"comp.d", 7}}));
+    EXPECT_EQ(server.Received(), "CAPABILITIES\r\nMODE READER\r\nlist newsgroups *comp*\r\n"
+                                 "group comp.a \r\ngroup comp.c \r\ngroup comp.d \r\n");
+}
+
+TEST(GroupSearch, PipelinedGroupCommandsWaitWhenTheWindowIsFull)
+{
+    const std::size_t nWindow = CGroupSearch::PIPELINE_COMMANDS;
+    std::vector<std::string> names;
+    Rows expected;
+    for (std::size_t i = 0; i < nWindow + 10; ++i) {
+        names.push_back("g." + std::to_string(i));
+        expected.emplace_back(names.back(), static_cast<std::int64_t>(i));
+    }
+    const auto reply = [&](std::size_t i) { return "211 " + std::to_string(i) + " 1 1 " + names[i] + "\r\n"; };
+    CFakeServer server;
+    GreetAsRfc3977(server);
+    server.WaitForLine("list newsgroups *g.*").Send(NewsgroupsListing(names));
+    for (std::size_t i = 0; i < nWindow; ++i)
+        server.WaitForLine("group " + names[i] + " ");
+    server.ExpectSilence(300); // a full window: nothing more until replies come
+    for (std::size_t i = 0; i < nWindow; ++i)
+        server.Send(reply(i));
+    for (std::size_t i = nWindow; i < names.size(); ++i)
+        server.WaitForLine("group " + names[i] + " ");
+    for (std::size_t i = nWindow; i < names.size(); ++i)
+        server.Send(reply(i));
+    const CSearchRun run = Search(server, "g.", false);
+    EXPECT_TRUE(server.WaitFinished()) << server.Failure();
+    EXPECT_EQ(run.m_outcome.m_eOutcome, ESearchOutcome::Done);
+    EXPECT_EQ(run.m_sink.m_rows, expected);
+}
+
+TEST(GroupSearch, ServersThatDoNotAnswerCapabilitiesAreAskedOneGroupAtATime)
+{
+    CFakeServer server;
+    Greet(server); // CAPABILITIES: "500 What?"
+    server.WaitForLine("list newsgroups *comp*")
+        .Send(NewsgroupsListing({"comp.a", "comp.b"}))
+        .WaitForLine("group comp.a ")
+        .ExpectSilence(300)
+        .Send("211 5 1 5 comp.a\r\n")
+        .WaitForLine("group comp.b ")
+        .Send("211 6 1 6 comp.b\r\n");
+    const CSearchRun run = Search(server, "comp", false);
+    EXPECT_TRUE(server.WaitFinished()) << server.Failure();
+    EXPECT_EQ(run.m_sink.m_rows, (Rows{{"comp.a", 5}, {"comp.b", 6}}));
+}
+
+TEST(GroupSearch, PipelinedSearchThatLosesItsRepliesIsCut)
+{
+    CFakeServer server;
+    GreetAsRfc3977(server);
+    server.WaitForLine("list newsgroups *comp*")
+        .Send(NewsgroupsListing({"comp.a", "comp.b", "comp.c"}))
+        .WaitForLine("group comp.a ")
+        .WaitForLine("group comp.b ")
+        .WaitForLine("group comp.c ")
+        .Send("211 5 1 5 comp.a\r\n")
+        .CloseConnection();
+    const CSearchRun run = Search(server, "comp", false);
+    EXPECT_TRUE(server.WaitFinished()) << server.Failure();
+    EXPECT_EQ(run.m_outcome.m_eOutcome, ESearchOutcome::Closed);
+    EXPECT_EQ(run.m_sink.m_rows, (Rows{{"comp.a", 5}}));
+}
+
+TEST(GroupSearch, PipelinedLateReplyCountsZeroAndShiftsNothing)
+{
+    CFakeServer server;
+    GreetAsRfc3977(server);
+    server.WaitForLine("list newsgroups *comp*")
+        .Send(NewsgroupsListing({"comp.a", "comp.b"}))
+        .WaitForLine("group comp.a ")
+        .WaitForLine("group comp.b ")
+        .Pause(450) // longer than one read time-out: comp.a's reply is late
+        .Send("211 5 1 5 comp.a\r\n211 6 1 6 comp.b\r\n");
+    const CSearchRun run = Search(server, "comp", false, 300);
+    EXPECT_TRUE(server.WaitFinished()) << server.Failure();
+    EXPECT_EQ(run.m_outcome.m_eOutcome, ESearchOutcome::Done);
+    EXPECT_EQ(run.m_sink.m_rows, (Rows{{"comp.a", 0}, {"comp.b", 6}}));
+}
+
 TEST(GroupSearch, EstimatedWayAsksEachGroupInTurn)
 {
     CFakeServer server;

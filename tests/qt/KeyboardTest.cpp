@@ -117,14 +117,15 @@ struct CMnemonicCase {
     Qt::KeyboardModifiers m_modifiers;
     std::vector<int> m_commands;
     const char* m_pszSearchText; // what the search box holds afterwards
+    int m_nFocusAfter;           // as on Windows: a clicked button has taken the focus
 };
 
 const CMnemonicCase MNEMONIC_CASES[] = {
-    {"AltFClicksFind", IDC_GROUPS, Qt::Key_F, Qt::AltModifier, {IDC_FIND}, ""},
-    {"AltOClicksClose", IDC_GROUPS, Qt::Key_O, Qt::AltModifier, {IDCANCEL}, ""},
-    {"AltWithoutMnemonicDoesNothing", IDC_GROUPS, Qt::Key_Q, Qt::AltModifier, {}, ""},
-    {"LetterInEditBoxIsTyped", IDC_GROUPS, Qt::Key_F, Qt::NoModifier, {}, "f"},
-    {"LetterOnButtonIsMnemonic", IDC_ABOUT, Qt::Key_S, Qt::NoModifier, {IDC_SETUP}, ""},
+    {"AltFClicksFind", IDC_GROUPS, Qt::Key_F, Qt::AltModifier, {IDC_FIND}, "", IDC_FIND},
+    {"AltOClicksClose", IDC_GROUPS, Qt::Key_O, Qt::AltModifier, {IDCANCEL}, "", IDCANCEL},
+    {"AltWithoutMnemonicDoesNothing", IDC_GROUPS, Qt::Key_Q, Qt::AltModifier, {}, "", IDC_GROUPS},
+    {"LetterInEditBoxIsTyped", IDC_GROUPS, Qt::Key_F, Qt::NoModifier, {}, "f", IDC_GROUPS},
+    {"LetterOnButtonIsMnemonic", IDC_ABOUT, Qt::Key_S, Qt::NoModifier, {IDC_SETUP}, "", IDC_SETUP},
 };
 
 TEST_F(CKeyboardTest, MnemonicsClickTheirButtonOnce)
@@ -140,6 +141,7 @@ TEST_F(CKeyboardTest, MnemonicsClickTheirButtonOnce)
             EXPECT_EQ(dlg.m_commands, test.m_commands) << "at once";
             QTest::qWait(300);
             EXPECT_EQ(dialog.GetControlText(IDC_GROUPS), test.m_pszSearchText);
+            EXPECT_EQ(dialog.GetFocus(), test.m_nFocusAfter);
         });
         EXPECT_EQ(dlg.m_commands, test.m_commands);
     }

@@ -129,20 +129,24 @@ TEST_F(CListTest, SeveralRowsSelectable)
     });
 }
 
-TEST_F(CListTest, SelectionShowsOnlyWithFocus)
+// As in the platform's list view without full-row select, the selection shows on the row's
+// first column (its label), not across the row.
+TEST_F(CListTest, SelectionShowsOnTheLabelOnlyAndOnlyWithFocus)
 {
     Run(m_dlg, [&](CQtDialog& dialog) {
         auto& list = static_cast<QTreeView&>(*dialog.GetControl(IDC_LIST));
         ClickRow(list, 0);
         ASSERT_TRUE(list.hasFocus());
-        const QPoint inRow(list.header()->sectionViewportPosition(1) + 3,
-                           list.visualRect(list.model()->index(0, 0)).center().y());
+        const int y = list.visualRect(list.model()->index(0, 0)).center().y();
+        const QPoint inLabel(list.header()->sectionSize(0) - 5, y); // past the name's text
+        const QPoint inCount(list.header()->sectionViewportPosition(1) + 3, y);
         const QColor base = list.palette().color(QPalette::Base);
-        EXPECT_NE(list.viewport()->grab().toImage().pixelColor(inRow), base);
+        EXPECT_NE(list.viewport()->grab().toImage().pixelColor(inLabel), base);
+        EXPECT_EQ(list.viewport()->grab().toImage().pixelColor(inCount), base);
 
         dialog.SetFocus(IDC_GROUPS);
         EXPECT_EQ(m_dlg.GetListCtrl(IDC_LIST).GetNextItem(-1, LVNI_SELECTED), 0); // still selected
-        EXPECT_EQ(list.viewport()->grab().toImage().pixelColor(inRow), base);
+        EXPECT_EQ(list.viewport()->grab().toImage().pixelColor(inLabel), base);
     });
 }
 

@@ -38,6 +38,12 @@ CFakeServer& CFakeServer::Pause(int nMilliseconds)
     return *this;
 }
 
+CFakeServer& CFakeServer::ExpectSilence(int nMilliseconds)
+{
+    m_steps.push_back({CStep::EXPECT_SILENCE, {}, nMilliseconds});
+    return *this;
+}
+
 CFakeServer& CFakeServer::CloseConnection()
 {
     m_steps.push_back({CStep::CLOSE, {}});
@@ -174,6 +180,17 @@ void CFakeServer::Run()
         case CStep::PAUSE:
             std::this_thread::sleep_for(std::chrono::milliseconds(step.m_nMilliseconds));
             break;
+        case CStep::EXPECT_SILENCE: {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(step.m_nMilliseconds);
+            while (m_strPending.empty() && std::chrono::steady_clock::now() < end)
+                ReceiveSome(10);
+            if (!m_strPending.empty()) {
+                SetFailure("expected silence, got '" + m_strPending + "'");
+                m_bFinished = true;
+                return;
+            }
+            break;
+        }
         case CStep::CLOSE:
             CloseSocket(m_client);
             m_client = NO_SOCKET;

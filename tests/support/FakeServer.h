@@ -23,6 +23,9 @@ public:
     CFakeServer& Send(std::string strBytes);
     CFakeServer& WaitForLine(std::string strLine); // the next line received, without CR LF
     CFakeServer& Pause(int nMilliseconds);
+    // Fails the script when the client sends anything (beyond lines already taken) within
+    // nMilliseconds: what a client must not send before it has a reply.
+    CFakeServer& ExpectSilence(int nMilliseconds);
     CFakeServer& CloseConnection();
     CFakeServer& AcceptNext(); // waits for the client's next connection
     CFakeServer& StopListening(); // later connection attempts are refused
@@ -45,7 +48,7 @@ public:
 
 private:
     struct CStep {
-        enum EKind { SEND, WAIT_LINE, PAUSE, CLOSE, ACCEPT, STOP_LISTENING, REPEAT } m_eKind;
+        enum EKind { SEND, WAIT_LINE, PAUSE, EXPECT_SILENCE, CLOSE, ACCEPT, STOP_LISTENING, REPEAT } m_eKind;
         std::string m_strText;
         int m_nMilliseconds = 0;
     };

@@ -27,6 +27,7 @@ TEST(CScreenshotTest, DISABLED_TheThreeDialogs)
 
     CFakeServer server;
     server.Send("200 news.example.org InterNetNews NNRP server INN 2.7.0 ready (posting ok)\r\n")
+        .AnswerCapabilities()
         .WaitForLine("MODE READER")
         .Send("200 news.example.org InterNetNews NNRP server INN 2.7.0 ready (posting ok)\r\n")
         .WaitForLine("list counts *comp*")

@@ -198,6 +198,19 @@ bool CAsyncSocket::WaitReadable(int nMilliseconds)
     }
 }
 
+bool CAsyncSocket::WaitWritable(int nMilliseconds)
+{
+    if (m_pImpl->m_nSocket < 0)
+        return true; // the next send reports the error at once
+    pollfd entry{m_pImpl->m_nSocket, POLLOUT, 0};
+    for (;;) {
+        const int nReady = poll(&entry, 1, nMilliseconds < 0 ? 0 : nMilliseconds);
+        if (nReady < 0 && errno == EINTR)
+            continue;
+        return nReady != 0;
+    }
+}
+
 void CAsyncSocket::Close()
 {
     if (m_pImpl->m_nSocket >= 0) {

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QTreeView>
 #include <QValidator>
@@ -118,6 +119,20 @@ QString LabelHtml(const std::string& strText)
     }
     return strHtml;
 }
+
+// Paints the columns after the first as never selected (see the list control below).
+class CLabelSelectionDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* pOption, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(pOption, index);
+        if (index.column() != 0)
+            pOption->state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+    }
+};
 
 QLineEdit* EditOf(QWidget* pWidget)
 {
@@ -300,7 +315,10 @@ QWidget* CQtDialog::CreateControl(CControl& control, const CResourceTable& resou
         pList->setRootIsDecorated(false);
         pList->setItemsExpandable(false);
         pList->setUniformRowHeights(true); // rows are laid out without asking each one
-        pList->setAllColumnsShowFocus(true);
+        // As the platform's list view without full-row select: the selection and the focus
+        // show on a row's first column, its label, only.
+        pList->setAllColumnsShowFocus(false);
+        pList->setItemDelegate(new CLabelSelectionDelegate(pList));
         pList->setSelectionBehavior(QAbstractItemView::SelectRows);
         pList->setSelectionMode(dwStyle & LVS_SINGLESEL ? QAbstractItemView::SingleSelection
                                                         : QAbstractItemView::ExtendedSelection);

@@ -211,6 +211,21 @@ bool CAsyncSocket::WaitReadable(int nMilliseconds)
     return select(0, &readable, nullptr, &failed, &wait) != 0;
 }
 
+bool CAsyncSocket::WaitWritable(int nMilliseconds)
+{
+    const SOCKET s = m_pImpl->m_socket;
+    if (s == INVALID_SOCKET || m_pImpl->m_nConnectError != 0)
+        return true; // the next send reports the error at once
+    const int nWait = nMilliseconds < 0 ? 0 : nMilliseconds;
+    fd_set writable, failed;
+    FD_ZERO(&writable);
+    FD_ZERO(&failed);
+    FD_SET(s, &writable);
+    FD_SET(s, &failed);
+    timeval wait{nWait / 1000, (nWait % 1000) * 1000};
+    return select(0, nullptr, &writable, &failed, &wait) != 0;
+}
+
 void CAsyncSocket::Close()
 {
     if (m_pImpl->m_socket != INVALID_SOCKET) {

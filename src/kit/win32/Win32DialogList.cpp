@@ -118,7 +118,12 @@ void CWin32Dialog::Reorder(CControl& list, const std::vector<int>& order)
     }
     list.m_rows = std::move(rows);
 
-    SetRowState(hList, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    // Row by row: clearing "all rows" (-1) visits every row of the list, with a notification
+    // each.
+    for (int nRow : selected)
+        SetRowState(hList, nRow, 0, LVIS_SELECTED);
+    if (nFocused >= 0)
+        SetRowState(hList, nFocused, 0, LVIS_FOCUSED);
     for (int nRow : selected)
         SetRowState(hList, newPlace[static_cast<std::size_t>(nRow)], LVIS_SELECTED, LVIS_SELECTED);
     if (nFocused >= 0)

@@ -1,0 +1,91 @@
+#!/bin/bash
+# The desktop program's Find on 100,000 rows against kestrum-find's same search, and the
+# memory each needs: the program on real widgets under Xvfb (bench/desktop_bench.cpp), the
+# server the scripted one (bench/scripted_server.cpp). Runs alternate; each figure is the
+# median of REPEATS runs.
+#
+# Run by hand (not in CI), after: cmake --build BUILD --target desktop_bench kestrum-find
+#   bench/desktop.sh [BUILD] [REPEATS] [PORT]
+#   BUILD    default build
+#   REPEATS  default 5
+#   PORT     default 11506
+#   GROUPS_N environment, default 100000
+set -eu
+
+HERE=$(cd "$(dirname "$0")" && pwd)
+ROOT=$(dirname "$HERE")
+BUILD=${1:-$ROOT/build}
+REPEATS=${2:-5}
+PORT=${3:-11506}
+N=${GROUPS_N:-100000}
+BENCH=$BUILD/src/kit/qt/desktop_bench
+FIND=$BUILD/src/cli/kestrum-find
+
+die() { echo "bench: $*" >&2; exit 1; }
+[ -x "$BENCH" ] || die "no $BENCH (cmake --build $BUILD --target desktop_bench)"
+[ -x "$FIND" ] || die "no $FIND"
+command -v Xvfb >/dev/null || die "needs Xvfb"
+
+WORK=$(mktemp -d /tmp/kestrum-desktop.XXXXXX)
+PIDS=()
+cleanup() {
+    local pid
+    for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+g++ -O2 -std=c++20 -o "$WORK/scripted_server" "$HERE/scripted_server.cpp"
+"$WORK/scripted_server" "$PORT" "$N" >"$WORK/server.out" &
+PIDS+=($!)
+exec 3>"$WORK/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+PIDS+=($!)
+exec 3>&-
+for _ in $(seq 100); do [ -s "$WORK/display" ] && grep -q ready "$WORK/server.out" && break; sleep 0.1; done
+DISPLAY_NUMBER=$(head -n1 "$WORK/display")
+[ -n "$DISPLAY_NUMBER" ] || die "Xvfb gave no display"
+
+mkdir -p "$WORK/config" "$WORK/runtime"
+chmod 700 "$WORK/runtime"
+printf '[Setup]\nServer=127.0.0.1\nPort=%s\nTimeout=10000\nFast=1\n' "$PORT" >"$WORK/config/desktop_bench.INI"
+
+median() { printf '%s\n' "$@" | sort -g | sed -n "$((($# + 1) / 2))p"; }
+field() { awk -v k="$1" '$1 == k { print $2 }' "$2"; }
+
+run_desktop() {
+    DISPLAY=":$DISPLAY_NUMBER" QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$WORK/config" \
+        XDG_RUNTIME_DIR="$WORK/runtime" "$BENCH" '' >"$WORK/desktop.out" 2>"$WORK/desktop.err" ||
+        die "desktop_bench failed: $(tail -n3 "$WORK/desktop.err")"
+}
+run_find() {
+    /usr/bin/time -f '%e %M' -o "$WORK/find.time" "$FIND" --server 127.0.0.1 --port "$PORT" \
+        --profile /nonexistent/kestrum.ini --timeout 10000 --counts --format tsv '' >/dev/null
+}
+
+run_find # untimed: the server builds its listing
+local_rows=$(field rows <(run_desktop; cat "$WORK/desktop.out"))
+[ "$local_rows" -eq "$((N + 3))" ] || die "the desktop program showed $local_rows rows of $((N + 3))"
+
+declare -a t_desk=() t_find=() per_row=() empty=() after=() peak_desk=() peak_find=()
+for _ in $(seq "$REPEATS"); do
+    run_desktop
+    t_desk+=("$(field find_seconds "$WORK/desktop.out")")
+    per_row+=("$(field bytes_per_row "$WORK/desktop.out")")
+    empty+=("$(field empty_window_kib "$WORK/desktop.out")")
+    after+=("$(field after_search_kib "$WORK/desktop.out")")
+    peak_desk+=("$(field peak_kib "$WORK/desktop.out")")
+    run_find
+    read -r t m <"$WORK/find.time"
+    t_find+=("$t"); peak_find+=("$m")
+done
+awk -v n="$((N + 3))" -v r="$REPEATS" -v td="$(median "${t_desk[@]}")" -v tf="$(median "${t_find[@]}")" \
+    -v pr="$(median "${per_row[@]}")" -v e="$(median "${empty[@]}")" -v a="$(median "${after[@]}")" \
+    -v pd="$(median "${peak_desk[@]}")" -v pf="$(median "${peak_find[@]}")" 'BEGIN {
+    printf "desktop program, %d rows (scripted server), median of %d:\n", n, r
+    printf "  Find in the window   %7.3f s (until the list is painted)\n", td
+    printf "  kestrum-find         %7.3f s (whole process)\n", tf
+    printf "  ratio                %7.2f\n", td / tf
+    printf "  window memory: empty %.1f MB, after the search %.1f MB: %.0f bytes per row\n", e / 1024, a / 1024, pr
+    printf "  peak memory: desktop program %.1f MB, kestrum-find %.1f MB (%.2f x)\n", pd / 1024, pf / 1024, pd / pf
+}'

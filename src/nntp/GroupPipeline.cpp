@@ -1,0 +1,56 @@
+// The estimated way on servers that take pipelined commands: GROUP commands go out while
+// earlier replies are still on their way, so a search costs about one round trip, not one
+// per group.
+#include "nntp/GroupSearch.h"
+
+#include <deque>
+#include <vector>
+
+#include "nntp/NntpText.h"
+
+CGroupSearch::EGroupsEnd CGroupSearch::QueryGroupCountsPipelined(
+    const std::vector<std::string>& names, const std::function<bool(const std::string&, std::int64_t)>& fnAddRow)
+{
+    // The bytes of each command still waiting for its reply, oldest first; 0 for a name that
+    // was never sent (it holds a zero byte) and so has no reply to wait for.
+    std::deque<std::size_t> waiting;
+    std::size_t nWaitingBytes = 0;
+    std::size_t nNext = 0; // the next name to send
+    std::vector<std::string> batch;
+    for (const std::string& strName : names) {
+        // Once half the window has drained, fill it again in one write: small writes one
+        // after another would wait on each other's acknowledgements.
+        if (waiting.size() <= PIPELINE_COMMANDS / 2 && nWaitingBytes <= PIPELINE_BYTES / 2) {
+            batch.clear();
+            std::size_t nBatchBytes = 0;
+            while (nNext < names.size() && (waiting.empty() || (waiting.size() < PIPELINE_COMMANDS &&
+                                                                nWaitingBytes + nBatchBytes < PIPELINE_BYTES))) {
+                // One command always goes, however long its name.
+                const std::string& strNextName = names[nNext++];
+                if (!IsSendableText(strNextName)) {
+                    waiting.push_back(0);
+                    continue;
+                }
+                // NOTE: the space before the line end is what the server has always been sent.
+                batch.push_back("group " + strNextName + " ");
+                waiting.push_back(batch.back().size() + 2);
+                nBatchBytes += batch.back().size() + 2;
+            }
+            if (!batch.empty() && !m_connection.SendCommands(batch))
+                return EGroupsEnd::ReplyFailed;
+            nWaitingBytes += nBatchBytes;
+        }
+        // The oldest command's reply is the next line to arrive.
+        const std::size_t nBytes = waiting.front();
+        waiting.pop_front();
+        std::int64_t nCount = 0;
+        if (nBytes != 0) {
+            nWaitingBytes -= nBytes;
+            if (!ReadGroupReply(nCount))
+                return EGroupsEnd::ReplyFailed;
+        }
+        if (!fnAddRow(strName, nCount))
+            return EGroupsEnd::RowsStopped;
+    }
+    return EGroupsEnd::Done;
+}
