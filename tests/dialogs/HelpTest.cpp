@@ -83,6 +83,11 @@ struct CNoHelpCase {
     std::size_t m_nBrowserRequests;
 };
 
+void PrintTo(const CNoHelpCase& test, std::ostream* pOut)
+{
+    *pOut << test.m_pszWhat;
+}
+
 class CNoHelpTest : public CHelpTest, public ::testing::WithParamInterface<CNoHelpCase> {};
 
 TEST_P(CNoHelpTest, SaysHelpCannotBeShown)
