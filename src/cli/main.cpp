@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <vector>
 
 #include "cli/FindOptions.h"
+#include "cli/FindSetup.h"
 #include "cli/ResultWriter.h"
 #include "nntp/Connection.h"
 #include "nntp/GroupResult.h"
@@ -18,7 +20,7 @@
 
 namespace {
 
-enum : int { EXIT_SEARCHED = 0, EXIT_SERVER = 1, EXIT_USAGE = 2, EXIT_REFUSED = 3 };
+enum : int { EXIT_SEARCHED = 0, EXIT_SERVER = 1, EXIT_USAGE = 2, EXIT_REFUSED = 3, EXIT_LOGIN = 4 };
 
 // Collects the rows; on a terminal, shows how many have arrived while a long listing runs.
 class CCollectingSink : public CResultSink {
@@ -108,8 +110,11 @@ int main(int argc, char** argv)
         settings.m_nTimeout = *options.m_nTimeout;
     if (options.m_bFast)
         settings.m_bFast = *options.m_bFast ? TRUE : FALSE;
+    settings.m_strServer = ChooseServer(options.m_strServer, std::getenv("NNTPSERVER"), settings.m_strServer,
+                                        "/etc/nntpserver");
     if (settings.m_strServer.empty())
-        return UsageError("no news server given: use --server HOST (or set one in Kestrum's Setup)");
+        return UsageError("no news server given: use --server HOST, set NNTPSERVER (or set one in Kestrum's Setup)");
+    ApplyConnectionOptions(options, settings);
 
     if (!AfxSocketInit()) {
         std::cerr << "kestrum-find: the socket layer could not be started\n";
@@ -118,11 +123,36 @@ int main(int argc, char** argv)
 
     const std::string strWhere = settings.m_strServer + ":" + std::to_string(settings.m_nPort & 0xFFFF);
     CConnection connection;
+    connection.SetSecurity(static_cast<ESecurity>(settings.m_nSecurity), CTlsOptions{options.m_strCaFile});
+    std::string strNetrcWarning;
+    const std::string strUser = settings.m_strUser.empty() ? NetrcUser(settings.m_strServer) : settings.m_strUser;
+    connection.SetLogin(strUser, MakePasswordSupplier(settings.m_strServer, strNetrcWarning),
+                        settings.m_bPlainLogin != FALSE);
+    const auto warnNetrc = [&] {
+        if (!strNetrcWarning.empty())
+            std::cerr << "kestrum-find: " << strNetrcWarning << "\n";
+        strNetrcWarning.clear();
+    };
     CConnectResult connected;
     const auto connect = [&] {
         connected = connection.Connect(settings.m_strServer, settings.m_nPort, settings.m_nTimeout);
     };
     connect();
+    warnNetrc();
+    if (connected.m_eFailure == EConnectFailure::HostNotFound) {
+        std::cerr << "kestrum-find: " << settings.m_strServer << ": host not found (error "
+                  << connected.m_nGreetingError << ")\n";
+        return EXIT_SERVER;
+    }
+    if (connected.m_eFailure == EConnectFailure::Tls || connected.m_eFailure == EConnectFailure::NoStartTls) {
+        std::cerr << "kestrum-find: " << strWhere << ": " << connected.m_strFailure << "\n";
+        return EXIT_SERVER;
+    }
+    if (connected.m_eFailure == EConnectFailure::Login) {
+        std::cerr << "kestrum-find: " << strWhere << ": " << connected.m_strFailure << "\n";
+        connection.Quit();
+        return EXIT_LOGIN;
+    }
     if (!connected.m_bGreeting) {
         std::cerr << "kestrum-find: no greeting from " << strWhere << " ("
                   << DescribeSocketError(connected.m_nGreetingError) << ", error "
@@ -135,18 +165,46 @@ int main(int argc, char** argv)
         return EXIT_SERVER;
     }
 
+    if (options.m_bVerbose) {
+        std::cerr << "kestrum-find: connected to " << strWhere
+                  << (connection.IsTls() ? " with TLS, certificate checked" : " without TLS")
+                  << (connection.GetUser().empty() ? "" : ", user " + connection.GetUser()) << "\n";
+        const CCapabilities& capabilities = connection.GetCapabilities();
+        if (capabilities.m_bKnown) {
+            std::cerr << "kestrum-find: capabilities: VERSION " << capabilities.m_nVersion << ", LIST";
+            for (const std::string& strKeyword : capabilities.m_listKeywords)
+                std::cerr << ' ' << strKeyword;
+            std::cerr << "\n";
+        } else {
+            std::cerr << "kestrum-find: the server did not answer CAPABILITIES\n";
+        }
+    }
+
     CCollectingSink sink(IsStderrTerminal());
     CGroupSearch search(connection, connect);
+    if (options.m_bFast)
+        search.ForceWay();
     const CSearchOutcome outcome = search.Run(options.m_strText, settings.m_bFast != 0, sink);
     sink.ClearProgress();
+    warnNetrc();
+    if (options.m_bVerbose && outcome.m_eOutcome != ESearchOutcome::BadText &&
+        outcome.m_eOutcome != ESearchOutcome::NoConnection)
+        std::cerr << "kestrum-find: " << DescribeSearchWay(outcome) << "\n";
+    if (outcome.m_eLogin != ELoginResult::Done) {
+        std::cerr << "kestrum-find: " << strWhere << ": " << DescribeLogin(outcome.m_eLogin, connection.GetLoginReply())
+                  << (outcome.m_eLogin == ELoginResult::NoUser ? " (use --user NAME)" : "") << "\n";
+        connection.Quit();
+        return EXIT_LOGIN;
+    }
 
     switch (outcome.m_eOutcome) {
     case ESearchOutcome::Done:
         break;
     case ESearchOutcome::Refused:
         std::cerr << "kestrum-find: the server refused the search: " << Trimmed(outcome.m_strStatus) << "\n";
-        if (settings.m_bFast)
+        if (outcome.m_bFast)
             std::cerr << "(a server without LIST COUNTS can be searched with --estimated)\n";
+        connection.Quit();
         return EXIT_REFUSED;
     case ESearchOutcome::BadText:
         return UsageError(BAD_TEXT_MESSAGE);
@@ -159,6 +217,8 @@ int main(int argc, char** argv)
                   << CConnection::READ_TIMEOUT / 1000 << " s)\n";
         return EXIT_SERVER;
     }
+
+    connection.Quit(); // the server ends the session cleanly
 
     SortState state;
     state.m_nSortColumn = options.m_bSortByName ? 0 : 1;

@@ -6,16 +6,29 @@
 
 namespace {
 const char SECTION[] = "Setup";
+
+bool HasKey(const char* pszKey, const std::string& strProfile)
+{
+    const char MISSING[] = "\x01missing";
+    return ProfileGetString(SECTION, pszKey, MISSING, strProfile) != MISSING;
 }
+} // namespace
 
 void CSettings::LoadSettings(const std::string& strProfile)
 {
     m_strServer = ProfileGetString(SECTION, "Server", {}, strProfile);
     if (m_strServer.size() > static_cast<std::size_t>(MAX_SERVER_LENGTH))
         m_strServer.resize(MAX_SERVER_LENGTH);
-    m_nPort = ProfileGetInt(SECTION, "Port", DEFAULT_PORT, strProfile);
+    m_nSecurity = ProfileGetInt(SECTION, "Security", 0, strProfile);
+    if (m_nSecurity < 0 || m_nSecurity > 2)
+        m_nSecurity = 1;
+    m_nPort = ProfileGetInt(SECTION, "Port", m_nSecurity == 1 ? DEFAULT_TLS_PORT : DEFAULT_PORT, strProfile);
     m_nTimeout = ProfileGetInt(SECTION, "Timeout", DEFAULT_TIMEOUT, strProfile);
     m_bFast = ProfileGetInt(SECTION, "Fast", TRUE, strProfile);
+    m_strUser = ProfileGetString(SECTION, "User", {}, strProfile);
+    if (m_strUser.size() > static_cast<std::size_t>(MAX_SERVER_LENGTH))
+        m_strUser.resize(MAX_SERVER_LENGTH);
+    m_bPlainLogin = ProfileGetInt(SECTION, "PlainLogin", FALSE, strProfile) != 0 ? TRUE : FALSE;
 }
 
 bool CSettings::SaveSettings(const std::string& strProfile) const
@@ -30,5 +43,15 @@ bool CSettings::SaveSettings(const std::string& strProfile) const
     bOk = ProfileWriteString(SECTION, "Port", std::to_string(m_nPort), strProfile) && bOk;
     bOk = ProfileWriteString(SECTION, "Timeout", std::to_string(m_nTimeout), strProfile) && bOk;
     bOk = ProfileWriteString(SECTION, "Fast", std::to_string(m_bFast), strProfile) && bOk;
+    // The later keys are written once they matter: a profile of a user who never set them
+    // stays as the older program wrote it.
+    const auto writeLater = [&](const char* pszKey, const std::string& strValue, const std::string& strDefault) {
+        if (strValue == strDefault && !HasKey(pszKey, strProfile))
+            return true;
+        return ProfileWriteString(SECTION, pszKey, strValue, strProfile);
+    };
+    bOk = writeLater("Security", std::to_string(m_nSecurity), "0") && bOk;
+    bOk = writeLater("User", m_strUser, "") && bOk;
+    bOk = writeLater("PlainLogin", std::to_string(m_bPlainLogin), "0") && bOk;
     return bOk;
 }

@@ -3,3 +3,10 @@
 // Whether standard output / standard error go to a terminal (as opposed to a file or pipe).
 bool IsStdoutTerminal();
 bool IsStderrTerminal();
+
+#include <optional>
+#include <string>
+
+// Shows strPrompt on the controlling terminal and reads one line from it without echo. Nothing
+// when there is no terminal or the user ends the input. The text never passes a log.
+std::optional<std::string> ReadSecretFromTerminal(const std::string& strPrompt);

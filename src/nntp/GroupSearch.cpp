@@ -63,11 +63,23 @@ CSearchOutcome CGroupSearch::Run(const std::string& strText, bool bFast, CResult
         return outcome;
     }
 
-    const std::string strCommand = (bFast ? "list counts *" : "list newsgroups *") + strText + "*";
-    if (!m_connection.SendCommand(strCommand) || !m_connection.ReadStatusLine(outcome.m_strStatus)) {
-        outcome.m_eOutcome = ESearchOutcome::NoConnection;
-        return outcome;
+    const CCapabilities& capabilities = m_connection.GetCapabilities();
+    if (m_bForced) {
+        outcome.m_eWhy = ESearchWayReason::Forced;
+    } else if (capabilities.m_bKnown) {
+        bFast = capabilities.HasList("COUNTS");
+        outcome.m_eWhy = ESearchWayReason::Capabilities;
     }
+    if (!SendSearchCommand((bFast ? "list counts *" : "list newsgroups *") + strText + "*", outcome))
+        return outcome;
+    if (bFast && (HasStatus(outcome.m_strStatus, "501") || HasStatus(outcome.m_strStatus, "503"))) {
+        // The server knows no LIST COUNTS after all: an empty list would be a wrong answer.
+        bFast = false;
+        outcome.m_eWhy = ESearchWayReason::Fallback;
+        if (!SendSearchCommand("list newsgroups *" + strText + "*", outcome))
+            return outcome;
+    }
+    outcome.m_bFast = bFast;
     if (!HasStatus(outcome.m_strStatus, "215")) {
         outcome.m_eOutcome = ESearchOutcome::Refused;
         return outcome;
@@ -107,6 +119,41 @@ CSearchOutcome CGroupSearch::Run(const std::string& strText, bool bFast, CResult
         sink.AddResult(strName, nCount);
     }
     return outcome;
+}
+
+bool CGroupSearch::SendSearchCommand(const std::string& strCommand, CSearchOutcome& outcome)
+{
+    outcome.m_strStatus.clear();
+    if (!m_connection.SendCommand(strCommand) || !m_connection.ReadStatusLine(outcome.m_strStatus)) {
+        outcome.m_eOutcome = ESearchOutcome::NoConnection;
+        return false;
+    }
+    if (HasStatus(outcome.m_strStatus, "480")) {
+        // The server wants to know who asks (RFC 4643): log in, then ask again.
+        outcome.m_eLogin = m_connection.Login();
+        if (outcome.m_eLogin != ELoginResult::Done)
+            return true; // the 480 stands as the answer: refused
+        outcome.m_strStatus.clear();
+        if (!m_connection.SendCommand(strCommand) || !m_connection.ReadStatusLine(outcome.m_strStatus)) {
+            outcome.m_eOutcome = ESearchOutcome::NoConnection;
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string DescribeSearchWay(const CSearchOutcome& outcome)
+{
+    const std::string strWay = outcome.m_bFast ? "fast way (LIST COUNTS)" : "estimated way (LIST NEWSGROUPS, GROUP)";
+    switch (outcome.m_eWhy) {
+    case ESearchWayReason::Setting: return "Searched the " + strWay + ": the server did not answer CAPABILITIES";
+    case ESearchWayReason::Forced: return "Searched the " + strWay + " as asked";
+    case ESearchWayReason::Capabilities:
+        return "Searched the " + strWay + (outcome.m_bFast ? ": the server lists COUNTS" : ": the server lists no COUNTS");
+    case ESearchWayReason::Fallback:
+        return "Searched the " + strWay + ": the server refused LIST COUNTS";
+    }
+    return "Searched the " + strWay;
 }
 
 bool CGroupSearch::ReadCountsEntry(std::string& strName, std::int64_t& nCount)

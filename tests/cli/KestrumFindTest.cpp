@@ -68,7 +68,8 @@ TEST(KestrumFind, FailuresGiveTheirExitStatusAndAClearMessage)
         int nExit;
         const char* pszMessage;
     } const cases[] = {
-        {"no LIST COUNTS", {"200 reader\r\n", "503 Syntax error\r\n"}, 3, "refused the search: 503 Syntax error"},
+        {"no LIST at all", {"200 reader\r\n", "503 Syntax error\r\n", "<newsgroups>", "503 Syntax error\r\n"},
+         3, "refused the search: 503 Syntax error"},
         {"garbage reply", {"200 reader\r\n", "\x01\x02 what?\r\n"}, 3, "refused the search"},
         {"closes mid-listing", {"200 reader\r\n", "215 list\r\nalt.a 1 1 1 y\r\n", "<close>"}, 1, "broke off the listing after 1 groups"},
         {"closes before the reply", {"<close>"}, 1, "lost the connection"},
@@ -79,6 +80,8 @@ TEST(KestrumFind, FailuresGiveTheirExitStatusAndAClearMessage)
         for (const std::string& strStep : c.script) {
             if (strStep == "<close>")
                 server.StopListening().CloseConnection(); // a reconnect finds nobody
+            else if (strStep == "<newsgroups>")
+                server.WaitForLine("list newsgroups **");
             else
                 server.Send(strStep);
             if (strStep == "200 reader\r\n")
