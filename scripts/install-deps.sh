@@ -22,9 +22,11 @@ APT="$SUDO env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600
 missing=""
 need() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed" || missing="$missing $1"; }
 
-[ $want_build = 1 ] && for p in g++ cmake make libgtest-dev; do need $p; done
+[ $want_build = 1 ] && for p in g++ cmake make libgtest-dev libssl-dev; do need $p; done
 [ $want_qt = 1 ] && for p in qt6-base-dev libgl-dev fonts-dejavu-core; do need $p; done
 [ $want_gui = 1 ] && for p in xvfb xauth xdotool imagemagick; do need $p; done
+# The INN tests make their own CA and certificates with openssl.
+[ $want_inn = 1 ] && need openssl
 inn_missing=0
 if [ $want_inn = 1 ]; then
     dpkg-query -W -f='${Status}' inn2 2>/dev/null | grep -q "install ok installed" || inn_missing=1
