@@ -78,10 +78,17 @@ int main(int argc, char** argv)
     ReadStatus(nSocket, strData, "200");
     Send(nSocket, strCommand);
     ReadStatus(nSocket, strData, "215");
-    // An empty listing is the "." line alone; otherwise it ends with CR LF "." CR LF.
-    while (strData != ".\r\n" && !(strData.size() >= 5 && strData.ends_with("\r\n.\r\n")))
+    // An empty listing is the "." line alone; otherwise it ends with CR LF "." CR LF. Only
+    // the last bytes are kept to see the end: the listing itself is counted, not stored.
+    std::size_t nBytes = strData.size();
+    while (strData != ".\r\n" && !(strData.size() >= 5 && strData.ends_with("\r\n.\r\n"))) {
+        if (strData.size() > 8)
+            strData.erase(0, strData.size() - 8);
+        const std::size_t nBefore = strData.size();
         Receive(nSocket, strData);
-    std::printf("%zu\n", strData.size());
+        nBytes += strData.size() - nBefore;
+    }
+    std::printf("%zu\n", nBytes);
     close(nSocket);
     return 0;
 }

@@ -1,9 +1,12 @@
 #!/bin/sh
 # Installs with apt what building, running and testing Kestrum need, skipping what is
-# already there. Usage: scripts/install-deps.sh [build] [inn] [qt] [gui-tools]
+# already there. Usage: scripts/install-deps.sh [build] [inn] [qt] [gui-tools] [package]
+# [windows-build] [windows]; package: what making the .deb and checking the installed files
+# need; windows-build: the MinGW-w64 compilers; windows: those plus Wine and Xvfb for the
+# Windows tests.
 set -eu
 
-want_build=0; want_inn=0; want_qt=0; want_gui=0
+want_build=0; want_inn=0; want_qt=0; want_gui=0; want_package=0; want_winbuild=0; want_wine=0
 [ $# -eq 0 ] && set -- build inn qt
 for a in "$@"; do
     case "$a" in
@@ -11,6 +14,9 @@ for a in "$@"; do
         inn) want_inn=1 ;;
         qt) want_qt=1 ;;
         gui-tools) want_gui=1 ;;
+        package) want_package=1 ;;
+        windows-build) want_winbuild=1 ;;
+        windows) want_winbuild=1; want_wine=1 ;;
         *) echo "install-deps: unknown part '$a'" >&2; exit 2 ;;
     esac
 done
@@ -27,6 +33,13 @@ need() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok ins
 [ $want_gui = 1 ] && for p in xvfb xauth xdotool imagemagick; do need $p; done
 # The INN tests make their own CA and certificates with openssl.
 [ $want_inn = 1 ] && need openssl
+[ $want_package = 1 ] && for p in dpkg-dev binutils desktop-file-utils appstream man-db groff-base \
+    bash-completion; do need $p; done
+# The -posix compilers (std::mutex, std::thread); GoogleTest's sources are built for Windows.
+[ $want_winbuild = 1 ] && for p in cmake make libgtest-dev g++-mingw-w64-i686-posix \
+    g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 binutils-mingw-w64-x86-64; do need $p; done
+# NOTE: 64-bit Wine only: wine32 and the i386 architecture break /usr/bin/wine here.
+[ $want_wine = 1 ] && for p in wine wine64 fonts-wine xvfb xauth file; do need $p; done
 inn_missing=0
 if [ $want_inn = 1 ]; then
     dpkg-query -W -f='${Status}' inn2 2>/dev/null | grep -q "install ok installed" || inn_missing=1

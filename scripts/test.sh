@@ -6,7 +6,7 @@ set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${KESTRUM_TEST_BUILD:-$ROOT/build-test}
 
-"$ROOT/scripts/install-deps.sh" build inn qt
+"$ROOT/scripts/install-deps.sh" build inn qt package
 
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUM_WITH_QT=ON -DKESTRUM_WITH_TESTS=ON
 cmake --build "$BUILD" -j2

@@ -1,12 +1,14 @@
 #include "cli/ResultWriter.h"
 
 #include <algorithm>
+#include <charconv>
+#include <ranges>
 #include <cstdio>
 
 namespace {
 
 // The length of the valid UTF-8 sequence at text[i], or 0 when the bytes there are not one.
-std::size_t Utf8SequenceLength(const std::string& strText, std::size_t i)
+std::size_t Utf8SequenceLength(std::string_view strText, std::size_t i)
 {
     const auto byte = [&](std::size_t n) { return static_cast<unsigned char>(strText[n]); };
     const unsigned char c = byte(i);
@@ -37,7 +39,7 @@ std::size_t Utf8SequenceLength(const std::string& strText, std::size_t i)
     return nLength;
 }
 
-std::size_t DisplayWidth(const std::string& strText)
+std::size_t DisplayWidth(std::string_view strText)
 {
     // Counts characters, not bytes, so UTF-8 names line up on a terminal.
     return static_cast<std::size_t>(std::count_if(strText.begin(), strText.end(), [](char c) {
@@ -45,9 +47,54 @@ std::size_t DisplayWidth(const std::string& strText)
     }));
 }
 
+// Gathers output and hands it to the stream in large blocks: one write per block, not one
+// stream call per field.
+class CBlockWriter {
+public:
+    explicit CBlockWriter(std::ostream& out) : m_out(out) { m_strBlock.reserve(BLOCK_SIZE + 256); }
+    ~CBlockWriter() { Flush(); }
+    CBlockWriter(const CBlockWriter&) = delete;
+    CBlockWriter& operator=(const CBlockWriter&) = delete;
+
+    CBlockWriter& operator<<(std::string_view text)
+    {
+        m_strBlock.append(text);
+        if (m_strBlock.size() >= BLOCK_SIZE)
+            Flush();
+        return *this;
+    }
+    CBlockWriter& operator<<(char c)
+    {
+        m_strBlock.push_back(c);
+        return *this;
+    }
+    CBlockWriter& operator<<(std::int64_t nValue)
+    {
+        char szDigits[24];
+        const auto result = std::to_chars(szDigits, szDigits + sizeof szDigits, nValue);
+        return *this << std::string_view(szDigits, static_cast<std::size_t>(result.ptr - szDigits));
+    }
+    void Flush()
+    {
+        if (!m_strBlock.empty())
+            m_out.write(m_strBlock.data(), static_cast<std::streamsize>(m_strBlock.size()));
+        m_strBlock.clear();
+    }
+
+private:
+    static constexpr std::size_t BLOCK_SIZE = 256 * 1024;
+    std::ostream& m_out;
+    std::string m_strBlock;
+};
+
+bool NeedsCsvQuotes(std::string_view text)
+{
+    return text.find_first_of(",\"\r\n") != std::string_view::npos;
+}
+
 } // namespace
 
-std::string JsonString(const std::string& strText)
+std::string JsonString(std::string_view strText)
 {
     std::string strOut = "\"";
     for (std::size_t i = 0; i < strText.size();) {
@@ -75,10 +122,10 @@ std::string JsonString(const std::string& strText)
     return strOut;
 }
 
-std::string CsvField(const std::string& strText)
+std::string CsvField(std::string_view strText)
 {
-    if (strText.find_first_of(",\"\r\n") == std::string::npos)
-        return strText;
+    if (!NeedsCsvQuotes(strText))
+        return std::string(strText);
     std::string strOut = "\"";
     for (const char c : strText) {
         if (c == '"')
@@ -89,26 +136,41 @@ std::string CsvField(const std::string& strText)
     return strOut;
 }
 
-void WriteResults(std::ostream& out, const std::vector<CGroupResult>& results, EOutputFormat eFormat)
+namespace {
+
+// TRows: a random-access range of CGroupResult, in the order to write.
+template <class TRows>
+void WriteRows(std::ostream& out, const TRows& results, EOutputFormat eFormat)
 {
     switch (eFormat) {
-    case EOutputFormat::Tsv:
+    case EOutputFormat::Tsv: {
+        CBlockWriter writer(out);
         for (const CGroupResult& result : results)
-            out << result.m_strName << '\t' << result.m_nCount << '\n';
+            writer << result.m_strName << '\t' << result.m_nCount << '\n';
         break;
-    case EOutputFormat::Csv:
-        out << "group,count\r\n";
-        for (const CGroupResult& result : results)
-            out << CsvField(result.m_strName) << ',' << result.m_nCount << "\r\n";
-        break;
-    case EOutputFormat::Json:
-        out << '[';
-        for (std::size_t i = 0; i < results.size(); ++i) {
-            out << (i == 0 ? "\n  " : ",\n  ") << "{\"group\": " << JsonString(results[i].m_strName)
-                << ", \"count\": " << results[i].m_nCount << '}';
+    }
+    case EOutputFormat::Csv: {
+        CBlockWriter writer(out);
+        writer << "group,count\r\n";
+        for (const CGroupResult& result : results) {
+            if (NeedsCsvQuotes(result.m_strName))
+                writer << std::string_view(CsvField(result.m_strName));
+            else
+                writer << result.m_strName;
+            writer << ',' << result.m_nCount << "\r\n";
         }
-        out << (results.empty() ? "]\n" : "\n]\n");
         break;
+    }
+    case EOutputFormat::Json: {
+        CBlockWriter writer(out);
+        writer << '[';
+        for (std::size_t i = 0; i < results.size(); ++i) {
+            writer << (i == 0 ? "\n  " : ",\n  ") << "{\"group\": " << std::string_view(JsonString(results[i].m_strName))
+                   << ", \"count\": " << results[i].m_nCount << '}';
+        }
+        writer << (results.empty() ? "]\n" : "\n]\n");
+        break;
+    }
     case EOutputFormat::Table: {
         if (results.empty()) {
             out << "No groups found.\n";
@@ -120,7 +182,7 @@ void WriteResults(std::ostream& out, const std::vector<CGroupResult>& results, E
             nNameWidth = std::max(nNameWidth, DisplayWidth(result.m_strName));
             nCountWidth = std::max(nCountWidth, std::to_string(result.m_nCount).size());
         }
-        const auto writeRow = [&](const std::string& strName, const std::string& strCount) {
+        const auto writeRow = [&](std::string_view strName, const std::string& strCount) {
             out << strName << std::string(nNameWidth - DisplayWidth(strName) + 2, ' ')
                 << std::string(nCountWidth - strCount.size(), ' ') << strCount << '\n';
         };
@@ -131,4 +193,33 @@ void WriteResults(std::ostream& out, const std::vector<CGroupResult>& results, E
         break;
     }
     }
+}
+
+} // namespace
+
+void WriteResults(std::ostream& out, const std::vector<CGroupResult>& results, EOutputFormat eFormat)
+{
+    WriteRows(out, results, eFormat);
+}
+
+void WriteResults(std::ostream& out, const CGroupRows& rows, EOutputFormat eFormat)
+{
+    const std::vector<CGroupResult>& results = rows.Results();
+    const std::vector<std::uint32_t>& order = rows.Order();
+    if (order.empty()) {
+        WriteRows(out, results, eFormat);
+        return;
+    }
+    const std::uint32_t* pEnd = order.data() + order.size();
+    const auto sorted = order | std::views::transform([&results, pEnd](const std::uint32_t& nIndex) -> const CGroupResult& {
+        // The rows are read out of arrival order: fetch records and names a few rows ahead,
+        // so the memory is there by the time they are written.
+        const std::uint32_t* pIndex = &nIndex;
+        if (pEnd - pIndex > 8)
+            __builtin_prefetch(&results[pIndex[8]]);
+        if (pEnd - pIndex > 4)
+            __builtin_prefetch(results[pIndex[4]].m_strName.data());
+        return results[nIndex];
+    });
+    WriteRows(out, sorted, eFormat);
 }

@@ -12,6 +12,7 @@
 #include "cli/ResultWriter.h"
 #include "nntp/Connection.h"
 #include "nntp/GroupResult.h"
+#include "nntp/GroupRows.h"
 #include "nntp/GroupSearch.h"
 #include "kestrum/Settings.h"
 #include "kit/AppNames.h"
@@ -25,15 +26,15 @@ enum : int { EXIT_SEARCHED = 0, EXIT_SERVER = 1, EXIT_USAGE = 2, EXIT_REFUSED = 
 // Collects the rows; on a terminal, shows how many have arrived while a long listing runs.
 class CCollectingSink : public CResultSink {
 public:
-    explicit CCollectingSink(bool bShowProgress) : m_bShowProgress(bShowProgress) {}
+    CCollectingSink(CGroupRows& rows, bool bShowProgress) : m_rows(rows), m_bShowProgress(bShowProgress) {}
 
     void AddResult(const std::string& strName, std::int64_t nCount) override
     {
-        m_results.push_back({strName, nCount});
-        if (m_bShowProgress && m_results.size() % 1000 == 0) {
+        m_rows.Add(strName, nCount);
+        if (m_bShowProgress && m_rows.Size() % 1000 == 0) {
             const auto now = std::chrono::steady_clock::now();
             if (now - m_lastShown >= std::chrono::milliseconds(100)) {
-                std::fprintf(stderr, "\r%zu groups received...", m_results.size());
+                std::fprintf(stderr, "\r%zu groups received...", m_rows.Size());
                 m_bShown = true;
                 m_lastShown = now;
             }
@@ -47,9 +48,8 @@ public:
         m_bShown = false;
     }
 
-    std::vector<CGroupResult> m_results;
-
 private:
+    CGroupRows& m_rows;
     bool m_bShowProgress;
     bool m_bShown = false;
     std::chrono::steady_clock::time_point m_lastShown{};
@@ -87,6 +87,7 @@ std::string DescribeSocketError(int nError)
 
 int main(int argc, char** argv)
 {
+    SetStdoutBinary(); // standard output's bytes are the same on every platform
     const CParseResult parsed = ParseFindOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.m_strError.empty())
         return UsageError(parsed.m_strError);
@@ -101,7 +102,10 @@ int main(int argc, char** argv)
     }
 
     CSettings settings;
-    settings.LoadSettings(options.m_strProfile ? *options.m_strProfile : GetProfilePath("kestrum"));
+    if (options.m_strProfile)
+        settings.LoadSettings(*options.m_strProfile);
+    else
+        settings.LoadSettings(GetProfilePath("kestrum"), GetOldProfilePath("kestrum"));
     if (options.m_strServer)
         settings.m_strServer = *options.m_strServer;
     if (options.m_nPort)
@@ -180,7 +184,10 @@ int main(int argc, char** argv)
         }
     }
 
-    CCollectingSink sink(IsStderrTerminal());
+    // NOTE: never freed: the end of the process gives the memory back faster than a million
+    // records released one by one.
+    CGroupRows& rows = *new CGroupRows;
+    CCollectingSink sink(rows, IsStderrTerminal());
     CGroupSearch search(connection, connect);
     if (options.m_bFast)
         search.ForceWay();
@@ -213,7 +220,7 @@ int main(int argc, char** argv)
         return EXIT_SERVER;
     case ESearchOutcome::Cut:
         std::cerr << "kestrum-find: " << strWhere << " broke off the listing after "
-                  << sink.m_results.size() << " groups (closed or silent for "
+                  << rows.Size() << " groups (closed or silent for "
                   << CConnection::READ_TIMEOUT / 1000 << " s)\n";
         return EXIT_SERVER;
     }
@@ -223,16 +230,12 @@ int main(int argc, char** argv)
     SortState state;
     state.m_nSortColumn = options.m_bSortByName ? 0 : 1;
     state.m_bSortFlag = options.m_bReverse ? 0 : 1;
-    std::vector<CGroupResult>& results = sink.m_results;
-    std::stable_sort(results.begin(), results.end(), [&](const CGroupResult& a, const CGroupResult& b) {
-        return CompareResults(reinterpret_cast<std::intptr_t>(&a), reinterpret_cast<std::intptr_t>(&b),
-                              reinterpret_cast<std::intptr_t>(&state)) < 0;
-    });
+    rows.Sort(state);
 
     const EOutputFormat eFormat =
         options.m_eFormat ? *options.m_eFormat : (IsStdoutTerminal() ? EOutputFormat::Table : EOutputFormat::Tsv);
     std::ios::sync_with_stdio(false);
-    WriteResults(std::cout, results, eFormat);
+    WriteResults(std::cout, rows, eFormat);
     std::cout.flush();
     if (!std::cout) {
         std::cerr << "kestrum-find: could not write the results\n";

@@ -39,7 +39,7 @@ std::string CKestrumApp::ProfilePath() const
 
 void CKestrumApp::LoadSettings()
 {
-    CSettings::LoadSettings(ProfilePath());
+    CSettings::LoadSettings(ProfilePath(), GetOldProfilePath(m_strExeName));
 }
 
 bool CKestrumApp::SaveSettings()

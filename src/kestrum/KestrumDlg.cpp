@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <vector>
 
 #include "kestrum/AboutDlg.h"
 #include "kestrum/KestrumApp.h"
@@ -110,12 +111,20 @@ void CKestrumDlg::OnConnect()
 {
     CWaitCursor wait;
     const CKestrumApp& app = KestrumApp(); // read now: Setup may have changed them
+    m_connection.SetSecurity(static_cast<ESecurity>(app.m_nSecurity));
+    // NOTE: no password source yet (the password dialog is still to come): a login the server
+    // wants ends with "no password given" in the Answer box.
+    m_connection.SetLogin(app.m_strUser, nullptr, app.m_bPlainLogin != FALSE);
     const CConnectResult result = m_connection.Connect(app.m_strServer, app.m_nPort, app.m_nTimeout);
     SetDlgItemInt(IDC_STATUS, static_cast<UINT>(result.m_bConnected), TRUE);
     if (result.m_bConnected)
         SetDlgItemInt(IDC_ERROR, static_cast<UINT>(result.m_nLastError), TRUE);
+    if (result.m_eFailure == EConnectFailure::HostNotFound)
+        SetDlgItemInt(IDC_ERROR, static_cast<UINT>(result.m_nGreetingError), TRUE); // the platform's number
     if (result.m_bGreeting)
         SetDlgItemText(IDC_ANSWER, result.m_strGreeting);
+    if (result.m_eFailure != EConnectFailure::None)
+        SetDlgItemText(IDC_ANSWER, result.m_strFailure); // why: host not found, TLS, login
 }
 
 void CKestrumDlg::OnFind()
@@ -133,26 +142,48 @@ void CKestrumDlg::OnFind()
 
     // A connection the server has closed is reconnected first, exactly as "&Connect" does.
     CGroupSearch search(m_connection, [this] { OnConnect(); });
-    search.Run(strText, bFast, *this); // a failed search leaves the list empty, silently
+    search.Run(strText, bFast, *this); // a failed search shows what arrived, silently
+    InsertResults();
     SortResults();
+    FitCountColumn();
 }
 
 void CKestrumDlg::AddResult(const std::string& strName, std::int64_t nCount)
 {
-    CListCtrl list = GetListCtrl(IDC_LIST);
-    const UINT nState = m_nRows == 0 ? ROW_STATE_MASK : 0;
-    const int nIndex = list.InsertItem(LVIF_PARAM | LVIF_STATE, m_nRows, {}, nState,
-                                       ROW_STATE_MASK, 0, m_nRows);
-    if (nIndex < 0)
-        return; // the list refused the row: the result is not shown
-    auto* pRecord = new CGroupResult{strName, nCount};
-    ++s_nLiveRecords;
-    list.SetItemData(nIndex, reinterpret_cast<LPARAM>(pRecord));
-    list.SetItemText(nIndex, 0, strName);
-    char szCount[24];
-    std::snprintf(szCount, sizeof szCount, "%lld", static_cast<long long>(nCount));
-    list.SetItemText(nIndex, 1, szCount);
-    ++m_nRows;
+    m_results.Add(strName, nCount);
+}
+
+void CKestrumDlg::InsertResults()
+{
+    const std::vector<CGroupResult>& results = m_results.Results();
+    if (results.empty())
+        return;
+    const int nCount = static_cast<int>(results.size());
+    std::vector<LPARAM> data(results.size());
+    for (std::size_t i = 0; i < results.size(); ++i)
+        data[i] = reinterpret_cast<LPARAM>(&results[i]);
+    const UINT nFirstState = m_nRows == 0 ? ROW_STATE_MASK : 0;
+    if (GetListCtrl(IDC_LIST).InsertItems(m_nRows, data.data(), nCount, nFirstState, ROW_STATE_MASK, *this) < 0) {
+        m_results.Clear(); // the list refused the rows: the results are not shown
+        return;
+    }
+    s_nLiveRecords += nCount;
+    m_nRows += nCount;
+}
+
+std::string CKestrumDlg::GetItemText(std::intptr_t nData, int nSubItem) const
+{
+    const auto* pRecord = reinterpret_cast<const CGroupResult*>(nData);
+    if (pRecord == nullptr)
+        return {}; // released: the row shows nothing until it goes
+    if (nSubItem == 0)
+        return std::string(pRecord->m_strName);
+    if (nSubItem == 1) {
+        char szCount[24];
+        std::snprintf(szCount, sizeof szCount, "%lld", static_cast<long long>(pRecord->m_nCount));
+        return szCount;
+    }
+    return {};
 }
 
 void CKestrumDlg::ReleaseRecords()
@@ -160,18 +191,29 @@ void CKestrumDlg::ReleaseRecords()
     CListCtrl list = GetListCtrl(IDC_LIST);
     for (int nItem = list.GetNextItem(-1, LVNI_ALL); nItem != -1;
          nItem = list.GetNextItem(nItem, LVNI_ALL)) {
-        auto* pRecord = reinterpret_cast<CGroupResult*>(list.GetItemData(nItem));
-        if (pRecord == nullptr)
+        if (list.GetItemData(nItem) == 0)
             continue;
-        delete pRecord;
         --s_nLiveRecords;
         list.SetItemData(nItem, 0); // the row no longer owns it: never released twice
     }
+    // No row refers to a record any more: their memory goes at once.
+    m_results.Clear();
 }
 
 void CKestrumDlg::SortResults()
 {
     GetListCtrl(IDC_LIST).SortItems(CompareResults, reinterpret_cast<LPARAM>(&m_sortState));
+}
+
+void CKestrumDlg::FitCountColumn()
+{
+    // A count wider than its column would show cut short ("500000..."); the group column
+    // keeps its width.
+    CListCtrl list = GetListCtrl(IDC_LIST);
+    const int nWidth = list.GetColumnWidth(1);
+    list.SetColumnWidth(1, LVSCW_AUTOSIZE);
+    if (list.GetColumnWidth(1) < nWidth)
+        list.SetColumnWidth(1, nWidth);
 }
 
 void CKestrumDlg::OnColumnClick(NMHDR* pNMHDR, LRESULT* pResult)

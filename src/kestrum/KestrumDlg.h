@@ -4,14 +4,16 @@
 
 #include "nntp/Connection.h"
 #include "nntp/GroupResult.h"
+#include "nntp/GroupRows.h"
 #include "nntp/GroupSearch.h"
 #include "kestrum/Resource.h"
 #include "kit/Dialog.h"
 
 // The main dialog: the connection's state in three read-only boxes, the search box with
 // "&Find", the result list, and the buttons "Cl&ose", "&About", "&Setup" and "&Connect".
-// It owns the connection and, through the rows of its list, one CGroupResult per row.
-class CKestrumDlg : public CDialog, private CResultSink {
+// It owns the connection and, through the rows of its list, one CGroupResult per row; the
+// records of a search sit side by side in one CGroupRows, handed to the list in one batch.
+class CKestrumDlg : public CDialog, private CResultSink, private CListTextSource {
 public:
     explicit CKestrumDlg(CDialog* pParent = nullptr);
     ~CKestrumDlg() override;
@@ -38,15 +40,22 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    // One row at m_nRows (past the end appends) owning a new record. The first row of a
-    // counter at 0 starts out selected and focused.
+    // Keeps one record of the running search; InsertResults shows them.
     void AddResult(const std::string& strName, std::int64_t nCount) override;
+    // Every record of the search as rows at m_nRows (past the end appends), one batch, each
+    // row owning its record. The first row of a counter at 0 starts out selected and focused.
+    void InsertResults();
+    // A row's texts for the list: column 0 the name, column 1 the count.
+    std::string GetItemText(std::intptr_t nData, int nSubItem) const override;
     // Releases every row's record, walking the rows in index order; the rows stay.
     void ReleaseRecords();
     void SortResults();
+    // Widens the Count column to its widest count when that does not fit; never narrows it.
+    void FitCountColumn();
 
     const CIcon* m_hIcon;   // the application icon; resources live as long as the program
     CConnection m_connection;
+    CGroupRows m_results;   // the records the rows of the list own
     int m_nRows = 0;        // where the next row goes; only the fast search resets it
     SortState m_sortState;  // column and direction, handed to CompareResults as one parameter
 };

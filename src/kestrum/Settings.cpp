@@ -14,8 +14,13 @@ bool HasKey(const char* pszKey, const std::string& strProfile)
 }
 } // namespace
 
-void CSettings::LoadSettings(const std::string& strProfile)
+void CSettings::LoadSettings(const std::string& strProfileIn, const std::string& strOldProfile)
 {
+    // The first save writes strProfileIn, so from then on the old file is left alone.
+    const std::string& strProfile =
+        !strOldProfile.empty() && !ProfileExists(strProfileIn) && ProfileExists(strOldProfile)
+            ? strOldProfile
+            : strProfileIn;
     m_strServer = ProfileGetString(SECTION, "Server", {}, strProfile);
     if (m_strServer.size() > static_cast<std::size_t>(MAX_SERVER_LENGTH))
         m_strServer.resize(MAX_SERVER_LENGTH);

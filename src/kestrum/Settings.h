@@ -22,8 +22,9 @@ struct CSettings {
     BOOL m_bPlainLogin = FALSE;       // "PlainLogin": allow the login over plain text
 
     // Reads the keys; an absent key (or file) gives the default. An unknown Security value
-    // reads as TLS, never as less protection than the file asked for.
-    void LoadSettings(const std::string& strProfile);
+    // reads as TLS, never as less protection than the file asked for. While strProfile does
+    // not exist, an existing strOldProfile (where an older version kept it) is read instead.
+    void LoadSettings(const std::string& strProfile, const std::string& strOldProfile = {});
 
     // Writes the keys, in the order Server, Port, Timeout, Fast, Security, User, PlainLogin.
     // False when any write failed; the values in memory stay in force either way.

@@ -1,13 +1,9 @@
 #include "kit/AppNames.h"
 
-namespace {
-
 std::string ProfileFileName(const std::string& strExeName)
 {
     return strExeName + ".INI";
 }
-
-} // namespace
 
 CAppNames DeriveAppNames(const std::string& strModulePath, const std::string& strAppNameResource)
 {
@@ -26,11 +22,4 @@ CAppNames DeriveAppNames(const std::string& strModulePath, const std::string& st
         (nDot == std::string::npos ? strModulePath : strModulePath.substr(0, nDot)) + ".HLP";
     names.m_strProfileName = ProfileFileName(names.m_strExeName);
     return names;
-}
-
-std::string GetProfilePath(const std::string& strExeName)
-{
-    const std::string strDir = GetProfileDirectory();
-    const std::string strFile = ProfileFileName(strExeName);
-    return strDir.empty() ? strFile : strDir + "/" + strFile;
 }

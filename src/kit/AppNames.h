@@ -19,9 +19,17 @@ CAppNames DeriveAppNames(const std::string& strModulePath, const std::string& st
 // The running executable's full path (at most 260 bytes, as the platform reports it).
 std::string GetModulePath();
 
-// Where the profile file lives: a directory on Linux ($XDG_CONFIG_HOME, else ~/.config);
-// empty means "next to nothing", i.e. the bare file name, which Windows resolves itself.
+// Where the profile file lives: $XDG_CONFIG_HOME (else ~/.config) on Linux, the user's
+// application-data folder (%APPDATA%) on Windows; empty means the bare file name, which
+// Windows looks for in the Windows directory.
 std::string GetProfileDirectory();
+
+// The profile file's name for an executable name: "Kestrum" -> "Kestrum.INI".
+std::string ProfileFileName(const std::string& strExeName);
 
 // The full path of the profile file for an executable name ("kestrum" -> ".../kestrum.INI").
 std::string GetProfilePath(const std::string& strExeName);
+
+// Where older versions kept the profile (Windows: the Windows directory), read while the
+// profile itself does not exist so old settings carry over; empty where there is none.
+std::string GetOldProfilePath(const std::string& strExeName);

@@ -10,12 +10,20 @@
 //
 // Split of work. A back end makes windows and controls from the program's templates, keeps
 // their state (texts, check marks, rows), shows them and reports what the user does. The kit
-// owns the behaviour that must be the same everywhere: the dialog manager's keyboard rules
-// (Tab/Shift+Tab among tab stops in template order, Enter, Escape, Alt+mnemonics, F1,
-// Alt+F4), the close box becoming IDCANCEL, event dispatch through the program's event
-// tables, owner disabling, help contexts. So a back end reports raw key presses to the kit
-// first (CDialogEvents::OnKeyDown) and lets a control see only those the kit did not take;
-// the typing rules of edit boxes are kit functions the back end calls (EditRules.h).
+// owns the behaviour that must be the same everywhere: the close box becoming IDCANCEL, event
+// dispatch through the program's event tables, owner disabling, help contexts.
+//
+// Who owns the keyboard depends on the platform:
+// - qt and memory: the kit. Its dialog manager rules (Tab/Shift+Tab among tab stops in
+//   template order, Enter, Escape, Alt+mnemonics, F1, Alt+F4) live in kit/Dialog.h. The back
+//   end reports raw key presses to the kit first (CDialogEvents::OnKeyDown) and lets a control
+//   see only those the kit did not take; the typing rules of edit boxes are kit functions the
+//   back end calls (EditRules.h).
+// - win32: the platform's own dialog manager (IsDialogMessage), so every key behaves exactly
+//   as in any Windows dialog; edit boxes type by the platform's rules (ES_NUMBER, one line).
+//   The back end reports only F1 through OnKeyDown (the kit turns it into ID_HELP), and
+//   reports what the dialog manager makes of the other keys: OnCommand (Enter, Escape,
+//   mnemonics) and OnSysCommand (Alt+F4, Alt+Space). The kit's own key rules stay unused there.
 //
 // Threads: everything runs on the one user-interface thread. No call here may throw.
 //
@@ -24,6 +32,11 @@
 // encoding for display and back when reading what the user typed; characters the code page
 // cannot hold become '?'. Texts keep the platform's '&' mnemonic marks; a back end shows the
 // marked letter as its toolkit does ("&&" is a literal '&'; SS_NOPREFIX statics show '&').
+// One exception: a list item's text (SetItemText) holds a news server's bytes, such as a group
+// name, and is shown by ServerTextEncoding (kit/ServerText.h): well-formed UTF-8 as UTF-8
+// (de.rec.m\xC3\xBCsik shows "de.rec.müsik"), anything else as Windows-1252, as before.
+// GetItemText gives back the very bytes set, never a re-encoding. (Win32: the wide-character
+// list-view messages for item texts, while the rest of the program stays ANSI.)
 //
 // Controls are addressed by their number in the template (m_nID). IDC_STATIC controls are
 // never addressed. A number the dialog does not hold makes a setter do nothing and a getter
@@ -52,6 +65,17 @@ struct CKeyPress {
 // The list control's comparator: the two rows' item data and the sort parameter; negative
 // puts the first row before the second.
 using PFNKITCOMPARE = int (*)(std::intptr_t nData1, std::intptr_t nData2, std::intptr_t nSortParam);
+
+// Gives the texts of rows inserted with InsertItems whenever the list needs them (to show a
+// row, for GetItemText), so the list holds a reference to the program's rows rather than a
+// copy of their texts (on Win32: LPSTR_TEXTCALLBACK answered from LVN_GETDISPINFO). Called
+// with the row's item data and a subitem, on the user-interface thread; it must not change
+// the list.
+class CListTextSource {
+public:
+    virtual ~CListTextSource() = default;
+    virtual std::string GetItemText(std::intptr_t nData, int nSubItem) const = 0;
+};
 
 // What the user does to one dialog, reported by the back end to the kit. The kit implements
 // this for each open dialog; a back end calls it only while that dialog's window exists.
@@ -196,6 +220,16 @@ public:
     virtual int InsertItem(int nID, int nIndex, std::intptr_t nData, unsigned nState,
                            unsigned nStateMask) = 0;
 
+    // Inserts nCount rows at nIndex (an index past the end appends) in one step: row i gets
+    // item data pData[i]; the first row the state bits nFirstState under nStateMask, the others
+    // none. The view is laid out and repainted once for the batch, never per row. The rows'
+    // texts come from texts, asked when needed, until SetItemText gives a row text of its own;
+    // texts serves every such row of the list and must outlive them (until DeleteAllItems).
+    // Returns the first row's index, or -1 when refused (then no row was inserted).
+    virtual int InsertItems(int nID, int nIndex, const std::intptr_t* pData, int nCount,
+                            unsigned nFirstState, unsigned nStateMask,
+                            const CListTextSource& texts) = 0;
+
     // Sets the text of row nRow, subitem nSubItem; false when the row or subitem is absent.
     virtual bool SetItemText(int nID, int nRow, int nSubItem, const std::string& strText) = 0;
 
@@ -224,6 +258,14 @@ public:
 
     // Removes every row (their item data are the program's to release first).
     virtual bool DeleteAllItems(int nID) = 0;
+
+    // Column nColumn's width in pixels; -1 when the column is absent.
+    virtual int GetColumnWidth(int nID, int nColumn) const = 0;
+
+    // Sets column nColumn's width in pixels; LVSCW_AUTOSIZE fits the widest text of the
+    // column's rows, every row counted, as the toolkit draws it (margins included), so none is
+    // cut short. False when the column is absent.
+    virtual bool SetColumnWidth(int nID, int nColumn, int nWidth) = 0;
 };
 
 // The back end as a whole: window making and the application-wide services.
@@ -250,6 +292,12 @@ public:
     // Opens the help file strHelpPath at context number nContext. False when help cannot be
     // shown (no help viewer, no file); the kit then tells the user.
     virtual bool ShowHelp(const std::string& strHelpPath, unsigned nContext) = 0;
+
+    // Opens the local HTML file strPath at the section whose id is strSection (empty: the
+    // top) in the desktop's web browser (Linux: xdg-open; Windows: ShellExecute). Returns at
+    // once, true when the browser could be asked to show it; false when not (no browser or
+    // opener), and the kit then tells the user that help cannot be shown.
+    virtual bool OpenInBrowser(const std::string& strPath, const std::string& strSection) = 0;
 
     // Shows the wait cursor over the program's windows (true) or the normal cursor (false).
     // The kit counts nesting; the back end sees only changes.

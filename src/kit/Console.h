@@ -4,6 +4,10 @@
 bool IsStdoutTerminal();
 bool IsStderrTerminal();
 
+// Makes standard output write its bytes as given, so every output format writes the same
+// bytes on every platform (Windows: no LF -> CR LF translation).
+void SetStdoutBinary();
+
 #include <optional>
 #include <string>
 

@@ -22,6 +22,14 @@ int CListCtrl::InsertItem(UINT nMask, int nItem, const std::string& strItem, UIN
     return nIndex;
 }
 
+int CListCtrl::InsertItems(int nItem, const LPARAM* pData, int nCount, UINT nFirstState,
+                           UINT nStateMask, const CListTextSource& texts)
+{
+    if (m_pWindow == nullptr || nCount < 0 || (pData == nullptr && nCount > 0))
+        return -1;
+    return m_pWindow->InsertItems(m_nID, nItem, pData, nCount, nFirstState, nStateMask, texts);
+}
+
 BOOL CListCtrl::SetItemText(int nItem, int nSubItem, const std::string& strText)
 {
     return m_pWindow != nullptr && m_pWindow->SetItemText(m_nID, nItem, nSubItem, strText);
@@ -66,4 +74,14 @@ BOOL CListCtrl::SortItems(PFNKITCOMPARE pfnCompare, LPARAM nData)
 BOOL CListCtrl::DeleteAllItems()
 {
     return m_pWindow != nullptr && m_pWindow->DeleteAllItems(m_nID);
+}
+
+int CListCtrl::GetColumnWidth(int nCol) const
+{
+    return m_pWindow != nullptr ? m_pWindow->GetColumnWidth(m_nID, nCol) : -1;
+}
+
+BOOL CListCtrl::SetColumnWidth(int nCol, int cx)
+{
+    return m_pWindow != nullptr && m_pWindow->SetColumnWidth(m_nID, nCol, cx);
 }

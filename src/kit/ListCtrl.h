@@ -22,6 +22,12 @@ public:
     int InsertItem(UINT nMask, int nItem, const std::string& strItem, UINT nState,
                    UINT nStateMask, int nImage, LPARAM lParam);
 
+    // Inserts nCount rows at nItem (past the end appends) in one step, row i with item data
+    // pData[i], the first with nFirstState under nStateMask; their texts are asked of texts
+    // when needed (see CBackendDialog::InsertItems). Returns the first row's index or -1.
+    int InsertItems(int nItem, const LPARAM* pData, int nCount, UINT nFirstState, UINT nStateMask,
+                    const CListTextSource& texts);
+
     BOOL SetItemText(int nItem, int nSubItem, const std::string& strText);
     std::string GetItemText(int nItem, int nSubItem) const;
     BOOL SetItemData(int nItem, LPARAM nData);
@@ -33,6 +39,10 @@ public:
     // Sorts the rows with pfnCompare on their item data and nData.
     BOOL SortItems(PFNKITCOMPARE pfnCompare, LPARAM nData);
     BOOL DeleteAllItems();
+    // Column nCol's width in pixels, or -1.
+    int GetColumnWidth(int nCol) const;
+    // Sets column nCol's width in pixels; LVSCW_AUTOSIZE fits its widest row text.
+    BOOL SetColumnWidth(int nCol, int cx);
 
 private:
     CBackendDialog* m_pWindow;

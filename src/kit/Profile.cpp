@@ -259,3 +259,9 @@ bool ProfileWriteString(const std::string& strSection, const std::string& strKey
     }
     return WriteAtomically(strFile, lines);
 }
+
+bool ProfileExists(const std::string& strFile)
+{
+    std::error_code ignored;
+    return std::filesystem::exists(strFile, ignored);
+}

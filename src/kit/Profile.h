@@ -6,6 +6,9 @@
 // as empty and is created by the first write; a write keeps everything else in the file
 // (other sections and keys, comments, blank lines, order, line endings) and replaces the file
 // atomically, so a crash never leaves a half-written profile behind.
+// NOTE: on Windows these are the platform's own functions (win32/Profile.cpp), so the file
+// is written the platform's way: lines end in CR LF, the file is rewritten in place, and
+// blank lines and integer reading follow the platform. Elsewhere Profile.cpp behaves as said.
 
 // The value of [strSection] strKey, or strDefault when the file, section or key is absent.
 // Surrounding blanks are dropped, and one pair of matching quotes around the value.
@@ -23,3 +26,6 @@ int ProfileGetInt(const std::string& strSection, const std::string& strKey, int 
 // the old file is then unchanged. Values holding CR or LF are refused: they would add lines.
 bool ProfileWriteString(const std::string& strSection, const std::string& strKey,
                         const std::string& strValue, const std::string& strFile);
+
+// Whether the file exists (readable or not).
+bool ProfileExists(const std::string& strFile);

@@ -3,6 +3,7 @@
 #include "kit/AppNames.h"
 #include "kit/Backend.h"
 #include "kit/Dialog.h"
+#include "kit/HelpManual.h"
 
 static CWinApp* s_pApp = nullptr;
 
@@ -44,8 +45,14 @@ void CWinApp::OnHelp()
     if (pDialog == nullptr)
         return;
     const unsigned nContext = HID_BASE_RESOURCE + static_cast<unsigned>(pDialog->GetTemplateID());
-    if (!m_pBackend->ShowHelp(m_strHelpFilePath, nContext))
-        AfxMessageBox(AFX_TEXT_HELP_FAILED);
+    if (m_pBackend->ShowHelp(m_strHelpFilePath, nContext))
+        return;
+    // Where the platform's help cannot show the help file (always on Linux, on Windows
+    // without WinHelp), the manual opens in the browser at the dialog's section.
+    const std::string strManual = FindHelpManual(m_pBackend->GetModulePath(), m_strExeName);
+    if (!strManual.empty() && m_pBackend->OpenInBrowser(strManual, HelpManualSection(nContext)))
+        return;
+    AfxMessageBox(AFX_TEXT_HELP_FAILED);
 }
 
 const CIcon* CWinApp::LoadIcon(int nID) const

@@ -26,7 +26,9 @@ public:
     virtual int ExitInstance();
 
     // The standard help handler (bind it to ID_HELP): opens the help file at the context of
-    // the dialog in front, 0x20000 + its template number.
+    // the dialog in front, 0x20000 + its template number; where the platform cannot show it,
+    // the HTML manual at that context's section in the browser (kit/HelpManual.h); where
+    // neither works, a message box says so.
     void OnHelp();
 
     // The program's icon nID, or null.

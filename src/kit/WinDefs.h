@@ -145,6 +145,9 @@
 #ifndef LVCFMT_RIGHT
 #define LVCFMT_RIGHT 0x0001
 #endif
+#ifndef LVSCW_AUTOSIZE
+#define LVSCW_AUTOSIZE -1
+#endif
 #ifndef LVIS_FOCUSED
 #define LVIS_FOCUSED 0x0001
 #endif

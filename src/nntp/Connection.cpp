@@ -6,9 +6,17 @@
 #include <chrono>
 #include <cstring>
 
-CConnection::CConnection() : m_pRead(m_buffer), m_pEnd(m_buffer)
+CConnection::CConnection()
+    : m_buffer(std::make_unique_for_overwrite<char[]>(BUFFER_SIZE)), m_pRead(m_buffer.get()),
+      m_pEnd(m_buffer.get())
 {
-    std::memset(m_buffer, 0, sizeof m_buffer);
+    m_buffer[0] = '\0';
+}
+
+void CConnection::EmptyBuffer()
+{
+    m_buffer[0] = '\0';
+    m_pRead = m_pEnd = m_buffer.get();
 }
 
 CConnection::~CConnection() = default;
@@ -25,8 +33,7 @@ CConnectResult CConnection::Connect(const std::string& strServer, int nPort, int
         result.m_nLastError = nConnectError;
 
     // Whatever was left of the old connection means nothing for the new one.
-    std::memset(m_buffer, 0, sizeof m_buffer);
-    m_pRead = m_pEnd = m_buffer;
+    EmptyBuffer();
     m_nOwed = 1; // the greeting
     m_bInReply = false;
     m_bUnsure = false;
@@ -50,7 +57,11 @@ CConnectResult CConnection::Connect(const std::string& strServer, int nPort, int
     m_bGreeted = FillBuffer(nTimeout);
     if (m_bGreeted) {
         result.m_bGreeting = true;
-        result.m_strGreeting = m_buffer; // up to the first zero byte
+        // Up to the first zero byte, and no more than the program has always shown.
+        const char* pszGreeting = m_buffer.get();
+        const std::size_t nLimit = std::min<std::size_t>(GREETING_LIMIT, static_cast<std::size_t>(m_pEnd - pszGreeting));
+        const void* pZero = std::memchr(pszGreeting, '\0', nLimit);
+        result.m_strGreeting.assign(pszGreeting, pZero ? static_cast<const char*>(pZero) - pszGreeting : nLimit);
     } else {
         result.m_nGreetingError = CAsyncSocket::GetLastError();
     }
@@ -143,16 +154,18 @@ bool CConnection::FillBuffer(int nTimeout)
     using Clock = std::chrono::steady_clock;
     const auto timeout = std::chrono::milliseconds(std::max(nTimeout, 0));
     const auto start = Clock::now();
+    // The text of an earlier fill is gone whatever happens; only its first byte is wiped, so a
+    // reader that looks at it finds the end.
+    EmptyBuffer();
     for (;;) {
-        std::memset(m_buffer, 0, sizeof m_buffer);
-        m_pEnd = m_buffer;
         if (!m_pSocket) {
             m_bClosed = true;
             return false;
         }
-        const int nReceived = m_pSocket->Receive(m_buffer, BUFFER_SIZE - 1);
+        const int nReceived = m_pSocket->Receive(m_buffer.get(), BUFFER_SIZE - 1);
         if (nReceived > 0) {
-            m_pEnd = m_buffer + nReceived;
+            m_pEnd = m_buffer.get() + nReceived;
+            *m_pEnd = '\0';
             return true;
         }
         if (nReceived == 0) {
@@ -179,7 +192,7 @@ bool CConnection::Refill()
         NoteFailedRead();
         return false;
     }
-    m_pRead = m_buffer;
+    m_pRead = m_buffer.get();
     return true;
 }
 
@@ -196,10 +209,13 @@ bool CConnection::ReadWord(std::string& strWord)
     for (;;) {
         if (*m_pRead == '\0' && !Refill())
             return false;
-        if (!IsSpace(*m_pRead))
-            strWord += *m_pRead++;
-        if (!IsSpace(*m_pRead))
-            continue;
+        // The run of word bytes up to whitespace or the zero byte that ends the fill's text.
+        const char* pStart = m_pRead;
+        while (*m_pRead != '\0' && !IsSpace(*m_pRead))
+            ++m_pRead;
+        strWord.append(pStart, static_cast<std::size_t>(m_pRead - pStart));
+        if (*m_pRead == '\0')
+            continue; // the word may go on in the next fill
         ++m_pRead; // exactly one whitespace byte ends a word
         return true;
     }
@@ -300,6 +316,5 @@ void CConnection::Drain()
     // Then whatever has already arrived, without waiting; this also notices a closed peer.
     while (!m_bClosed && FillBuffer(0)) {
     }
-    std::memset(m_buffer, 0, sizeof m_buffer);
-    m_pRead = m_pEnd = m_buffer;
+    EmptyBuffer();
 }

@@ -55,7 +55,10 @@ struct CConnectResult {
 // reply the count is unknown, and the next drain waits for a read time-out of silence.
 class CConnection {
 public:
-    static constexpr int BUFFER_SIZE = 1024;
+    // One receive brings up to BUFFER_SIZE - 1 bytes; a zero byte is kept after them.
+    static constexpr int BUFFER_SIZE = 64 * 1024;
+    // The greeting as shown is cut to what the program's first buffer held.
+    static constexpr std::size_t GREETING_LIMIT = 1023;
     static constexpr int READ_TIMEOUT = 10000; // fixed wait for each read after the greeting
 
     CConnection();
@@ -99,9 +102,10 @@ public:
     // server ends the session cleanly.
     void Quit();
 
-    // Wipes the buffer and waits up to nTimeout ms (negative: 0) for one receive. True when
-    // data arrived: it ends the wait at once. False when the time ran out, or at once when the
-    // server has closed the connection or the socket failed.
+    // Waits up to nTimeout ms (negative: 0) for one receive, which replaces the buffer's text
+    // (a zero byte follows it). True when data arrived: it ends the wait at once. False, with
+    // an empty buffer, when the time ran out, or at once when the server has closed the
+    // connection or the socket failed.
     bool FillBuffer(int nTimeout);
 
     // The next whitespace-separated word. Exactly one whitespace byte is consumed after each
@@ -147,6 +151,7 @@ private:
     bool Refill(); // FillBuffer with the read time-out; the read position to the start
     bool SwitchToTls(const std::string& strServer, int nTimeout, CConnectResult& result);
     void Fail(CConnectResult& result, EConnectFailure eFailure, std::string strFailure);
+    void EmptyBuffer();
     void NoteFailedRead();
 
     std::unique_ptr<CAsyncSocket> m_pSocket;
@@ -157,9 +162,10 @@ private:
     CPasswordSupplier m_fnPassword;
     bool m_bAllowPlainLogin = false;
     std::string m_strLoginReply;
-    char m_buffer[BUFFER_SIZE];
+    // On the heap: the object stays small, and only the bytes a receive brings are touched.
+    std::unique_ptr<char[]> m_buffer;
     char* m_pRead;           // next byte to look at
-    char* m_pEnd;            // end of what the last fill received
+    char* m_pEnd;            // end of what the last fill received; a zero byte sits there
     int m_nReadTimeout = READ_TIMEOUT;
     int m_nOwed = 0;         // replies the server still owes
     bool m_bInReply = false; // inside a multi-line reply

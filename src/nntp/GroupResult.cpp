@@ -6,7 +6,7 @@
 
 namespace {
 
-int CompareNames(const std::string& a, const std::string& b)
+int CompareNames(std::string_view a, std::string_view b)
 {
     // Byte-wise as unsigned chars, like strcmp, but zero bytes inside a name count too.
     const int n = a.compare(b); // char_traits<char> compares bytes as unsigned char

@@ -5,9 +5,10 @@
 
 #include "kit/Types.h"
 
-// One search result, owned by one row of the result list.
+// One search result, owned by one row of the result list. The name's bytes live in the
+// rows' arena (CGroupRows), so a record is small and copied freely.
 struct CGroupResult {
-    std::string m_strName; // exactly as the server sent it
+    std::string_view m_strName; // exactly as the server sent it
     std::int64_t m_nCount = 0;
 };
 

@@ -115,7 +115,7 @@ TEST(KestrumFind, UnreachableServerAndUsageErrors)
 
     const CProcessResult bad = RunProcess(KESTRUM_FIND_PATH, {"--port", "x"});
     EXPECT_EQ(bad.m_nExitCode, 2);
-    EXPECT_EQ(bad.m_strErr, "kestrum-find: bad number for --port: 'x' (1 to 65535)\nTry 'kestrum-find --help'.\n");
+    EXPECT_EQ(LfLineEnds(bad.m_strErr), "kestrum-find: bad number for --port: 'x' (1 to 65535)\nTry 'kestrum-find --help'.\n");
 
     EXPECT_EQ(RunProcess(KESTRUM_FIND_PATH, {"--help"}).m_nExitCode, 0);
     EXPECT_EQ(RunProcess(KESTRUM_FIND_PATH, {"--version"}).m_strOut, "kestrum-find 1.0\n");

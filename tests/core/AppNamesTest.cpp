@@ -23,12 +23,3 @@ TEST(AppNames, DerivedFromTheExecutablePath)
     }
     EXPECT_EQ(DeriveAppNames("/x/Kestrum", "Other").m_strAppName, "Other");
 }
-
-TEST(AppNames, ProfileLivesInTheConfigDirectory)
-{
-    setenv("XDG_CONFIG_HOME", "/tmp/cfg-test", 1);
-    EXPECT_EQ(GetProfilePath("kestrum"), "/tmp/cfg-test/kestrum.INI");
-    unsetenv("XDG_CONFIG_HOME");
-    setenv("HOME", "/home/someone", 1);
-    EXPECT_EQ(GetProfilePath("kestrum"), "/home/someone/.config/kestrum.INI");
-}

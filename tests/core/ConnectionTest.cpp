@@ -184,3 +184,39 @@ TEST(Connection, CommandsCannotCarryLineBreaksOrZeroBytes)
     EXPECT_TRUE(server.WaitFinished()) << server.Failure();
     EXPECT_EQ(server.Received(), "CAPABILITIES\r\nMODE READER\r\ngroup a.b \r\n");
 }
+
+TEST(Connection, LinesAndWordsCrossTheEdgesOfLargeReads)
+{
+    // Far more than one receive holds, sent at once, so lines and words straddle reads.
+    std::string strLines, strWords;
+    std::vector<std::string> lines, words;
+    for (int i = 0; strLines.size() < 300000; ++i) {
+        lines.push_back("group." + std::to_string(i) + " " + std::to_string(i * 7) + " 1 y");
+        strLines += lines.back() + "\r\n";
+    }
+    for (int i = 0; strWords.size() < 300000; ++i) {
+        words.push_back("w" + std::to_string(i * 13));
+        strWords += words.back() + " ";
+    }
+    CFakeServer server;
+    server.Send(std::string(2000, 'g') + "\r\n").WaitForLine("MODE READER").Send(strLines).Send(strWords);
+    server.Start();
+    CConnection connection;
+    connection.SetReadTimeout(2000);
+    const CConnectResult result = connection.Connect("127.0.0.1", server.Port(), 5000);
+    ASSERT_TRUE(result.m_bGreeting);
+    EXPECT_EQ(result.m_strGreeting, std::string(1023, 'g')); // as much as it has always shown
+    std::string strLine;
+    ASSERT_TRUE(connection.ReadLine(strLine));
+    EXPECT_EQ(strLine, std::string(2000, 'g'));
+    std::vector<std::string> read;
+    while (read.size() < lines.size() && connection.ReadLine(strLine))
+        read.push_back(strLine);
+    EXPECT_EQ(read, lines);
+    read.clear();
+    std::string strWord;
+    while (read.size() < words.size() && connection.ReadWord(strWord))
+        read.push_back(strWord);
+    EXPECT_EQ(read, words);
+    EXPECT_TRUE(server.WaitFinished()) << server.Failure();
+}

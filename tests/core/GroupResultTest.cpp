@@ -16,7 +16,7 @@ std::vector<std::string> SortedNames(std::vector<CGroupResult> results, SortStat
     });
     std::vector<std::string> names;
     for (const CGroupResult& result : results)
-        names.push_back(result.m_strName);
+        names.emplace_back(result.m_strName);
     return names;
 }
 

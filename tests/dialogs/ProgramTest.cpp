@@ -1,14 +1,12 @@
 #include "ProgramTest.h"
 
-#include <cstdlib>
-
+#include "TestEnvironment.h"
 #include "kit/AsyncSocket.h"
 #include "kit/WinApp.h"
 
 CProgramTest::CProgramTest()
 {
-    setenv("XDG_CONFIG_HOME", m_configDir.Path().c_str(), 1);
-    setenv("HOME", m_configDir.Path().c_str(), 1);
+    PointProfileDirectoryAt(m_configDir.Path());
     m_backend.SetModulePath("/opt/kestrum/kestrum");
     m_pApp = std::make_unique<CKestrumApp>();
     m_pUser = std::make_unique<CMemoryUser>(m_backend);

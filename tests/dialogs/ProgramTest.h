@@ -12,7 +12,7 @@
 #include "kit/memory/MemoryUser.h"
 
 // One run of the desktop program on the memory back end, with its profile in a fresh
-// directory (XDG_CONFIG_HOME and HOME point there, so no user's settings are touched).
+// directory (PointProfileDirectoryAt, so no user's settings are touched).
 class CProgramTest : public ::testing::Test {
 protected:
     static constexpr const char* GREETING = "200 fake.example NNTP ready\r\n";

@@ -40,7 +40,7 @@ TEST_F(CSearchTest, FindFillsTheListSortedByCountHighestFirst)
     EXPECT_EQ(columns[0].m_nWidth, 360);
     EXPECT_EQ(columns[1].m_strHeading, "Count");
     EXPECT_EQ(columns[1].m_nFormat, LVCFMT_RIGHT);
-    EXPECT_EQ(columns[1].m_nWidth, 60);
+    EXPECT_EQ(columns[1].m_nWidth, 10 * MEMORY_CHAR_WIDTH + MEMORY_COLUMN_MARGIN); // "4000000000" fits
     EXPECT_EQ(CKestrumDlg::GetLiveRecordCount(), 3);
     EXPECT_FALSE(User().IsWaitCursor());
     EXPECT_EQ(User().CursorChanges(), (std::vector<bool>{true, false, true, false}));
@@ -92,6 +92,8 @@ TEST_F(CSearchTest, RecordsAreReleasedByTheNextSearchAndAtTheEnd)
     ASSERT_TRUE(User().Click(IDC_FIND));
     EXPECT_EQ(User().Rows(IDC_LIST), (CRows{{"comp.d", "40"}}));
     EXPECT_EQ(CKestrumDlg::GetLiveRecordCount(), 1);
+    // Each search handed its rows to the list in one batch.
+    EXPECT_EQ(User().RowInserts(IDC_LIST), std::pair(0, 2));
 
     ASSERT_TRUE(User().Click(IDCANCEL));
     EXPECT_TRUE(User().IsFinished());

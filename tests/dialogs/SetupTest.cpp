@@ -71,7 +71,7 @@ TEST_F(CSetupTest, OkStoresAndSavesAllFourKeysInOrder)
     ASSERT_TRUE(User().Click(IDOK));
 
     EXPECT_EQ(User().OpenDialogs(), std::vector<int>{IDD_KESTRUM_DIALOG});
-    EXPECT_EQ(ReadWholeFile(ProfilePath()),
+    EXPECT_EQ(LfLineEnds(ReadWholeFile(ProfilePath())),
               "[Setup]\nServer=news.example.org\nPort=0\nTimeout=123\nFast=0\n");
     ExpectConnectionUntouched(); // Setup never reconnects
 
@@ -91,7 +91,7 @@ TEST_F(CSetupTest, HandEditedValuesSurviveOkAsStored)
     ASSERT_TRUE(User().Press(EKey::Enter)); // the default button: OK
 
     EXPECT_EQ(User().OpenDialogs(), std::vector<int>{IDD_KESTRUM_DIALOG});
-    EXPECT_EQ(ReadWholeFile(ProfilePath()),
+    EXPECT_EQ(LfLineEnds(ReadWholeFile(ProfilePath())),
               "[Setup]\nServer=127.0.0.1\nTimeout=-5\nFast=1\nPort=" + std::to_string(m_server.Port()) +
                   "\n");
 }

@@ -5,17 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "FakeServer.h"
 #include "Process.h"
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "TestSocket.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <ostream>
 #include <regex>
 #include <stdexcept>
@@ -72,31 +67,23 @@ class CNntpClient {
 public:
     explicit CNntpClient(int nPort)
     {
-        m_nSocket = socket(AF_INET, SOCK_STREAM, 0);
-        if (m_nSocket < 0)
-            throw std::runtime_error("socket: " + std::string(std::strerror(errno)));
         // A server that stops answering fails the test instead of hanging it.
-        timeval tv {10, 0};
-        setsockopt(m_nSocket, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-        sockaddr_in addr {};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(static_cast<std::uint16_t>(nPort));
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (connect(m_nSocket, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+        m_socket = ConnectToLoopback(nPort, 10);
+        if (m_socket == NO_SOCKET)
             throw std::runtime_error("cannot reach the INN server on port " + std::to_string(nPort)
-                                     + ": " + std::strerror(errno));
+                                     + ": " + LastSocketError());
         ExpectStatus(ReadLine(), "200");
         ExpectStatus(Command("MODE READER"), "200");
     }
     CNntpClient(const CNntpClient&) = delete;
     CNntpClient& operator=(const CNntpClient&) = delete;
-    ~CNntpClient() { close(m_nSocket); }
+    ~CNntpClient() { CloseSocket(m_socket); }
 
     // Sends one command line, returns the status line.
     std::string Command(const std::string& strCommand)
     {
         std::string strLine = strCommand + "\r\n";
-        if (send(m_nSocket, strLine.data(), strLine.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(strLine.size()))
+        if (!SendAll(m_socket, strLine))
             throw std::runtime_error("send failed: " + strCommand);
         return ReadLine();
     }
@@ -127,7 +114,7 @@ private:
         std::size_t nEnd;
         while ((nEnd = m_strBuffer.find("\r\n")) == std::string::npos) {
             char buf[65536];
-            ssize_t nRead = recv(m_nSocket, buf, sizeof buf, 0);
+            const int nRead = ReceiveSome(m_socket, buf, sizeof buf);
             if (nRead <= 0)
                 throw std::runtime_error("the server closed the connection or went silent");
             m_strBuffer.append(buf, static_cast<std::size_t>(nRead));
@@ -137,7 +124,7 @@ private:
         return strLine;
     }
 
-    int m_nSocket = -1;
+    TestSocket m_socket = NO_SOCKET;
     std::string m_strBuffer;
 };
 
@@ -171,21 +158,6 @@ std::vector<CGroupRow> ServerEstimates(const std::string& strText)
         row.m_nCount = ParseCount(SplitWords(strReply).at(1), strReply);
     }
     return vecRows;
-}
-
-// A port on which nothing listens: bound once by the system's choice, then released.
-int FreePort()
-{
-    int nSocket = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr {};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t nLength = sizeof addr;
-    if (nSocket < 0 || bind(nSocket, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0
-        || getsockname(nSocket, reinterpret_cast<sockaddr*>(&addr), &nLength) != 0)
-        throw std::runtime_error("cannot find a free port");
-    close(nSocket);
-    return ntohs(addr.sin_port);
 }
 
 // Runs kestrum-find against 127.0.0.1:nPort with the given further arguments.
@@ -355,7 +327,7 @@ class CFailureTest : public ::testing::TestWithParam<CFailureCase> {};
 TEST_P(CFailureTest, ExitStatusAndNoRows)
 {
     const CFailureCase& test = GetParam();
-    CProcessResult run = RunFind(test.m_vecArgs, test.m_bNoServer ? FreePort() : kInnPort);
+    CProcessResult run = RunFind(test.m_vecArgs, test.m_bNoServer ? UnusedPort() : kInnPort);
     EXPECT_EQ(run.m_nExitCode, test.m_nExitCode) << run.m_strErr;
     EXPECT_EQ(run.m_strOut, "");
     EXPECT_NE(run.m_strErr, "") << "a failure must say why";

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "ScopedEnv.h"
+#include "TempDir.h"
 #include "kit/WaitCursor.h"
 
 namespace {
@@ -145,6 +147,9 @@ TEST_F(CKeyboardTest, MnemonicsClickTheirButtonOnce)
 
 TEST_F(CKeyboardTest, F1TellsThatHelpCannotBeShown)
 {
+    // The manual lies beside this test's executable, but no browser opener can be found.
+    const CTempDir emptyDir;
+    const CScopedEnv path("PATH", emptyDir.Path());
     CRecordingDlg dlg(IDD_SETUP);
     QString strText, strCaption;
     Run(dlg, [&](CQtDialog& dialog) {

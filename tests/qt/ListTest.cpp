@@ -147,3 +147,59 @@ TEST_F(CListTest, SelectionShowsOnlyWithFocus)
 }
 
 } // namespace
+
+// Texts of batch rows come from the program's records when asked, not from copies.
+class CRecordTexts final : public CListTextSource {
+public:
+    std::string GetItemText(std::intptr_t nData, int nSubItem) const override
+    {
+        ++m_nCalls;
+        const CRecord& record = *reinterpret_cast<const CRecord*>(nData);
+        return nSubItem == 0 ? record.m_pszName : std::to_string(record.m_nCount);
+    }
+    mutable int m_nCalls = 0;
+};
+
+TEST_F(CListTest, RowsInsertedInOneBatchShowTheirRecordsTexts)
+{
+    static const CRecord BATCH[] = {{"z.batch", 40}, {"a.batch", 2}};
+    CRecordTexts texts;
+    QTreeView* pList = nullptr;
+    int nRowInserts = 0;
+    Run(m_dlg, [&](CQtDialog& dialog) {
+        pList = static_cast<QTreeView*>(dialog.GetControl(IDC_LIST));
+        QObject::connect(pList->model(), &QAbstractItemModel::rowsInserted, [&] { ++nRowInserts; });
+        CListCtrl list = m_dlg.GetListCtrl(IDC_LIST);
+        const LPARAM data[] = {reinterpret_cast<LPARAM>(&BATCH[0]), reinterpret_cast<LPARAM>(&BATCH[1])};
+        // Between the first and the second of the rows inserted one by one.
+        ASSERT_EQ(list.InsertItems(1, data, 2, LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED, texts), 1);
+        EXPECT_EQ(nRowInserts, 1); // one insertion for the view, not one per row
+        EXPECT_EQ(ShownRows(*pList), (std::vector<std::string>{"comp.lang.c 11", "z.batch 40", "a.batch 2",
+                                                           "alt.test 3", "de.comp 3", "Comp.Upper 7",
+                                                           "alt.test 1"}));
+        EXPECT_GT(texts.m_nCalls, 0);
+        EXPECT_EQ(list.GetItemText(2, 0), "a.batch");
+        EXPECT_EQ(list.GetItemState(1, LVIS_SELECTED | LVIS_FOCUSED), UINT(LVIS_FOCUSED));
+        EXPECT_EQ(list.GetItemState(2, LVIS_SELECTED | LVIS_FOCUSED), 0u);
+        EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 1); // the focus moved to the batch
+
+        // A text of its own replaces the record's for that cell only.
+        EXPECT_TRUE(list.SetItemText(2, 1, "changed"));
+        EXPECT_EQ(list.GetItemText(2, 0), "a.batch");
+        EXPECT_EQ(list.GetItemText(2, 1), "changed");
+
+        // Sorting moves batch rows with their data.
+        ClickHeader(*pList, 0);
+        EXPECT_EQ(ShownRows(*pList), (std::vector<std::string>{"Comp.Upper 7", "a.batch changed", "alt.test 3",
+                                                           "alt.test 1", "comp.lang.c 11", "de.comp 3",
+                                                           "z.batch 40"}));
+        EXPECT_EQ(list.GetItemData(6), data[0]);
+
+        EXPECT_TRUE(list.DeleteAllItems());
+        const int nCalls = texts.m_nCalls;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(texts.m_nCalls, nCalls); // gone rows are never asked again
+        EXPECT_EQ(list.InsertItems(0, nullptr, 0, 0, 0, texts), 0);
+        EXPECT_EQ(list.GetItemCount(), 0);
+    });
+}

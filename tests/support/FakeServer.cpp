@@ -1,11 +1,5 @@
 #include "FakeServer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 
 namespace {
@@ -14,17 +8,7 @@ constexpr int STEP_TIMEOUT_MS = 5000; // a script step never waits longer for th
 
 CFakeServer::CFakeServer()
 {
-    m_nListen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int nOne = 1;
-    setsockopt(m_nListen, SOL_SOCKET, SO_REUSEADDR, &nOne, sizeof nOne);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(m_nListen, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(m_nListen, 8);
-    socklen_t nLength = sizeof address;
-    getsockname(m_nListen, reinterpret_cast<sockaddr*>(&address), &nLength);
-    m_nPort = ntohs(address.sin_port);
+    m_listen = ListenOnLoopback(m_nPort);
 }
 
 CFakeServer::~CFakeServer()
@@ -32,10 +16,8 @@ CFakeServer::~CFakeServer()
     m_bStop = true;
     if (m_thread.joinable())
         m_thread.join();
-    if (m_nClient >= 0)
-        close(m_nClient);
-    if (m_nListen >= 0)
-        close(m_nListen);
+    CloseSocket(m_client);
+    CloseSocket(m_listen);
 }
 
 CFakeServer& CFakeServer::Send(std::string strBytes)
@@ -113,16 +95,14 @@ void CFakeServer::SetFailure(const std::string& strFailure)
 
 bool CFakeServer::AcceptClient()
 {
-    if (m_nClient >= 0)
-        close(m_nClient);
-    m_nClient = -1;
+    CloseSocket(m_client);
+    m_client = NO_SOCKET;
     m_strPending.clear();
-    pollfd entry{m_nListen, POLLIN, 0};
-    for (int nWaited = 0; nWaited < STEP_TIMEOUT_MS && !m_bStop; nWaited += 20) {
-        if (poll(&entry, 1, 20) > 0) {
-            m_nClient = accept4(m_nListen, nullptr, nullptr, SOCK_CLOEXEC);
+    for (int nWaited = 0; nWaited < STEP_TIMEOUT_MS && !m_bStop && m_listen != NO_SOCKET; nWaited += 20) {
+        if (WaitReadable(m_listen, 20)) {
+            m_client = AcceptConnection(m_listen);
             ++m_nConnections;
-            return m_nClient >= 0;
+            return m_client != NO_SOCKET;
         }
     }
     SetFailure("no client connected");
@@ -131,11 +111,10 @@ bool CFakeServer::AcceptClient()
 
 bool CFakeServer::ReceiveSome(int nMilliseconds)
 {
-    pollfd entry{m_nClient, POLLIN, 0};
-    if (poll(&entry, 1, nMilliseconds) <= 0)
+    if (!WaitReadable(m_client, nMilliseconds))
         return false;
     char buffer[4096];
-    const ssize_t n = recv(m_nClient, buffer, sizeof buffer, 0);
+    const int n = ::ReceiveSome(m_client, buffer, sizeof buffer);
     if (n <= 0)
         return false;
     m_strPending.append(buffer, static_cast<std::size_t>(n));
@@ -170,7 +149,7 @@ void CFakeServer::Run()
             break;
         switch (step.m_eKind) {
         case CStep::SEND:
-            send(m_nClient, step.m_strText.data(), step.m_strText.size(), MSG_NOSIGNAL);
+            SendAll(m_client, step.m_strText);
             break;
         case CStep::WAIT_LINE: {
             std::string strLine;
@@ -190,12 +169,12 @@ void CFakeServer::Run()
             std::this_thread::sleep_for(std::chrono::milliseconds(step.m_nMilliseconds));
             break;
         case CStep::CLOSE:
-            close(m_nClient);
-            m_nClient = -1;
+            CloseSocket(m_client);
+            m_client = NO_SOCKET;
             break;
         case CStep::STOP_LISTENING:
-            close(m_nListen);
-            m_nListen = -1;
+            CloseSocket(m_listen);
+            m_listen = NO_SOCKET;
             break;
         case CStep::ACCEPT:
             if (!AcceptClient()) {
@@ -207,19 +186,13 @@ void CFakeServer::Run()
     }
     m_bFinished = true;
     // Keep recording what the client sends until the test ends.
-    while (!m_bStop && m_nClient >= 0)
+    while (!m_bStop && m_client != NO_SOCKET)
         ReceiveSome(20);
 }
 
 int UnusedPort()
 {
-    const int nSocket = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(nSocket, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t nLength = sizeof address;
-    getsockname(nSocket, reinterpret_cast<sockaddr*>(&address), &nLength);
-    close(nSocket);
-    return ntohs(address.sin_port);
+    int nPort = 0;
+    CloseSocket(ListenOnLoopback(nPort));
+    return nPort;
 }

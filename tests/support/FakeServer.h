@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "TestSocket.h"
+
 // A scripted news server on 127.0.0.1 at a port the system picks. It runs its script on a
 // thread of its own: each step sends exact bytes, waits for an exact command line, pauses or
 // closes, so a test controls how replies are split across receives and when they come. It
@@ -51,8 +53,8 @@ private:
     void SetFailure(const std::string& strFailure);
 
     std::vector<CStep> m_steps;
-    int m_nListen = -1;
-    int m_nClient = -1;
+    TestSocket m_listen = NO_SOCKET;
+    TestSocket m_client = NO_SOCKET;
     int m_nPort = 0;
     std::string m_strPending; // received but not yet taken by WaitForLine
     mutable std::mutex m_mutex;

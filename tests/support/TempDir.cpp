@@ -1,15 +1,23 @@
 #include "TempDir.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 CTempDir::CTempDir()
 {
-    std::string strTemplate = (std::filesystem::temp_directory_path() / "kestrum-test-XXXXXX").string();
-    if (mkdtemp(strTemplate.data()) != nullptr)
-        m_strPath = strTemplate;
+    // create_directory fails on an existing name, so the directory is ours alone.
+    std::random_device random;
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    for (int nTry = 0; nTry < 100 && m_strPath.empty(); ++nTry) {
+        const std::filesystem::path path = base / ("kestrum-test-" + std::to_string(random()));
+        std::error_code error;
+        if (std::filesystem::create_directory(path, error)) {
+            std::filesystem::permissions(path, std::filesystem::perms::owner_all, error);
+            m_strPath = path.string();
+        }
+    }
 }
 
 CTempDir::~CTempDir()
@@ -30,4 +38,15 @@ std::string ReadWholeFile(const std::string& strPath)
 void WriteWholeFile(const std::string& strPath, const std::string& strContent)
 {
     std::ofstream(strPath, std::ios::binary | std::ios::trunc) << strContent;
+}
+
+std::string LfLineEnds(const std::string& strText)
+{
+    std::string strOut;
+    strOut.reserve(strText.size());
+    for (std::size_t i = 0; i < strText.size(); ++i) {
+        if (!(strText[i] == '\r' && i + 1 < strText.size() && strText[i + 1] == '\n'))
+            strOut += strText[i];
+    }
+    return strOut;
 }

@@ -17,3 +17,7 @@ private:
 
 std::string ReadWholeFile(const std::string& strPath);
 void WriteWholeFile(const std::string& strPath, const std::string& strContent);
+
+// The text with each CR LF read as LF: what Windows writes as text (the profile functions,
+// a console program's standard error) compared with what Linux writes.
+std::string LfLineEnds(const std::string& strText);

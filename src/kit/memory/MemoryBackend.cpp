@@ -45,6 +45,13 @@ bool CMemoryBackend::ShowHelp(const std::string& strHelpPath, unsigned nContext)
     return m_bHelpAvailable;
 }
 
+bool CMemoryBackend::OpenInBrowser(const std::string& strPath, const std::string& strSection)
+{
+    m_browserRequests.push_back({strPath, strSection});
+    m_screenLog.push_back("browser " + strSection);
+    return m_bBrowserAvailable;
+}
+
 void CMemoryBackend::SetWaitCursor(bool bWait)
 {
     m_bWaitCursor = bWait;

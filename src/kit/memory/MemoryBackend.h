@@ -17,6 +17,12 @@ struct CMemoryMessageBox {
     int m_nOwnerTemplate = 0; // the owning dialog's template number, 0 without owner
 };
 
+// F1's manual, opened in the browser.
+struct CMemoryBrowserRequest {
+    std::string m_strPath;
+    std::string m_strSection;
+};
+
 struct CMemoryHelpRequest {
     std::string m_strHelpPath;
     unsigned m_nContext = 0;
@@ -35,6 +41,7 @@ public:
     // Set before the program starts.
     void SetModulePath(std::string strPath) { m_strModulePath = std::move(strPath); }
     void SetHelpAvailable(bool bAvailable) { m_bHelpAvailable = bAvailable; }
+    void SetBrowserAvailable(bool bAvailable) { m_bBrowserAvailable = bAvailable; }
 
     std::unique_ptr<CBackendDialog> CreateDialogWindow(const CDialogTemplate& dialogTemplate,
                                                        const CResourceTable& resources,
@@ -43,6 +50,7 @@ public:
     int MessageBox(CBackendDialog* pOwner, const std::string& strText,
                    const std::string& strCaption, unsigned nType) override;
     bool ShowHelp(const std::string& strHelpPath, unsigned nContext) override;
+    bool OpenInBrowser(const std::string& strPath, const std::string& strSection) override;
     void SetWaitCursor(bool bWait) override;
     CSize GetIconSize() const override { return CSize{32, 32}; }
     std::string GetModulePath() const override { return m_strModulePath; }
@@ -70,15 +78,17 @@ public:
     bool m_bMessageBoxOpen = false;
     int m_nMessageBoxAnswer = 0;
     std::vector<CMemoryHelpRequest> m_helpRequests;
+    std::vector<CMemoryBrowserRequest> m_browserRequests;
     std::vector<bool> m_cursorChanges; // each change of the cursor: true = wait cursor
     bool m_bWaitCursor = false;
     // What happened on the screen, in order: "show 102", "close 102", "wait cursor",
-    // "normal cursor", "message box", "help 131174".
+    // "normal cursor", "message box", "help 131174", "browser context-20066".
     std::vector<std::string> m_screenLog;
 
 private:
     std::string m_strModulePath = "/opt/kestrum/kestrum";
     bool m_bHelpAvailable = false;
+    bool m_bBrowserAvailable = true;
     bool m_bQuit = false;
     int m_nExitCode = 0;
 };

@@ -256,6 +256,35 @@ int CMemoryDialog::InsertItem(int nID, int nIndex, std::intptr_t nData, unsigned
         for (CMemoryRow& other : pList->m_rows)
             other.m_nState &= ~static_cast<unsigned>(LVIS_FOCUSED);
     pList->m_rows.insert(pList->m_rows.begin() + nAt, row);
+    ++pList->m_nSingleInserts;
+    return nAt;
+}
+
+int CMemoryDialog::InsertItems(int nID, int nIndex, const std::intptr_t* pData, int nCount,
+                               unsigned nFirstState, unsigned nStateMask, const CListTextSource& texts)
+{
+    CMemoryControl* pList = FindList(nID);
+    if (pList == nullptr || nIndex < 0 || nCount < 0)
+        return -1;
+    const int nAt = std::min(nIndex, static_cast<int>(pList->m_rows.size()));
+    if (nCount == 0)
+        return nAt;
+    std::vector<CMemoryRow> batch(static_cast<std::size_t>(nCount));
+    const std::size_t nTexts = std::max<std::size_t>(1, pList->m_columns.size());
+    for (int i = 0; i < nCount; ++i) {
+        CMemoryRow& row = batch[static_cast<std::size_t>(i)];
+        row.m_nData = pData[i];
+        row.m_texts.resize(nTexts);
+        for (std::size_t nSubItem = 0; nSubItem < nTexts; ++nSubItem)
+            row.m_texts[nSubItem] = texts.GetItemText(row.m_nData, static_cast<int>(nSubItem));
+    }
+    batch.front().m_nState = nFirstState & nStateMask;
+    if (batch.front().m_nState & LVIS_FOCUSED) // one row at most has the focus
+        for (CMemoryRow& other : pList->m_rows)
+            other.m_nState &= ~static_cast<unsigned>(LVIS_FOCUSED);
+    pList->m_rows.insert(pList->m_rows.begin() + nAt, std::make_move_iterator(batch.begin()),
+                         std::make_move_iterator(batch.end()));
+    ++pList->m_nBatchInserts;
     return nAt;
 }
 
@@ -348,6 +377,32 @@ bool CMemoryDialog::DeleteAllItems(int nID)
     if (pList == nullptr)
         return false;
     pList->m_rows.clear();
+    return true;
+}
+
+int CMemoryDialog::GetColumnWidth(int nID, int nColumn) const
+{
+    const CMemoryControl* pList = FindList(nID);
+    if (pList == nullptr || nColumn < 0 || nColumn >= static_cast<int>(pList->m_columns.size()))
+        return -1;
+    return pList->m_columns[static_cast<std::size_t>(nColumn)].m_nWidth;
+}
+
+bool CMemoryDialog::SetColumnWidth(int nID, int nColumn, int nWidth)
+{
+    CMemoryControl* pList = FindList(nID);
+    if (pList == nullptr || nColumn < 0 || nColumn >= static_cast<int>(pList->m_columns.size()))
+        return false;
+    CMemoryColumn& column = pList->m_columns[static_cast<std::size_t>(nColumn)];
+    if (nWidth == LVSCW_AUTOSIZE) {
+        std::size_t nWidest = 0;
+        const auto nSubItem = static_cast<std::size_t>(column.m_nSubItem);
+        for (const CMemoryRow& row : pList->m_rows)
+            if (nSubItem < row.m_texts.size())
+                nWidest = std::max(nWidest, row.m_texts[nSubItem].size());
+        nWidth = static_cast<int>(nWidest) * MEMORY_CHAR_WIDTH + MEMORY_COLUMN_MARGIN;
+    }
+    column.m_nWidth = nWidth;
     return true;
 }
 

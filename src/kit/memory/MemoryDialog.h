@@ -14,6 +14,11 @@ struct CMemoryColumn {
     int m_nSubItem = 0;
 };
 
+// Text widths without a font: each character (byte) is this many pixels wide, and a list
+// column that fits its texts adds the margin on top.
+inline constexpr int MEMORY_CHAR_WIDTH = 6;
+inline constexpr int MEMORY_COLUMN_MARGIN = 12;
+
 struct CMemoryRow {
     std::vector<std::string> m_texts; // one per subitem
     std::intptr_t m_nData = 0;
@@ -30,6 +35,8 @@ struct CMemoryControl {
     bool m_bTextSelected = false;         // an edit box focused by the keyboard selects all
     std::vector<CMemoryColumn> m_columns; // list controls
     std::vector<CMemoryRow> m_rows;
+    int m_nSingleInserts = 0; // InsertItem calls that added a row
+    int m_nBatchInserts = 0;  // InsertItems calls that added rows
 };
 
 struct CMemoryMenuEntry {
@@ -83,6 +90,10 @@ public:
                      int nSubItem) override;
     int InsertItem(int nID, int nIndex, std::intptr_t nData, unsigned nState,
                    unsigned nStateMask) override;
+    // The texts are taken from the source at once: this back end shows nothing, and tests
+    // read the rows as the user would see them.
+    int InsertItems(int nID, int nIndex, const std::intptr_t* pData, int nCount, unsigned nFirstState,
+                    unsigned nStateMask, const CListTextSource& texts) override;
     bool SetItemText(int nID, int nRow, int nSubItem, const std::string& strText) override;
     std::string GetItemText(int nID, int nRow, int nSubItem) const override;
     bool SetItemData(int nID, int nRow, std::intptr_t nData) override;
@@ -92,6 +103,8 @@ public:
     int GetNextItem(int nID, int nStart, unsigned nFlags) const override;
     bool SortItems(int nID, PFNKITCOMPARE pfnCompare, std::intptr_t nSortParam) override;
     bool DeleteAllItems(int nID) override;
+    int GetColumnWidth(int nID, int nColumn) const override;
+    bool SetColumnWidth(int nID, int nColumn, int nWidth) override;
 
     // For the user (CMemoryUser), read and changed only while the program waits for input.
     const CDialogTemplate& Template() const { return m_template; }

@@ -393,6 +393,14 @@ std::vector<std::vector<std::string>> CMemoryUser::Rows(int nID)
     return EachRow<std::vector<std::string>>(nID, [](const CMemoryRow& row) { return row.m_texts; });
 }
 
+std::pair<int, int> CMemoryUser::RowInserts(int nID)
+{
+    std::unique_lock<std::mutex> lock = Look();
+    CMemoryDialog* pDialog = Front();
+    const CMemoryControl* pList = pDialog != nullptr ? pDialog->FindControl(nID) : nullptr;
+    return pList != nullptr ? std::pair(pList->m_nSingleInserts, pList->m_nBatchInserts) : std::pair(0, 0);
+}
+
 std::vector<std::intptr_t> CMemoryUser::RowData(int nID)
 {
     return EachRow<std::intptr_t>(nID, [](const CMemoryRow& row) { return row.m_nData; });
@@ -466,6 +474,12 @@ std::vector<CMemoryHelpRequest> CMemoryUser::HelpRequests()
 {
     std::unique_lock<std::mutex> lock = Look();
     return m_backend.m_helpRequests;
+}
+
+std::vector<CMemoryBrowserRequest> CMemoryUser::BrowserRequests()
+{
+    std::unique_lock<std::mutex> lock = Look();
+    return m_backend.m_browserRequests;
 }
 
 std::vector<bool> CMemoryUser::CursorChanges()

@@ -317,14 +317,6 @@ int CAsyncSocket::Receive(void* pBuffer, int nLength)
     }
     if (nReceived > 0)
         impl.m_bConnected = true;
-#ifdef TCP_QUICKACK
-    // Servers send a reply's status line and its listing in separate packets; acknowledging
-    // at once keeps delayed acknowledgements from stalling every listing by ~40 ms.
-    if (nReceived > 0) {
-        const int nOne = 1;
-        setsockopt(m_pImpl->m_nSocket, IPPROTO_TCP, TCP_QUICKACK, &nOne, sizeof nOne);
-    }
-#endif
     g_nLastError = 0;
     return static_cast<int>(nReceived);
 }
@@ -356,6 +348,14 @@ bool CAsyncSocket::WaitReadable(int nMilliseconds)
         return true; // nothing to wait for: the next receive reports the error at once
     if (m_pImpl->m_pTls && m_pImpl->m_pTls->HasPending())
         return true; // decrypted bytes wait in the library, not on the socket
+#ifdef TCP_QUICKACK
+    // Servers send a reply's status line and its listing in separate packets, holding the
+    // second until the first is acknowledged; a delayed acknowledgement would stall every
+    // listing by ~40 ms. Only a reader about to wait can be stalled so, and Linux drops the
+    // option by itself, so it is set here, before each wait, rather than after every receive.
+    const int nOne = 1;
+    setsockopt(m_pImpl->m_nSocket, IPPROTO_TCP, TCP_QUICKACK, &nOne, sizeof nOne);
+#endif
     pollfd entry{m_pImpl->m_nSocket, POLLIN, 0};
     for (;;) {
         const int nReady = poll(&entry, 1, nMilliseconds < 0 ? 0 : nMilliseconds);

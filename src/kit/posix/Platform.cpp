@@ -29,6 +29,16 @@ std::string GetProfileDirectory()
     return "."; // no home at all: the current directory rather than the file system's root
 }
 
+std::string GetProfilePath(const std::string& strExeName)
+{
+    return GetProfileDirectory() + "/" + ProfileFileName(strExeName);
+}
+
+std::string GetOldProfilePath(const std::string&)
+{
+    return {}; // the profile has always lived in the configuration directory here
+}
+
 #include "kit/Console.h"
 
 bool IsStdoutTerminal()
@@ -39,4 +49,9 @@ bool IsStdoutTerminal()
 bool IsStderrTerminal()
 {
     return isatty(STDERR_FILENO) == 1;
+}
+
+void SetStdoutBinary()
+{
+    // Nothing to do: POSIX streams write bytes as given.
 }

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "kit/ServerText.h"
+
 namespace {
 
 // 0x80..0x9F are the only bytes that differ from Latin-1.
@@ -46,4 +48,11 @@ std::string ToCp1252(const QString& str)
         strResult += ByteOf(ch);
     }
     return strResult;
+}
+
+QString FromServerText(std::string_view str)
+{
+    if (ServerTextEncoding(str) == ETextEncoding::Utf8)
+        return QString::fromUtf8(str.data(), static_cast<qsizetype>(str.size()));
+    return FromCp1252(str);
 }

@@ -13,3 +13,7 @@ QString FromCp1252(std::string_view str);
 
 // Characters the code page cannot hold become '?'.
 std::string ToCp1252(const QString& str);
+
+// A list item's text, the news server's bytes: shown as UTF-8 when they are well-formed
+// UTF-8, else as Windows-1252 (kit/ServerText.h).
+QString FromServerText(std::string_view str);

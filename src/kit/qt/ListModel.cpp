@@ -24,7 +24,7 @@ QVariant CQtListModel::data(const QModelIndex& index, int nRole) const
     const CColumn& column = m_columns[static_cast<std::size_t>(index.column())];
     switch (nRole) {
     case Qt::DisplayRole:
-        return FromCp1252(GetText(index.row(), column.m_nSubItem));
+        return FromServerText(GetText(index.row(), column.m_nSubItem));
     case Qt::TextAlignmentRole:
         return column.m_nFormat == LVCFMT_RIGHT ? int(Qt::AlignRight | Qt::AlignVCenter)
                                                 : int(Qt::AlignLeft | Qt::AlignVCenter);
@@ -64,7 +64,32 @@ int CQtListModel::InsertRow(int nIndex, std::intptr_t nData)
     const int nCount = GetRowCount();
     const int nRow = nIndex < 0 || nIndex > nCount ? nCount : nIndex;
     beginInsertRows(QModelIndex(), nRow, nRow);
-    m_rows.insert(m_rows.begin() + nRow, CRow{nData, {}});
+    m_rows.insert(m_rows.begin() + nRow, CRow{nData, std::make_unique<std::vector<std::string>>()});
+    endInsertRows();
+    return nRow;
+}
+
+int CQtListModel::InsertRows(int nIndex, const std::intptr_t* pData, int nCount,
+                             const CListTextSource& texts)
+{
+    const int nRows = GetRowCount();
+    const int nRow = nIndex < 0 || nIndex > nRows ? nRows : nIndex;
+    if (nCount <= 0)
+        return nRow;
+    m_pTextSource = &texts;
+    beginInsertRows(QModelIndex(), nRow, nRow + nCount - 1);
+    if (nRow == nRows) {
+        m_rows.reserve(m_rows.size() + static_cast<std::size_t>(nCount));
+        for (int i = 0; i < nCount; ++i)
+            m_rows.push_back(CRow{pData[i], nullptr});
+    } else {
+        std::vector<CRow> batch;
+        batch.reserve(static_cast<std::size_t>(nCount));
+        for (int i = 0; i < nCount; ++i)
+            batch.push_back(CRow{pData[i], nullptr});
+        m_rows.insert(m_rows.begin() + nRow, std::make_move_iterator(batch.begin()),
+                      std::make_move_iterator(batch.end()));
+    }
     endInsertRows();
     return nRow;
 }
@@ -81,7 +106,19 @@ bool CQtListModel::SetText(int nRow, int nSubItem, const std::string& strText)
 {
     if (nRow < 0 || nRow >= GetRowCount() || nSubItem < 0 || !HasSubItem(nSubItem))
         return false;
-    std::vector<std::string>& texts = m_rows[static_cast<std::size_t>(nRow)].m_texts;
+    CRow& row = m_rows[static_cast<std::size_t>(nRow)];
+    if (!row.m_pTexts) {
+        // A row of the text source gets texts of its own, starting from the source's.
+        auto pTexts = std::make_unique<std::vector<std::string>>();
+        for (const CColumn& column : m_columns) {
+            const auto nColumnSubItem = static_cast<std::size_t>(column.m_nSubItem);
+            if (pTexts->size() <= nColumnSubItem)
+                pTexts->resize(nColumnSubItem + 1);
+            (*pTexts)[nColumnSubItem] = GetText(nRow, column.m_nSubItem);
+        }
+        row.m_pTexts = std::move(pTexts);
+    }
+    std::vector<std::string>& texts = *row.m_pTexts;
     if (texts.size() <= static_cast<std::size_t>(nSubItem))
         texts.resize(static_cast<std::size_t>(nSubItem) + 1);
     texts[static_cast<std::size_t>(nSubItem)] = strText;
@@ -98,7 +135,10 @@ std::string CQtListModel::GetText(int nRow, int nSubItem) const
 {
     if (nRow < 0 || nRow >= GetRowCount() || nSubItem < 0)
         return {};
-    const std::vector<std::string>& texts = m_rows[static_cast<std::size_t>(nRow)].m_texts;
+    const CRow& row = m_rows[static_cast<std::size_t>(nRow)];
+    if (!row.m_pTexts)
+        return m_pTextSource != nullptr ? m_pTextSource->GetItemText(row.m_nData, nSubItem) : std::string();
+    const std::vector<std::string>& texts = *row.m_pTexts;
     return static_cast<std::size_t>(nSubItem) < texts.size()
                ? texts[static_cast<std::size_t>(nSubItem)]
                : std::string();
@@ -152,6 +192,7 @@ void CQtListModel::Sort(PFNKITCOMPARE pfnCompare, std::intptr_t nSortParam)
 void CQtListModel::RemoveAllRows()
 {
     beginResetModel();
-    m_rows.clear();
+    std::vector<CRow>().swap(m_rows); // the memory of a large search goes too
+    m_pTextSource = nullptr;
     endResetModel();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 // The rows of a list control in report view: item data and one text per subitem, in display
 // order. Kept in a plain vector so that a hundred thousand rows insert and sort quickly; the
 // view only reads the rows it shows. Selection and focus live in the view's selection model.
+// Rows inserted in a batch hold only their item data: their texts are asked of the program's
+// text source when shown, so the list costs a few bytes per row, not a copy of every text.
 class CQtListModel final : public QAbstractTableModel {
 public:
     CQtListModel() = default;
@@ -24,6 +27,10 @@ public:
 
     // A row at nIndex (past the end appends) with empty texts; returns its index.
     int InsertRow(int nIndex, std::intptr_t nData);
+
+    // nCount rows at nIndex (past the end appends) whose texts come from texts; one insertion
+    // for the view. Returns the first row's index.
+    int InsertRows(int nIndex, const std::intptr_t* pData, int nCount, const CListTextSource& texts);
 
     // False when the row is absent or no column shows the subitem.
     bool SetText(int nRow, int nSubItem, const std::string& strText);
@@ -46,11 +53,14 @@ private:
     };
     struct CRow {
         std::intptr_t m_nData = 0;
-        std::vector<std::string> m_texts; // by subitem; missing ones are empty
+        // The row's own texts by subitem (missing ones are empty); null for a row whose texts
+        // come from the text source.
+        std::unique_ptr<std::vector<std::string>> m_pTexts;
     };
 
     bool HasSubItem(int nSubItem) const;
 
     std::vector<CColumn> m_columns;
     std::vector<CRow> m_rows;
+    const CListTextSource* m_pTextSource = nullptr; // of the rows inserted in batches
 };

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QMessageBox>
+#include <QProcess>
 #include <QStyle>
+#include <QUrl>
 
 #include "kit/AppNames.h"
 #include "kit/qt/Cp1252.h"
@@ -50,8 +52,18 @@ int CQtBackend::MessageBox(CBackendDialog* pOwner, const std::string& strText,
 bool CQtBackend::ShowHelp(const std::string& /*strHelpPath*/, unsigned /*nContext*/)
 {
     // NOTE: help files of this kind need the platform's own viewer; Linux has none, so the
-    // kit tells the user that help cannot be shown.
+    // kit opens the manual in the browser instead.
     return false;
+}
+
+bool CQtBackend::OpenInBrowser(const std::string& strPath, const std::string& strSection)
+{
+    QUrl url = QUrl::fromLocalFile(QString::fromLocal8Bit(strPath.data(), static_cast<qsizetype>(strPath.size())));
+    if (!strSection.empty())
+        url.setFragment(QString::fromUtf8(strSection.data(), static_cast<qsizetype>(strSection.size())));
+    // The desktop's own opener picks the user's browser. It is started on its own, one URL as
+    // one argument (no shell); true once it runs, since a browser may take its time to appear.
+    return QProcess::startDetached(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)});
 }
 
 void CQtBackend::SetWaitCursor(bool bWait)

@@ -19,6 +19,7 @@ public:
     int MessageBox(CBackendDialog* pOwner, const std::string& strText,
                    const std::string& strCaption, unsigned nType) override;
     bool ShowHelp(const std::string& strHelpPath, unsigned nContext) override;
+    bool OpenInBrowser(const std::string& strPath, const std::string& strSection) override;
     void SetWaitCursor(bool bWait) override;
     CSize GetIconSize() const override;
     std::string GetModulePath() const override;

@@ -58,6 +58,8 @@ public:
                      int nSubItem) override;
     int InsertItem(int nID, int nIndex, std::intptr_t nData, unsigned nState,
                    unsigned nStateMask) override;
+    int InsertItems(int nID, int nIndex, const std::intptr_t* pData, int nCount, unsigned nFirstState,
+                    unsigned nStateMask, const CListTextSource& texts) override;
     bool SetItemText(int nID, int nRow, int nSubItem, const std::string& strText) override;
     std::string GetItemText(int nID, int nRow, int nSubItem) const override;
     bool SetItemData(int nID, int nRow, std::intptr_t nData) override;
@@ -67,6 +69,8 @@ public:
     int GetNextItem(int nID, int nStart, unsigned nFlags) const override;
     bool SortItems(int nID, PFNKITCOMPARE pfnCompare, std::intptr_t nSortParam) override;
     bool DeleteAllItems(int nID) override;
+    int GetColumnWidth(int nID, int nColumn) const override;
+    bool SetColumnWidth(int nID, int nColumn, int nWidth) override;
 
     // ---- For the back end and its tests.
 

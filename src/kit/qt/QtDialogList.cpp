@@ -1,6 +1,7 @@
 // The list control of a dialog: rows live in the back end's model, the view only shows them.
 #include "kit/qt/QtDialog.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QTreeView>
 
@@ -31,6 +32,26 @@ int CQtDialog::InsertItem(int nID, int nIndex, std::intptr_t nData, unsigned nSt
     const int nRow = pModel->InsertRow(nIndex, nData);
     const unsigned nSet = nState & nStateMask;
     const QModelIndex cell = pModel->index(nRow, 0);
+    if (cell.isValid()) {
+        QItemSelectionModel* pSelection = pControl->m_pList->selectionModel();
+        if (nSet & LVIS_SELECTED)
+            pSelection->select(cell, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        if (nSet & LVIS_FOCUSED)
+            pSelection->setCurrentIndex(cell, QItemSelectionModel::NoUpdate);
+    }
+    return nRow;
+}
+
+int CQtDialog::InsertItems(int nID, int nIndex, const std::intptr_t* pData, int nCount,
+                           unsigned nFirstState, unsigned nStateMask, const CListTextSource& texts)
+{
+    const CControl* pControl = FindList(nID);
+    if (pControl == nullptr || nCount < 0)
+        return -1;
+    CQtListModel* pModel = pControl->m_pModel;
+    const int nRow = pModel->InsertRows(nIndex, pData, nCount, texts);
+    const unsigned nSet = nFirstState & nStateMask;
+    const QModelIndex cell = nCount > 0 ? pModel->index(nRow, 0) : QModelIndex();
     if (cell.isValid()) {
         QItemSelectionModel* pSelection = pControl->m_pList->selectionModel();
         if (nSet & LVIS_SELECTED)
@@ -115,5 +136,39 @@ bool CQtDialog::DeleteAllItems(int nID)
     if (pControl == nullptr)
         return false;
     pControl->m_pModel->RemoveAllRows();
+    return true;
+}
+
+int CQtDialog::GetColumnWidth(int nID, int nColumn) const
+{
+    const CControl* pControl = FindList(nID);
+    if (pControl == nullptr || nColumn < 0 || nColumn >= pControl->m_pModel->columnCount())
+        return -1;
+    return pControl->m_pList->header()->sectionSize(nColumn);
+}
+
+bool CQtDialog::SetColumnWidth(int nID, int nColumn, int nWidth)
+{
+    const CControl* pControl = FindList(nID);
+    if (pControl == nullptr || nColumn < 0 || nColumn >= pControl->m_pModel->columnCount())
+        return false;
+    QTreeView* pList = pControl->m_pList;
+    if (nWidth == LVSCW_AUTOSIZE) {
+        // Every row counts, not only those on the screen (the view's own size hint looks at a
+        // sample): measure each text, then let the view add its margins to the widest.
+        const CQtListModel* pModel = pControl->m_pModel;
+        const QFontMetrics metrics(pList->font());
+        int nWidestRow = -1, nWidestText = -1;
+        for (int nRow = 0; nRow < pModel->rowCount(); ++nRow) {
+            const int nText =
+                metrics.horizontalAdvance(pModel->data(pModel->index(nRow, nColumn), Qt::DisplayRole).toString());
+            if (nText > nWidestText) {
+                nWidestText = nText;
+                nWidestRow = nRow;
+            }
+        }
+        nWidth = nWidestRow < 0 ? 0 : pList->sizeHintForIndex(pModel->index(nWidestRow, nColumn)).width();
+    }
+    pList->header()->resizeSection(nColumn, nWidth);
     return true;
 }

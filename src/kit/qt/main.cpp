@@ -10,6 +10,8 @@ CKestrumApp theApp;
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
+    // Desktops match the window to its menu entry, and so to its icon, by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.kestrum.Kestrum"));
     CQtBackend backend;
     return AfxWinMain(backend);
 }

@@ -1,0 +1,79 @@
+#!/bin/bash
+# kestrum-find's fast search of every group against a bare reader doing the same one LIST
+# COUNTS, on the scripted server (bench/scripted_server.cpp: the listing sent at once from
+# memory) with 100,000 and 1,000,000 groups; and kestrum-find's peak memory against the
+# listing's size. Runs alternate; each figure is the median of REPEATS runs. Wall time is
+# what counts; CPU time (user + system) is shown too, since it holds steady on a busy machine.
+#
+# Run by hand (not in CI): bench/scale.sh [KESTRUM_FIND] [REPEATS] [PORT]
+#   KESTRUM_FIND  default build/src/cli/kestrum-find
+#   REPEATS       default 7
+#   PORT          default 11502
+set -eu
+
+HERE=$(cd "$(dirname "$0")" && pwd)
+ROOT=$(dirname "$HERE")
+FIND=${1:-$ROOT/build/src/cli/kestrum-find}
+REPEATS=${2:-7}
+PORT=${3:-11502}
+
+die() { echo "bench: $*" >&2; exit 1; }
+[ -x "$FIND" ] || die "no kestrum-find at $FIND (build it, or pass its path)"
+[ -x /usr/bin/time ] || die "needs /usr/bin/time (Debian package time)"
+
+WORK=$(mktemp -d /tmp/kestrum-scale.XXXXXX)
+SERVER_PID=""
+cleanup() {
+    if [ -n "$SERVER_PID" ]; then kill "$SERVER_PID" 2>/dev/null || true; wait "$SERVER_PID" 2>/dev/null || true; fi
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+for tool in scripted_server bare_client; do
+    g++ -O2 -std=c++20 -o "$WORK/$tool" "$HERE/$tool.cpp"
+done
+
+median() { printf '%s\n' "$@" | sort -g | sed -n "$((($# + 1) / 2))p"; }
+
+# "wall cpu peak_kb" of one run, output discarded.
+measure() {
+    /usr/bin/time -f '%e %U %S %M' -o "$WORK/time" "$@" >/dev/null
+    awk '{ printf "%s %.3f %s\n", $1, $2 + $3, $4 }' "$WORK/time"
+}
+
+bench_groups() {
+    local n=$1 bytes rows line
+    local -a w_find=() c_find=() m_find=() w_bare=() c_bare=()
+    "$WORK/scripted_server" "$PORT" "$n" >"$WORK/server.out" &
+    SERVER_PID=$!
+    for _ in $(seq 100); do grep -q ready "$WORK/server.out" 2>/dev/null && break; sleep 0.1; done
+    local -a find=("$FIND" --server 127.0.0.1 --port "$PORT" --profile /nonexistent/kestrum.ini
+        --timeout 10000 --counts --format tsv '')
+    # Untimed: the server builds its listing; both sides must see every group.
+    bytes=$("$WORK/bare_client" "$PORT")
+    rows=$("${find[@]}" | wc -l)
+    [ "$rows" -eq "$((n + 3))" ] || die "kestrum-find listed $rows groups of $((n + 3))"
+    for _ in $(seq "$REPEATS"); do
+        read -r w c m < <(measure "${find[@]}")
+        w_find+=("$w"); c_find+=("$c"); m_find+=("$m")
+        read -r w c m < <(measure "$WORK/bare_client" "$PORT")
+        w_bare+=("$w"); c_bare+=("$c")
+    done
+    local wf wb cf cb mf
+    wf=$(median "${w_find[@]}"); wb=$(median "${w_bare[@]}")
+    cf=$(median "${c_find[@]}"); cb=$(median "${c_bare[@]}")
+    mf=$(median "${m_find[@]}")
+    echo "scripted server, $n groups ($bytes bytes of LIST COUNTS), median of $REPEATS:"
+    awk -v wf="$wf" -v wb="$wb" -v cf="$cf" -v cb="$cb" -v mf="$mf" -v bytes="$bytes" 'BEGIN {
+        printf "  kestrum-find  %7.3f s wall  %6.3f s cpu\n", wf, cf
+        printf "  bare reader   %7.3f s wall  %6.3f s cpu\n", wb, cb
+        printf "  ratio         %7.2f wall    %6.2f cpu\n", wf / wb, (cb > 0 ? cf / cb : 0)
+        printf "  kestrum-find peak memory %.1f MB = %.2f x the listing (%.1f MB)\n",
+               mf / 1024, mf * 1024 / bytes, bytes / 1048576
+    }'
+    kill "$SERVER_PID"; wait "$SERVER_PID" 2>/dev/null || true
+    SERVER_PID=""
+}
+
+bench_groups 100000
+bench_groups 1000000

@@ -1,0 +1,50 @@
+#!/bin/bash
+# Takes pictures of the Windows program's three dialogs under Wine, on real Win32 windows:
+# the window tests' disabled screenshot case runs the program against the tests' fake server
+# inside Wine's virtual desktop (which draws the title bars) in a private Xvfb and Wine prefix.
+#
+#   scripts/screenshots-windows.sh [BUILD_DIR [OUT_DIR]]   (defaults: build-windows-x86_64, docs)
+#
+# Writes OUT_DIR/main-window-windows.png (after a search for "comp"), and setup-dialog-windows.png
+# and about-box-windows.png into BUILD_DIR/screenshots. Needs the x86_64 build with its tests
+# (scripts/build-windows.sh x86_64), Wine, Xvfb and ImageMagick.
+set -eu
+
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=$(cd "${1:-$ROOT/build-windows-x86_64}" && pwd)
+OUT=${2:-$ROOT/docs}
+TESTS="$BUILD/tests/win32/window_tests.exe"
+[ -f "$TESTS" ] || { echo "screenshots-windows: no $TESTS; build the x86_64 tests first" >&2; exit 1; }
+mkdir -p "$OUT" "$BUILD/screenshots"
+OUT=$(cd "$OUT" && pwd)
+
+WORK=$(mktemp -d)
+XVFB_PID=
+cleanup() {
+    WINEPREFIX="$WORK/wine" wineserver -k 2>/dev/null || true
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+exec 3>"$WORK/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+XVFB_PID=$!
+for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -1 "$WORK/display")"
+export WINEPREFIX="$WORK/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wineboot --init >/dev/null 2>&1
+wineserver -w
+
+mkdir -p "$WORK/shots"
+KESTRUM_SCREENSHOT_DIR=$(winepath -w "$WORK/shots" 2>/dev/null)
+export KESTRUM_SCREENSHOT_DIR
+wine explorer /desktop=kestrum,1024x768 "$TESTS" --gtest_also_run_disabled_tests \
+    --gtest_filter='CScreenshotTest.*'
+wineserver -w
+
+convert "$WORK/shots/main-window.bmp" "$OUT/main-window-windows.png"
+convert "$WORK/shots/setup-dialog.bmp" "$BUILD/screenshots/setup-dialog-windows.png"
+convert "$WORK/shots/about-box.bmp" "$BUILD/screenshots/about-box-windows.png"
+echo "$OUT/main-window-windows.png"
+ls "$BUILD"/screenshots/*.png

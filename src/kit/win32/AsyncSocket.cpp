@@ -1,0 +1,229 @@
+// The socket layer over Windows Sockets 1.1 (wsock32). Windows reports its own error
+// numbers, which are the ones the kit's callers show.
+#include "kit/AsyncSocket.h" // first: its error numbers equal the macros of <winsock.h>
+
+#include <winsock.h>
+
+#include <cstring>
+
+namespace {
+
+// The kit's own record of the last error: a receive that brings data reads 0 afterwards,
+// which the platform's own WSAGetLastError does not promise.
+thread_local int g_nLastError = 0;
+bool g_bFailInit = false;
+
+void SetLastErrorFromSockets()
+{
+    g_nLastError = WSAGetLastError();
+}
+
+} // namespace
+
+bool AfxSocketInit()
+{
+    if (g_bFailInit)
+        return false;
+    WSADATA data{};
+    if (WSAStartup(MAKEWORD(1, 1), &data) != 0)
+        return false;
+    if (data.wVersion != MAKEWORD(1, 1)) {
+        WSACleanup();
+        return false;
+    }
+    // NOTE: no WSACleanup at exit: the end of the process releases the layer.
+    return true;
+}
+
+void AfxSocketInitFailForTesting(bool bFail)
+{
+    g_bFailInit = bFail;
+}
+
+struct CAsyncSocket::Impl {
+    SOCKET m_socket = INVALID_SOCKET;
+    // A non-blocking connect is under way: its result is read from the socket's error, not
+    // from a receive (under Wine a refused connect reads as a close: recv 0, no error).
+    bool m_bConnecting = false;
+    int m_nConnectError = 0; // the failed connect's reason, reported by every later receive
+};
+
+namespace {
+
+// Whether the connect under way has finished: 0 still connecting, 1 connected, -1 failed
+// (the reason in nError).
+int PollConnect(SOCKET s, int nMilliseconds, int& nError)
+{
+    int nSocketError = 0;
+    int nLength = sizeof nSocketError;
+    if (getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&nSocketError), &nLength) == 0 &&
+        nSocketError != 0) {
+        nError = nSocketError;
+        return -1;
+    }
+    fd_set writable, failed;
+    FD_ZERO(&writable);
+    FD_ZERO(&failed);
+    FD_SET(s, &writable);
+    FD_SET(s, &failed);
+    timeval wait{nMilliseconds / 1000, (nMilliseconds % 1000) * 1000};
+    if (select(0, nullptr, &writable, &failed, &wait) <= 0)
+        return 0;
+    getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&nSocketError), &nLength);
+    if (FD_ISSET(s, &failed) || nSocketError != 0) {
+        nError = nSocketError != 0 ? nSocketError : WSAECONNREFUSED;
+        return -1;
+    }
+    return 1;
+}
+
+} // namespace
+
+CAsyncSocket::CAsyncSocket() : m_pImpl(std::make_unique<Impl>()) {}
+
+CAsyncSocket::~CAsyncSocket()
+{
+    Close();
+}
+
+bool CAsyncSocket::Create()
+{
+    Close();
+    const SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+    if (s == INVALID_SOCKET) {
+        SetLastErrorFromSockets();
+        return false;
+    }
+    u_long nNonBlocking = 1;
+    if (ioctlsocket(s, FIONBIO, &nNonBlocking) != 0) {
+        SetLastErrorFromSockets();
+        closesocket(s);
+        return false;
+    }
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_ANY);
+    if (bind(s, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+        SetLastErrorFromSockets();
+        closesocket(s);
+        return false;
+    }
+    m_pImpl->m_socket = s;
+    g_nLastError = 0;
+    return true;
+}
+
+bool CAsyncSocket::Connect(const std::string& strHost, int nPort)
+{
+    if (m_pImpl->m_socket == INVALID_SOCKET) {
+        g_nLastError = WSAENOTSOCK;
+        return false;
+    }
+    sockaddr_in remote{};
+    remote.sin_family = AF_INET;
+    remote.sin_port = htons(static_cast<u_short>(nPort & 0xFFFF));
+    if (strHost.find('\0') != std::string::npos) {
+        g_nLastError = WSAEINVAL;
+        return false;
+    }
+    remote.sin_addr.s_addr = inet_addr(strHost.c_str());
+    if (remote.sin_addr.s_addr == INADDR_NONE && strHost != "255.255.255.255") {
+        // As on POSIX, an empty name is not handed to the resolver (Windows would give this
+        // machine's own address).
+        const hostent* pHost = strHost.empty() ? nullptr : gethostbyname(strHost.c_str());
+        if (pHost == nullptr || pHost->h_addrtype != AF_INET || pHost->h_addr_list[0] == nullptr) {
+            // "host not found" with the resolver's own number (11001, 11002, ...).
+            const int nError = pHost == nullptr && !strHost.empty() ? WSAGetLastError() : 0;
+            g_nLastError = nError >= WSAHOST_NOT_FOUND && nError <= WSANO_DATA ? nError : WSAHOST_NOT_FOUND;
+            return false;
+        }
+        std::memcpy(&remote.sin_addr, pHost->h_addr_list[0], sizeof remote.sin_addr);
+    }
+    m_pImpl->m_nConnectError = 0;
+    if (connect(m_pImpl->m_socket, reinterpret_cast<sockaddr*>(&remote), sizeof remote) == 0) {
+        m_pImpl->m_bConnecting = false;
+        g_nLastError = 0;
+        return true;
+    }
+    SetLastErrorFromSockets();
+    m_pImpl->m_bConnecting = g_nLastError == WSAEWOULDBLOCK;
+    return false;
+}
+
+int CAsyncSocket::Receive(void* pBuffer, int nLength)
+{
+    if (m_pImpl->m_socket == INVALID_SOCKET) {
+        g_nLastError = WSAENOTSOCK;
+        return SOCKET_ERROR;
+    }
+    if (m_pImpl->m_nConnectError != 0) {
+        g_nLastError = m_pImpl->m_nConnectError;
+        return SOCKET_ERROR;
+    }
+    if (m_pImpl->m_bConnecting) {
+        int nError = 0;
+        const int nState = PollConnect(m_pImpl->m_socket, 0, nError);
+        if (nState == 0) {
+            g_nLastError = WSAEWOULDBLOCK;
+            return SOCKET_ERROR;
+        }
+        m_pImpl->m_bConnecting = false;
+        if (nState < 0) {
+            m_pImpl->m_nConnectError = nError;
+            g_nLastError = nError;
+            return SOCKET_ERROR;
+        }
+    }
+    const int nReceived = recv(m_pImpl->m_socket, static_cast<char*>(pBuffer), nLength, 0);
+    if (nReceived == SOCKET_ERROR) {
+        SetLastErrorFromSockets();
+        return SOCKET_ERROR;
+    }
+    g_nLastError = 0;
+    return nReceived;
+}
+
+int CAsyncSocket::Send(const void* pData, int nLength)
+{
+    if (m_pImpl->m_socket == INVALID_SOCKET) {
+        g_nLastError = WSAENOTSOCK;
+        return SOCKET_ERROR;
+    }
+    const int nSent = send(m_pImpl->m_socket, static_cast<const char*>(pData), nLength, 0);
+    if (nSent == SOCKET_ERROR) {
+        SetLastErrorFromSockets();
+        return SOCKET_ERROR;
+    }
+    g_nLastError = 0;
+    return nSent;
+}
+
+bool CAsyncSocket::WaitReadable(int nMilliseconds)
+{
+    const SOCKET s = m_pImpl->m_socket;
+    if (s == INVALID_SOCKET || m_pImpl->m_nConnectError != 0)
+        return true; // nothing to wait for: the next receive reports the error at once
+    const int nWait = nMilliseconds < 0 ? 0 : nMilliseconds;
+    fd_set readable, failed;
+    FD_ZERO(&readable);
+    FD_ZERO(&failed);
+    FD_SET(s, &readable);
+    FD_SET(s, &failed); // a failed connect shows here, not as readable
+    timeval wait{nWait / 1000, (nWait % 1000) * 1000};
+    return select(0, &readable, nullptr, &failed, &wait) != 0;
+}
+
+void CAsyncSocket::Close()
+{
+    if (m_pImpl->m_socket != INVALID_SOCKET) {
+        closesocket(m_pImpl->m_socket);
+        m_pImpl->m_socket = INVALID_SOCKET;
+    }
+    m_pImpl->m_bConnecting = false;
+    m_pImpl->m_nConnectError = 0;
+}
+
+int CAsyncSocket::GetLastError()
+{
+    return g_nLastError;
+}

@@ -1,0 +1,76 @@
+// Windows parts of the kit's names and consoles: the executable's path, where the profile
+// lives, whether output goes to a console.
+#include <windows.h>
+#include <shlobj.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "kit/AppNames.h"
+#include "kit/Console.h"
+
+std::string GetModulePath()
+{
+    char szPath[MAX_PATH + 1];
+    const DWORD nLength = GetModuleFileNameA(nullptr, szPath, MAX_PATH);
+    if (nLength == 0 || nLength >= MAX_PATH)
+        return {}; // a cut path would give wrong names
+    return std::string(szPath, nLength);
+}
+
+std::string GetProfileDirectory()
+{
+    // The user's application-data folder: every user can write it, unlike the Windows
+    // directory where a bare profile name would go. %APPDATA% first, as users and tests
+    // may point it elsewhere; the shell's answer when it is not set.
+    const char* pszAppData = std::getenv("APPDATA");
+    if (pszAppData != nullptr && pszAppData[0] != '\0')
+        return pszAppData;
+    char szPath[MAX_PATH];
+    if (SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, szPath) == S_OK &&
+        szPath[0] != '\0')
+        return szPath;
+    return {}; // the bare name: the platform looks in the Windows directory
+}
+
+std::string GetProfilePath(const std::string& strExeName)
+{
+    const std::string strDir = GetProfileDirectory();
+    const std::string strFile = ProfileFileName(strExeName);
+    if (strDir.empty())
+        return strFile;
+    return strDir.back() == '\\' ? strDir + strFile : strDir + "\\" + strFile;
+}
+
+std::string GetOldProfilePath(const std::string& strExeName)
+{
+    char szWindows[MAX_PATH];
+    const UINT nLength = GetWindowsDirectoryA(szWindows, MAX_PATH);
+    if (nLength == 0 || nLength >= MAX_PATH)
+        return {};
+    std::string strDir(szWindows, nLength);
+    if (strDir.back() != '\\')
+        strDir += '\\';
+    return strDir + ProfileFileName(strExeName);
+}
+
+bool IsStdoutTerminal()
+{
+    return _isatty(_fileno(stdout)) != 0;
+}
+
+bool IsStderrTerminal()
+{
+    return _isatty(_fileno(stderr)) != 0;
+}
+
+void SetStdoutBinary()
+{
+    // Text mode would turn every LF into CR LF, and a CR LF written on purpose (csv) into
+    // CR CR LF.
+    std::fflush(stdout);
+    _setmode(_fileno(stdout), _O_BINARY);
+}

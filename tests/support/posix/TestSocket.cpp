@@ -1,0 +1,92 @@
+#include "TestSocket.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+TestSocket ListenOnLoopback(int& nPort)
+{
+    const int nListen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (nListen < 0)
+        return NO_SOCKET;
+    const int nOne = 1;
+    setsockopt(nListen, SOL_SOCKET, SO_REUSEADDR, &nOne, sizeof nOne);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t nLength = sizeof address;
+    if (bind(nListen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(nListen, 8) != 0 ||
+        getsockname(nListen, reinterpret_cast<sockaddr*>(&address), &nLength) != 0) {
+        close(nListen);
+        return NO_SOCKET;
+    }
+    nPort = ntohs(address.sin_port);
+    return nListen;
+}
+
+TestSocket ConnectToLoopback(int nPort, int nTimeoutSeconds)
+{
+    const int nSocket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (nSocket < 0)
+        return NO_SOCKET;
+    timeval tv{nTimeoutSeconds, 0};
+    setsockopt(nSocket, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(nPort));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(nSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        const int nError = errno;
+        close(nSocket);
+        errno = nError;
+        return NO_SOCKET;
+    }
+    return nSocket;
+}
+
+bool WaitReadable(TestSocket s, int nMilliseconds)
+{
+    pollfd entry{static_cast<int>(s), POLLIN, 0};
+    return poll(&entry, 1, nMilliseconds) > 0;
+}
+
+TestSocket AcceptConnection(TestSocket listening)
+{
+    const int nClient = accept4(static_cast<int>(listening), nullptr, nullptr, SOCK_CLOEXEC);
+    return nClient < 0 ? NO_SOCKET : nClient;
+}
+
+int ReceiveSome(TestSocket s, char* pBuffer, int nLength)
+{
+    return static_cast<int>(recv(static_cast<int>(s), pBuffer, static_cast<std::size_t>(nLength), 0));
+}
+
+bool SendAll(TestSocket s, const std::string& strBytes)
+{
+    std::size_t nDone = 0;
+    while (nDone < strBytes.size()) {
+        const ssize_t n = send(static_cast<int>(s), strBytes.data() + nDone, strBytes.size() - nDone,
+                               MSG_NOSIGNAL);
+        if (n <= 0)
+            return false;
+        nDone += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+void CloseSocket(TestSocket s)
+{
+    if (s != NO_SOCKET)
+        close(static_cast<int>(s));
+}
+
+std::string LastSocketError()
+{
+    return std::strerror(errno);
+}

@@ -1,0 +1,601 @@
+#include <windows.h>
+#include <commctrl.h>
+
+#include "Win32User.h"
+
+#include "kit/win32/Win32Dialog.h"
+#include "kit/win32/Text.h"
+
+namespace {
+
+// Only a program that hangs ever meets this; no test waits for it on purpose.
+constexpr DWORD HANG_GUARD_MS = 120000;
+
+constexpr UINT WM_HARNESS_RUN = WM_APP + 1;    // lParam: std::function<void()>*, run at once
+constexpr UINT WM_HARNESS_MARKER = WM_APP + 2; // every posted input before it has been handled
+constexpr UINT WM_HARNESS_KEYS = WM_APP + 3;   // wParam: the modifier keys held from now on
+
+constexpr WPARAM SHIFT = 1, CONTROL = 2, ALT = 4;
+
+CWin32User* s_pHookUser = nullptr; // the user whose program runs (one at a time)
+
+HWND Hwnd(void* pHandle)
+{
+    return static_cast<HWND>(pHandle);
+}
+
+// The thread's key state as a real keyboard would leave it: the dialog manager reads Shift
+// (Shift+Tab) and the others through GetKeyState.
+void HoldModifiers(WPARAM nKeys)
+{
+    BYTE state[256];
+    GetKeyboardState(state);
+    const auto set = [&state](int nKey, bool bDown) { state[nKey] = bDown ? 0x80 : 0; };
+    set(VK_SHIFT, nKeys & SHIFT);
+    set(VK_LSHIFT, nKeys & SHIFT);
+    set(VK_CONTROL, nKeys & CONTROL);
+    set(VK_LCONTROL, nKeys & CONTROL);
+    set(VK_MENU, nKeys & ALT);
+    set(VK_LMENU, nKeys & ALT);
+    SetKeyboardState(state);
+}
+
+bool IsDialogOf(CWin32Backend& backend, HWND hWnd)
+{
+    for (CWin32Dialog* pDialog : backend.Dialogs())
+        if (pDialog->Handle() == hWnd)
+            return true;
+    return false;
+}
+
+// A message box of the program's thread: a visible dialog window that is none of the kit's.
+HWND FindMessageBox(CWin32Backend& backend)
+{
+    struct CSearch {
+        CWin32Backend* m_pBackend;
+        HWND m_hFound;
+    } search{&backend, nullptr};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND hWnd, LPARAM lParam) -> BOOL {
+            auto* pSearch = reinterpret_cast<CSearch*>(lParam);
+            char szClass[16] = {};
+            GetClassNameA(hWnd, szClass, sizeof szClass);
+            if (IsWindowVisible(hWnd) && lstrcmpA(szClass, "#32770") == 0 &&
+                !IsDialogOf(*pSearch->m_pBackend, hWnd)) {
+                pSearch->m_hFound = hWnd;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.m_hFound;
+}
+
+CWin32Dialog* Front(CWin32Backend& backend)
+{
+    auto& dialogs = backend.Dialogs();
+    for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it)
+        if (IsWindowVisible(Hwnd((*it)->Handle())))
+            return *it;
+    return nullptr;
+}
+
+CWin32Dialog* Shown(CWin32Backend& backend, int nTemplate)
+{
+    if (nTemplate == 0)
+        return Front(backend);
+    for (CWin32Dialog* pDialog : backend.Dialogs())
+        if (pDialog->GetTemplateID() == nTemplate && IsWindowVisible(Hwnd(pDialog->Handle())))
+            return pDialog;
+    return nullptr;
+}
+
+// The front dialog when it takes input: enabled, no message box in the way.
+HWND InputDialog(CWin32Backend& backend)
+{
+    CWin32Dialog* pFront = Front(backend);
+    if (pFront == nullptr || !IsWindowEnabled(Hwnd(pFront->Handle())) || FindMessageBox(backend) != nullptr)
+        return nullptr;
+    return Hwnd(pFront->Handle());
+}
+
+// Control nID of the front dialog, when a user can reach it.
+HWND UsableControl(CWin32Backend& backend, int nID)
+{
+    HWND hDialog = InputDialog(backend);
+    HWND hControl = hDialog != nullptr ? GetDlgItem(hDialog, nID) : nullptr;
+    if (hControl == nullptr || !IsWindowVisible(hControl) || !IsWindowEnabled(hControl))
+        return nullptr;
+    return hControl;
+}
+
+void PostClick(HWND hWnd, int x, int y)
+{
+    PostMessageW(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    PostMessageW(hWnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
+HWND ListOf(CWin32Backend& backend, int nID)
+{
+    CWin32Dialog* pFront = Front(backend);
+    HWND hList = pFront != nullptr ? GetDlgItem(Hwnd(pFront->Handle()), nID) : nullptr;
+    char szClass[32] = {};
+    if (hList != nullptr)
+        GetClassNameA(hList, szClass, sizeof szClass);
+    return lstrcmpA(szClass, WC_LISTVIEWA) == 0 ? hList : nullptr;
+}
+
+} // namespace
+
+CWin32User::CWin32User(CTestWin32Backend& backend) : m_backend(backend)
+{
+    m_hMarker = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+}
+
+CWin32User::~CWin32User()
+{
+    if (m_hThread != nullptr) {
+        if (WaitForSingleObject(m_hThread, 0) == WAIT_TIMEOUT) {
+            PostThreadMessageW(m_nThreadId, WM_QUIT, 0, 0);
+            WaitForSingleObject(m_hThread, HANG_GUARD_MS);
+        }
+        CloseHandle(m_hThread);
+    }
+    CloseHandle(m_hMarker);
+    s_pHookUser = nullptr;
+}
+
+bool CWin32User::Start(std::function<int()> fnProgram)
+{
+    if (m_hThread != nullptr)
+        return false;
+    m_fnProgram = std::move(fnProgram);
+    s_pHookUser = this;
+    m_hThread = CreateThread(nullptr, 0, reinterpret_cast<LPTHREAD_START_ROUTINE>(&ThreadMain), this, 0,
+                             &m_nThreadId);
+    return m_hThread != nullptr && WaitForMarker();
+}
+
+unsigned long __stdcall CWin32User::ThreadMain(void* pUser)
+{
+    auto* pThis = static_cast<CWin32User*>(pUser);
+    WNDCLASSW harnessClass{};
+    harnessClass.lpfnWndProc = reinterpret_cast<WNDPROC>(&HarnessProc);
+    harnessClass.hInstance = GetModuleHandleW(nullptr);
+    harnessClass.lpszClassName = L"KestrumTestHarness";
+    RegisterClassW(&harnessClass); // fails harmlessly once registered
+    HWND hHarness = CreateWindowExW(0, L"KestrumTestHarness", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                    GetModuleHandleW(nullptr), nullptr);
+    SetWindowLongPtrW(hHarness, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(pThis));
+    pThis->m_hHarness = hHarness;
+    pThis->m_hHook = SetWindowsHookExW(WH_CALLWNDPROC, reinterpret_cast<HOOKPROC>(&ShowHook), nullptr,
+                                       GetCurrentThreadId());
+    // Comes through when the program first waits for input.
+    PostMessageW(hHarness, WM_HARNESS_MARKER, 0, 0);
+
+    pThis->m_nExitCode = pThis->m_fnProgram();
+
+    UnhookWindowsHookEx(static_cast<HHOOK>(pThis->m_hHook));
+    DestroyWindow(hHarness);
+    return 0;
+}
+
+std::intptr_t __stdcall CWin32User::HarnessProc(void* hWnd, unsigned nMessage, std::uintptr_t wParam,
+                                                 std::intptr_t lParam)
+{
+    auto* pThis = reinterpret_cast<CWin32User*>(GetWindowLongPtrW(Hwnd(hWnd), GWLP_USERDATA));
+    switch (nMessage) {
+    case WM_HARNESS_RUN:
+        (*reinterpret_cast<std::function<void()>*>(lParam))();
+        return 1;
+    case WM_HARNESS_MARKER:
+        if (pThis != nullptr)
+            SetEvent(pThis->m_hMarker);
+        return 0;
+    case WM_HARNESS_KEYS:
+        HoldModifiers(wParam);
+        return 0;
+    default:
+        return DefWindowProcW(Hwnd(hWnd), nMessage, wParam, lParam);
+    }
+}
+
+std::intptr_t __stdcall CWin32User::ShowHook(int nCode, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    const auto* pMessage = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    CWin32User* pThis = s_pHookUser;
+    if (nCode == HC_ACTION && pThis != nullptr && pMessage->message == WM_SHOWWINDOW &&
+        pMessage->wParam != FALSE && IsDialogOf(pThis->m_backend, pMessage->hwnd) &&
+        !pThis->m_textsWhenShown.count(pMessage->hwnd)) {
+        auto& texts = pThis->m_textsWhenShown[pMessage->hwnd];
+        for (HWND hChild = GetWindow(pMessage->hwnd, GW_CHILD); hChild != nullptr;
+             hChild = GetWindow(hChild, GW_HWNDNEXT)) {
+            char szText[1024] = {};
+            GetWindowTextA(hChild, szText, sizeof szText);
+            texts[GetDlgCtrlID(hChild)] = szText;
+        }
+    }
+    return CallNextHookEx(nullptr, nCode, wParam, lParam);
+}
+
+bool CWin32User::WaitForMarker()
+{
+    HANDLE handles[] = {m_hMarker, m_hThread};
+    const DWORD nWait = WaitForMultipleObjects(2, handles, FALSE, HANG_GUARD_MS);
+    return nWait == WAIT_OBJECT_0 || nWait == WAIT_OBJECT_0 + 1;
+}
+
+bool CWin32User::OnProgramThread(const std::function<void()>& fn)
+{
+    if (m_hThread == nullptr || WaitForSingleObject(m_hThread, 0) != WAIT_TIMEOUT)
+        return false;
+    bool bRan = false;
+    std::function<void()> fnRun = [&] {
+        fn();
+        bRan = true;
+    };
+    // Sent, not posted: it runs as soon as the program's thread waits for messages.
+    SendMessageW(Hwnd(m_hHarness), WM_HARNESS_RUN, 0, reinterpret_cast<LPARAM>(&fnRun));
+    return bRan;
+}
+
+bool CWin32User::Act(std::function<bool()> fnInput)
+{
+    bool bPosted = false;
+    if (!OnProgramThread([&] {
+            bPosted = fnInput();
+            if (bPosted)
+                PostMessageW(Hwnd(m_hHarness), WM_HARNESS_MARKER, 0, 0);
+        }))
+        return false;
+    return bPosted && WaitForMarker();
+}
+
+// ---- Actions.
+
+bool CWin32User::Click(int nID)
+{
+    return Act([&] {
+        HWND hControl = UsableControl(m_backend, nID);
+        if (hControl == nullptr)
+            return false;
+        char szClass[16] = {};
+        GetClassNameA(hControl, szClass, sizeof szClass);
+        RECT client{};
+        GetClientRect(hControl, &client);
+        if (lstrcmpiA(szClass, "Edit") == 0) { // into the box, past the end of its text
+            PostClick(hControl, client.right - 2, client.bottom / 2);
+            return true;
+        }
+        if (lstrcmpiA(szClass, "Button") != 0 ||
+            (GetWindowLongW(hControl, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX)
+            return false;
+        PostClick(hControl, client.right / 2, client.bottom / 2);
+        return true;
+    });
+}
+
+bool CWin32User::Type(int nID, std::string_view strText)
+{
+    return Act([&] {
+        HWND hControl = UsableControl(m_backend, nID);
+        char szClass[16] = {};
+        if (hControl != nullptr)
+            GetClassNameA(hControl, szClass, sizeof szClass);
+        if (lstrcmpiA(szClass, "Edit") != 0)
+            return false;
+        RECT client{};
+        GetClientRect(hControl, &client);
+        PostClick(hControl, client.right - 2, client.bottom / 2);
+        for (wchar_t ch : WideFromCp1252(strText))
+            PostMessageW(hControl, WM_CHAR, ch, 1);
+        return true;
+    });
+}
+
+bool CWin32User::Clear(int nID)
+{
+    return Act([&] {
+        HWND hControl = UsableControl(m_backend, nID);
+        char szClass[16] = {};
+        if (hControl != nullptr)
+            GetClassNameA(hControl, szClass, sizeof szClass);
+        if (lstrcmpiA(szClass, "Edit") != 0 || (GetWindowLongW(hControl, GWL_STYLE) & ES_READONLY))
+            return false;
+        RECT client{};
+        GetClientRect(hControl, &client);
+        PostClick(hControl, client.right - 2, client.bottom / 2);
+        PostMessageW(hControl, EM_SETSEL, 0, -1); // as a drag across the whole text
+        PostMessageW(hControl, WM_KEYDOWN, VK_DELETE, 1);
+        PostMessageW(hControl, WM_KEYUP, VK_DELETE, 1 | (3u << 30));
+        return true;
+    });
+}
+
+bool CWin32User::Press(EKey eKey, bool bShift, bool bCtrl, bool bAlt)
+{
+    return Act([&] {
+        HWND hDialog = InputDialog(m_backend);
+        if (hDialog == nullptr)
+            return false;
+        HWND hFocus = GetFocus();
+        if (hFocus == nullptr || (hFocus != hDialog && !IsChild(hDialog, hFocus)))
+            hFocus = hDialog;
+        const UINT nKey = static_cast<UINT>(eKey);
+        const WPARAM nKeys = (bShift ? SHIFT : 0) | (bCtrl ? CONTROL : 0) | (bAlt ? ALT : 0);
+        HWND hHarness = Hwnd(m_hHarness);
+        PostMessageW(hHarness, WM_HARNESS_KEYS, nKeys, 0);
+        const LPARAM lAltBit = bAlt ? (1 << 29) : 0;
+        const bool bLetter = (nKey >= 'A' && nKey <= 'Z') || (nKey >= '0' && nKey <= '9');
+        if (bAlt && bLetter) {
+            // What the keyboard's Alt+letter becomes: the dialog manager's mnemonic message.
+            PostMessageW(hFocus, WM_SYSCHAR, nKey >= 'A' && nKey <= 'Z' ? nKey + ('a' - 'A') : nKey,
+                         1 | lAltBit);
+        } else {
+            PostMessageW(hFocus, bAlt ? WM_SYSKEYDOWN : WM_KEYDOWN, nKey, 1 | lAltBit);
+            PostMessageW(hFocus, bAlt ? WM_SYSKEYUP : WM_KEYUP, nKey, 1 | lAltBit | (3u << 30));
+        }
+        PostMessageW(hHarness, WM_HARNESS_KEYS, 0, 0);
+        return true;
+    });
+}
+
+bool CWin32User::ClickColumn(int nID, int nColumn)
+{
+    return Act([&] {
+        if (InputDialog(m_backend) == nullptr)
+            return false;
+        HWND hList = ListOf(m_backend, nID);
+        HWND hHeader = hList != nullptr ? reinterpret_cast<HWND>(SendMessageW(hList, LVM_GETHEADER, 0, 0)) : nullptr;
+        RECT item{};
+        if (hHeader == nullptr || !SendMessageW(hHeader, HDM_GETITEMRECT, nColumn, reinterpret_cast<LPARAM>(&item)))
+            return false;
+        PostClick(hHeader, (item.left + item.right) / 2, (item.top + item.bottom) / 2);
+        return true;
+    });
+}
+
+bool CWin32User::ChooseMenuEntry(unsigned nCommand)
+{
+    bool bFound = false;
+    for (const CWin32MenuEntry& entry : SystemMenu())
+        bFound = bFound || (!entry.m_bSeparator && entry.m_nCommand == nCommand);
+    return bFound && SendSysCommand(nCommand);
+}
+
+bool CWin32User::SendSysCommand(unsigned nCommand)
+{
+    return Act([&] {
+        HWND hDialog = InputDialog(m_backend);
+        if (hDialog == nullptr)
+            return false;
+        PostMessageW(hDialog, WM_SYSCOMMAND, nCommand, 0);
+        return true;
+    });
+}
+
+bool CWin32User::AnswerMessageBox(int nButton)
+{
+    return Act([&] {
+        HWND hBox = FindMessageBox(m_backend);
+        if (hBox == nullptr || GetDlgItem(hBox, nButton) == nullptr)
+            return false;
+        PostClick(GetDlgItem(hBox, nButton), 4, 4);
+        return true;
+    });
+}
+
+// ---- What the user sees.
+
+bool CWin32User::IsFinished()
+{
+    return m_hThread != nullptr && WaitForSingleObject(m_hThread, 0) == WAIT_OBJECT_0;
+}
+
+int CWin32User::ExitCode()
+{
+    return m_nExitCode;
+}
+
+std::vector<int> CWin32User::OpenDialogs()
+{
+    std::vector<int> dialogs;
+    OnProgramThread([&] {
+        for (CWin32Dialog* pDialog : m_backend.Dialogs())
+            if (IsWindowVisible(Hwnd(pDialog->Handle())))
+                dialogs.push_back(pDialog->GetTemplateID());
+    });
+    return dialogs;
+}
+
+int CWin32User::ActiveDialog()
+{
+    int nTemplate = 0;
+    OnProgramThread([&] {
+        if (CWin32Dialog* pFront = Front(m_backend))
+            nTemplate = pFront->GetTemplateID();
+    });
+    return nTemplate;
+}
+
+bool CWin32User::IsDialogEnabled(int nTemplate)
+{
+    bool bEnabled = false;
+    OnProgramThread([&] {
+        CWin32Dialog* pDialog = Shown(m_backend, nTemplate);
+        bEnabled = pDialog != nullptr && IsWindowEnabled(Hwnd(pDialog->Handle()));
+    });
+    return bEnabled;
+}
+
+std::string CWin32User::Text(int nID, int nTemplate)
+{
+    std::string strText;
+    OnProgramThread([&] {
+        if (CWin32Dialog* pDialog = Shown(m_backend, nTemplate)) {
+            char szText[4096] = {};
+            GetDlgItemTextA(Hwnd(pDialog->Handle()), nID, szText, sizeof szText);
+            strText = szText;
+        }
+    });
+    return strText;
+}
+
+std::string CWin32User::TextWhenShown(int nID)
+{
+    std::string strText;
+    OnProgramThread([&] {
+        if (CWin32Dialog* pFront = Front(m_backend)) {
+            const auto it = m_textsWhenShown.find(pFront->Handle());
+            if (it != m_textsWhenShown.end() && it->second.count(nID))
+                strText = it->second.at(nID);
+        }
+    });
+    return strText;
+}
+
+int CWin32User::Check(int nID)
+{
+    int nCheck = 0;
+    OnProgramThread([&] {
+        if (CWin32Dialog* pFront = Front(m_backend))
+            nCheck = IsDlgButtonChecked(Hwnd(pFront->Handle()), nID) == BST_CHECKED ? 1 : 0;
+    });
+    return nCheck;
+}
+
+int CWin32User::Focus()
+{
+    int nFocus = 0;
+    OnProgramThread([&] {
+        CWin32Dialog* pFront = Front(m_backend);
+        HWND hFocus = GetFocus();
+        if (pFront == nullptr || hFocus == nullptr || !IsChild(Hwnd(pFront->Handle()), hFocus))
+            return;
+        while (GetParent(hFocus) != Hwnd(pFront->Handle()))
+            hFocus = GetParent(hFocus);
+        nFocus = GetDlgCtrlID(hFocus);
+    });
+    return nFocus;
+}
+
+std::vector<std::vector<std::string>> CWin32User::Rows(int nID)
+{
+    std::vector<std::vector<std::string>> rows;
+    OnProgramThread([&] {
+        HWND hList = ListOf(m_backend, nID);
+        if (hList == nullptr)
+            return;
+        HWND hHeader = reinterpret_cast<HWND>(SendMessageW(hList, LVM_GETHEADER, 0, 0));
+        const int nColumns = static_cast<int>(SendMessageW(hHeader, HDM_GETITEMCOUNT, 0, 0));
+        const int nRows = static_cast<int>(SendMessageW(hList, LVM_GETITEMCOUNT, 0, 0));
+        for (int nRow = 0; nRow < nRows; ++nRow) {
+            std::vector<std::string>& row = rows.emplace_back();
+            for (int nColumn = 0; nColumn < nColumns; ++nColumn) {
+                wchar_t szText[1024] = {};
+                LVITEMW item{};
+                item.iSubItem = nColumn;
+                item.pszText = szText;
+                item.cchTextMax = 1024;
+                SendMessageW(hList, LVM_GETITEMTEXTW, nRow, reinterpret_cast<LPARAM>(&item));
+                row.push_back(Cp1252FromWide(szText));
+            }
+        }
+    });
+    return rows;
+}
+
+std::vector<unsigned> CWin32User::RowStates(int nID)
+{
+    std::vector<unsigned> states;
+    OnProgramThread([&] {
+        HWND hList = ListOf(m_backend, nID);
+        const int nRows = hList != nullptr ? static_cast<int>(SendMessageW(hList, LVM_GETITEMCOUNT, 0, 0)) : 0;
+        for (int nRow = 0; nRow < nRows; ++nRow)
+            states.push_back(static_cast<unsigned>(
+                SendMessageW(hList, LVM_GETITEMSTATE, nRow, LVIS_SELECTED | LVIS_FOCUSED)));
+    });
+    return states;
+}
+
+std::vector<CWin32Column> CWin32User::Columns(int nID)
+{
+    std::vector<CWin32Column> columns;
+    OnProgramThread([&] {
+        HWND hList = ListOf(m_backend, nID);
+        for (int nColumn = 0; hList != nullptr; ++nColumn) {
+            char szHeading[256] = {};
+            LVCOLUMNA column{};
+            column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT;
+            column.pszText = szHeading;
+            column.cchTextMax = sizeof szHeading;
+            if (!SendMessageA(hList, LVM_GETCOLUMNA, nColumn, reinterpret_cast<LPARAM>(&column)))
+                break;
+            columns.push_back({szHeading, column.fmt & LVCFMT_JUSTIFYMASK, column.cx});
+        }
+    });
+    return columns;
+}
+
+std::vector<CWin32MenuEntry> CWin32User::SystemMenu()
+{
+    std::vector<CWin32MenuEntry> entries;
+    OnProgramThread([&] {
+        CWin32Dialog* pFront = Front(m_backend);
+        HMENU hMenu = pFront != nullptr ? GetSystemMenu(Hwnd(pFront->Handle()), FALSE) : nullptr;
+        const int nCount = hMenu != nullptr ? GetMenuItemCount(hMenu) : 0;
+        for (int i = 0; i < nCount; ++i) {
+            MENUITEMINFOA info{};
+            info.cbSize = sizeof info;
+            info.fMask = MIIM_FTYPE | MIIM_ID;
+            GetMenuItemInfoA(hMenu, static_cast<UINT>(i), TRUE, &info);
+            CWin32MenuEntry& entry = entries.emplace_back();
+            entry.m_bSeparator = (info.fType & MFT_SEPARATOR) != 0;
+            if (entry.m_bSeparator)
+                continue;
+            entry.m_nCommand = info.wID;
+            char szText[256] = {};
+            GetMenuStringA(hMenu, static_cast<UINT>(i), szText, sizeof szText, MF_BYPOSITION);
+            entry.m_strText = szText;
+        }
+    });
+    return entries;
+}
+
+bool CWin32User::IsMessageBoxOpen()
+{
+    bool bOpen = false;
+    OnProgramThread([&] { bOpen = FindMessageBox(m_backend) != nullptr; });
+    return bOpen;
+}
+
+std::string CWin32User::MessageBoxText()
+{
+    std::string strText;
+    OnProgramThread([&] {
+        if (HWND hBox = FindMessageBox(m_backend)) {
+            char szText[1024] = {};
+            GetDlgItemTextA(hBox, 0xFFFF, szText, sizeof szText); // the box's text
+            strText = szText;
+        }
+    });
+    return strText;
+}
+
+std::vector<CTestWin32Backend::CHelpRequest> CWin32User::HelpRequests()
+{
+    std::vector<CTestWin32Backend::CHelpRequest> requests;
+    OnProgramThread([&] { requests = m_backend.m_helpRequests; });
+    return requests;
+}
+
+void* CWin32User::FrontWindow()
+{
+    void* hWnd = nullptr;
+    OnProgramThread([&] {
+        if (CWin32Dialog* pFront = Front(m_backend))
+            hWnd = pFront->Handle();
+    });
+    return hWnd;
+}

@@ -1,0 +1,125 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kit/win32/Win32Backend.h"
+
+// The win32 back end as the window tests run it: help requests are recorded instead of
+// starting the platform's help viewer, and the executable's path is the test's own, so each
+// test has a profile of its own.
+class CTestWin32Backend final : public CWin32Backend {
+public:
+    explicit CTestWin32Backend(std::string strModulePath) : m_strModulePath(std::move(strModulePath)) {}
+
+    struct CHelpRequest {
+        std::string m_strHelpPath;
+        unsigned m_nContext = 0;
+    };
+
+    bool ShowHelp(const std::string& strHelpPath, unsigned nContext) override
+    {
+        m_helpRequests.push_back({strHelpPath, nContext}); // read only while the program waits
+        return m_bHelpAvailable;
+    }
+    std::string GetModulePath() const override { return m_strModulePath; }
+    void SetHelpAvailable(bool bAvailable) { m_bHelpAvailable = bAvailable; } // before the start
+
+    std::vector<CHelpRequest> m_helpRequests;
+    bool m_bHelpAvailable = true;
+
+private:
+    std::string m_strModulePath;
+};
+
+struct CWin32MenuEntry {
+    unsigned m_nCommand = 0; // 0 for a separator
+    std::string m_strText;
+    bool m_bSeparator = false;
+};
+
+struct CWin32Column {
+    std::string m_strHeading;
+    int m_nFormat = 0;
+    int m_nWidth = 0;
+};
+
+// A test's user at the real Win32 windows of the program, with the same actions and readings
+// as the memory back end's user (CMemoryUser), so one behaviour script runs on both.
+//
+// Start runs the program on a thread of its own, which makes its windows and runs their
+// message loops. Each action is real input posted to the real windows from that thread (keys
+// to the control with the focus, mouse clicks to a button or a column header, window
+// commands to the dialog), so the platform's dialog manager and list view handle it; then a
+// marker message is posted behind it. The action returns once the marker has come through
+// the program's message loop, that is once the program waits for input again (or has ended).
+// Readings run on the program's thread while it waits.
+class CWin32User {
+public:
+    explicit CWin32User(CTestWin32Backend& backend);
+    // Gives up on a program still running: WM_QUIT ends every loop, so it runs out.
+    ~CWin32User();
+    CWin32User(const CWin32User&) = delete;
+    CWin32User& operator=(const CWin32User&) = delete;
+
+    bool Start(std::function<int()> fnProgram);
+
+    // ---- Actions, to the dialog in front; false when a user could not do them.
+    bool Click(int nID);
+    bool Type(int nID, std::string_view strText); // click into an edit box at its end, type
+    bool Clear(int nID);                         // click into an edit box, select all, Delete
+    bool Press(EKey eKey, bool bShift = false, bool bCtrl = false, bool bAlt = false);
+    bool PressAlt(char chLetter) { return Press(static_cast<EKey>(chLetter), false, false, true); }
+    bool ClickColumn(int nID, int nColumn);
+    bool ChooseMenuEntry(unsigned nCommand); // only an entry the window menu holds
+    bool SendSysCommand(unsigned nCommand);
+    bool CloseBox() { return SendSysCommand(SC_CLOSE); }
+    bool AnswerMessageBox(int nButton);      // the message box in front
+
+    // ---- What the user sees.
+    bool IsFinished();
+    int ExitCode();
+    std::vector<int> OpenDialogs();  // template numbers of visible dialogs, oldest first
+    int ActiveDialog();
+    bool IsDialogEnabled(int nTemplate);
+    std::string Text(int nID, int nTemplate = 0);
+    std::string TextWhenShown(int nID); // of the dialog in front, when it was first shown
+    int Check(int nID);
+    int Focus();
+    std::vector<std::vector<std::string>> Rows(int nID);
+    std::vector<unsigned> RowStates(int nID);
+    std::vector<CWin32Column> Columns(int nID);
+    std::vector<CWin32MenuEntry> SystemMenu();
+    bool IsMessageBoxOpen();
+    std::string MessageBoxText();
+    std::vector<CTestWin32Backend::CHelpRequest> HelpRequests();
+    // The dialog in front's window (HWND), for screenshots; null when none.
+    void* FrontWindow();
+
+    // Runs fn on the program's thread while it waits for input; false when it has ended.
+    bool OnProgramThread(const std::function<void()>& fn);
+
+private:
+    static unsigned long __stdcall ThreadMain(void* pUser);
+    static std::intptr_t __stdcall HarnessProc(void* hWnd, unsigned nMessage, std::uintptr_t wParam,
+                                                std::intptr_t lParam);
+    static std::intptr_t __stdcall ShowHook(int nCode, std::uintptr_t wParam, std::intptr_t lParam);
+
+    // Runs fnInput on the program's thread (it posts input), then waits for the marker.
+    bool Act(std::function<bool()> fnInput);
+    bool WaitForMarker();
+
+    CTestWin32Backend& m_backend;
+    std::function<int()> m_fnProgram;
+    void* m_hThread = nullptr;        // HANDLE
+    unsigned long m_nThreadId = 0;
+    void* m_hHarness = nullptr;       // HWND, a message-only window on the program's thread
+    void* m_hMarker = nullptr;        // HANDLE, an auto-reset event
+    void* m_hHook = nullptr;          // HHOOK
+    void* m_hReady = nullptr;         // HANDLE, set once the harness window exists
+    int m_nExitCode = 0;
+    std::map<void*, std::map<int, std::string>> m_textsWhenShown; // by dialog window
+};
