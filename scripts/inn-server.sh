@@ -2,7 +2,10 @@
 # Runs a private INN news server in a directory of its own, for the end-to-end tests and the
 # benchmarks. It never touches the system's own server (/etc/news, /var/lib/news).
 #
-#   inn-server.sh start DIR PORT GROUPSFILE   build DIR, start innd on 127.0.0.1:PORT, post
+#   inn-server.sh start DIR PORT GROUPSFILE [TLSPORT STARTTLSPORT]
+#                                             build DIR, start innd on 127.0.0.1:PORT, post;
+#                                             with the two ports also readers with TLS and
+#                                             logins (see start_tls_readers)
 #   inn-server.sh stop DIR                    shut the instance in DIR down
 #   inn-server.sh gen N                       print a GROUPSFILE: INN's three required
 #                                             groups and N synthetic ones
@@ -28,7 +31,7 @@ now_ms() { date +%s%3N; }
 
 usage() {
     cat >&2 <<EOF
-usage: $0 start DIR PORT GROUPSFILE
+usage: $0 start DIR PORT GROUPSFILE [TLSPORT STARTTLSPORT]
        $0 stop DIR
        $0 gen N
 EOF
@@ -338,7 +341,65 @@ EOF
         t1=$(now_ms)
         note "posted $narticles articles in $((t1 - t2)) ms"
     fi
+    if [ -n "${4:-}" ]; then
+        start_tls_readers "$dir" "$4" "$5"
+    fi
     trap - EXIT
+}
+
+# --- readers with TLS and logins -----------------------------------------------------------
+
+# Beside innd, two standalone readers of the same instance: implicit TLS (nnrpd -S) on
+# TLSPORT and plain text offering STARTTLS on STARTTLSPORT. Both take their readers from
+# DIR/etc/readers-tls.conf: without a login only alt.* can be read; user alice (password in
+# DIR/tls/alice.password) reads everything. The test CA (DIR/tls/ca.pem) is made here and
+# trusted by nothing on the system; the server's certificate names only DNS:localhost, so a
+# client that asks for 127.0.0.1 meets the wrong host.
+start_tls_readers() {
+    local dir=$1 tlsport=$2 starttlsport=$3 port password i
+    local tls=$dir/tls
+    [ -n "$dir" ] && [ -d "$dir/etc" ] || die "no instance in '$dir'"
+    for port in "$tlsport" "$starttlsport"; do
+        case "$port" in ''|*[!0-9]*) die "TLS ports must be numbers: $port" ;; esac
+        if port_open "$port"; then die "port $port is already in use"; fi
+    done
+    mkdir -p "$tls"
+    openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Kestrum Test CA" \
+        -keyout "$tls/ca.key" -out "$tls/ca.pem" 2>/dev/null || die "openssl: no test CA"
+    openssl req -newkey rsa:2048 -nodes -subj "/CN=localhost" \
+        -keyout "$tls/server.key" -out "$tls/server.csr" 2>/dev/null || die "openssl: no server key"
+    printf 'subjectAltName=DNS:localhost\n' >"$tls/ext"
+    openssl x509 -req -in "$tls/server.csr" -CA "$tls/ca.pem" -CAkey "$tls/ca.key" -CAcreateserial \
+        -days 2 -extfile "$tls/ext" -out "$tls/server.pem" 2>/dev/null || die "openssl: no server certificate"
+    password=$(openssl rand -hex 12)
+    (umask 077; printf '%s\n' "$password" >"$tls/alice.password")
+    printf 'alice:%s\n' "$(openssl passwd -1 "$password")" >"$tls/passwd"
+    printf 'tlscafile: %s\ntlscertfile: %s\ntlskeyfile: %s\n' \
+        "$tls/ca.pem" "$tls/server.pem" "$tls/server.key" >>"$dir/etc/inn.conf"
+    printf '%s\n' \
+        'auth "login" {' '    hosts: "127.0.0.1, ::1"' "    auth: \"ckpasswd -f $tls/passwd\"" \
+        '    default: "<anonymous>"' '}' \
+        'access "anonymous" {' '    users: "<anonymous>"' '    newsgroups: "alt.*"' '    access: R' '}' \
+        'access "alice" {' '    users: "alice"' '    newsgroups: "*"' '    access: RPA' '}' \
+        >"$dir/etc/readers-tls.conf"
+    chown -R news:news "$tls"
+    chown news:news "$dir/etc/readers-tls.conf"
+    chmod 600 "$tls/server.key" "$tls/ca.key"
+    chmod 644 "$tls/ca.pem"
+    runuser -u news -- env -i PATH=/usr/bin:/bin HOME="$dir" INNCONF="$dir/etc/inn.conf" \
+        "$NEWSBIN/nnrpd" -D -b 127.0.0.1 -p "$tlsport" -S -n -c readers-tls.conf \
+        </dev/null >>"$dir/log/nnrpd-tls.out" 2>&1 || die "nnrpd -S did not start"
+    runuser -u news -- env -i PATH=/usr/bin:/bin HOME="$dir" INNCONF="$dir/etc/inn.conf" \
+        "$NEWSBIN/nnrpd" -D -b 127.0.0.1 -p "$starttlsport" -n -c readers-tls.conf \
+        </dev/null >>"$dir/log/nnrpd-tls.out" 2>&1 || die "nnrpd (STARTTLS) did not start"
+    for port in "$tlsport" "$starttlsport"; do
+        for i in $(seq 50); do
+            port_open "$port" && break
+            sleep 0.1
+        done
+        port_open "$port" || die "no reader listening on port $port; logs in $dir/log"
+    done
+    note "readers with TLS on 127.0.0.1:$tlsport (implicit) and :$starttlsport (STARTTLS)"
 }
 
 # --- synthetic groups ----------------------------------------------------------------------
@@ -370,7 +431,7 @@ gen_groups() {
 [ $# -ge 1 ] || usage
 cmd=$1; shift
 case "$cmd" in
-    start) [ $# -eq 3 ] || usage; need_root start "$@"; start_instance "$@" ;;
+    start) [ $# -eq 3 ] || [ $# -eq 5 ] || usage; need_root start "$@"; start_instance "$@" ;;
     stop) [ $# -eq 1 ] || usage; need_root stop "$@"; stop_instance "$1" ;;
     gen) [ $# -eq 1 ] || usage; gen_groups "$1" ;;
     *) usage ;;

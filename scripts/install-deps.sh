@@ -29,9 +29,11 @@ APT="$SUDO env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600
 missing=""
 need() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed" || missing="$missing $1"; }
 
-[ $want_build = 1 ] && for p in g++ cmake make libgtest-dev; do need $p; done
+[ $want_build = 1 ] && for p in g++ cmake make libgtest-dev libssl-dev; do need $p; done
 [ $want_qt = 1 ] && for p in qt6-base-dev libgl-dev fonts-dejavu-core; do need $p; done
 [ $want_gui = 1 ] && for p in xvfb xauth xdotool imagemagick; do need $p; done
+# The INN tests make their own CA and certificates with openssl.
+[ $want_inn = 1 ] && need openssl
 [ $want_package = 1 ] && for p in dpkg-dev binutils desktop-file-utils appstream man-db groff-base \
     bash-completion; do need $p; done
 # The -posix compilers (std::mutex, std::thread); GoogleTest's sources are built for Windows.

@@ -44,7 +44,7 @@ CParseResult ParseFindOptions(const std::vector<std::string>& args)
         if (bOptionsEnded || strArg.size() < 2 || strArg[0] != '-') {
             if (bHaveText) {
                 result.m_strError = "more than one search text given ('" + options.m_strText +
-                                    "' and '" + strArg + "'); quote a text that holds spaces";
+                                    "' and '" + strArg + "'); a search text is one pattern and cannot hold a space";
                 return result;
             }
             options.m_strText = strArg;
@@ -110,6 +110,33 @@ CParseResult ParseFindOptions(const std::vector<std::string>& args)
             if (!noValue())
                 return result;
             options.m_bFast = strName == "--counts";
+        } else if (strName == "--tls" || strName == "--starttls") {
+            if (!noValue())
+                return result;
+            options.m_eSecurity = strName == "--tls" ? ESecurity::Tls : ESecurity::StartTls;
+        } else if (strName == "--user") {
+            const auto v = takeValue();
+            if (!v)
+                return result;
+            if (v->empty() || !IsSendableText(*v) || v->find_first_of(" \t") != std::string::npos) {
+                result.m_strError = "bad user name for --user: it must be one word";
+                return result;
+            }
+            options.m_strUser = *v;
+        } else if (strName == "--cafile") {
+            const auto v = takeValue();
+            if (!v)
+                return result;
+            options.m_strCaFile = *v;
+        } else if (strName == "--plain-login" || strName == "--verbose" || strName == "-v") {
+            if (!noValue())
+                return result;
+            (strName == "--plain-login" ? options.m_bAllowPlainLogin : options.m_bVerbose) = true;
+        } else if (strName == "--password" || strName == "--pass") {
+            // Other users can read a command line in the process list.
+            result.m_strError = "a password is never taken from the command line: put it in ~/.netrc "
+                                "(machine HOST login USER password PASS, mode 600) or type it when asked";
+            return result;
         } else if (strName == "--profile") {
             const auto v = takeValue();
             if (!v)
@@ -160,6 +187,8 @@ CParseResult ParseFindOptions(const std::vector<std::string>& args)
 
     if (!IsSendableText(options.m_strText))
         result.m_strError = BAD_TEXT_MESSAGE;
+    else if (options.m_strText.find_first_of(" \t") != std::string::npos)
+        result.m_strError = SPACE_TEXT_MESSAGE;
     return result;
 }
 
@@ -169,14 +198,29 @@ std::string FindUsage()
            "Lists the newsgroups of a news server whose names contain TEXT (default: every\n"
            "group), with the number of articles in each.\n"
            "\n"
-           "  --server HOST        news server (default: the desktop program's setting)\n"
-           "  --port N             TCP port (default: setting, else 119)\n"
+           "TEXT is a wildmat pattern, matched anywhere in a group's name: * matches any run\n"
+           "of characters, ? one character, [abc] one of a set ([!abc] none of it), \\\n"
+           "makes the next character plain; a comma separates patterns and a leading !\n"
+           "negates one. A pattern cannot hold a space.\n"
+           "\n"
+           "  --server HOST        news server (default: $NNTPSERVER, else the desktop\n"
+           "                       program's setting, else /etc/nntpserver)\n"
+           "  --port N             TCP port (default: setting, else 119; 563 with --tls)\n"
+           "  --tls                TLS from the start (NNTPS); the certificate is checked\n"
+           "  --starttls           plain connection switched to TLS with STARTTLS\n"
+           "  --cafile FILE        also trust the CA certificate in FILE (PEM)\n"
+           "  --user NAME          log in as NAME (AUTHINFO); the password comes from\n"
+           "                       ~/.netrc (machine HOST login NAME password ..., mode 600)\n"
+           "                       or is asked on the terminal; never from the command line\n"
+           "  --plain-login        allow a login over a connection without TLS\n"
+           "  --verbose, -v        say how the server was reached and which way was searched\n"
            "  --timeout MS         how long to wait for the server's greeting (default:\n"
            "                       setting, else 10000)\n"
            "  --max-time SECONDS   give up when the whole search, connecting included, takes\n"
            "                       longer (fractions allowed: 2.5)\n"
-           "  --counts             ask with LIST COUNTS: one command, exact counts (default\n"
-           "                       unless the setting says otherwise)\n"
+           "  --counts             ask with LIST COUNTS: one command, exact counts (default:\n"
+           "                       when the server lists COUNTS in its CAPABILITIES; for\n"
+           "                       servers without CAPABILITIES, the setting)\n"
            "  --estimated          ask with LIST NEWSGROUPS and one GROUP per group: for\n"
            "                       servers without LIST COUNTS; counts are the server's estimate\n"
            "  --profile FILE       read the settings from FILE (section [Setup])\n"
@@ -187,8 +231,9 @@ std::string FindUsage()
            "  --help, --version\n"
            "\n"
            "Exit status: 0 the search ran (even with no groups found); 1 the server could not\n"
-           "be reached, sent no greeting, broke off, sent more than can be held, or the\n"
-           "--max-time ran out; 2 bad command line; 3 the server refused the search command.\n"
+           "be reached, sent no greeting, failed the TLS check, broke off, sent more than\n"
+           "can be held, or the --max-time ran out; 2 bad command line; 3 the server\n"
+           "refused the search command; 4 the login failed.\n"
            "\n"
            "tsv, csv and json carry the names' bytes as the server sent them (json escapes\n"
            "what is no UTF-8); the table and the messages show control bytes escaped (\\x1b).\n";

@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include "nntp/Connection.h"
 #include <string>
 #include <vector>
 
@@ -14,6 +15,11 @@ struct CFindOptions {
     std::optional<bool> m_bFast;
     std::optional<long long> m_nMaxTime; // --max-time in milliseconds: the whole search
     std::optional<std::string> m_strProfile;
+    std::optional<ESecurity> m_eSecurity;  // --tls, --starttls
+    std::optional<std::string> m_strUser;  // --user
+    std::string m_strCaFile;               // --cafile
+    bool m_bAllowPlainLogin = false;       // --plain-login
+    bool m_bVerbose = false;
     bool m_bSortByName = false;
     bool m_bReverse = false;
     std::optional<EOutputFormat> m_eFormat; // unset: table on a terminal, else tsv
@@ -30,6 +36,11 @@ struct CParseResult {
 // Why a search text is refused.
 inline constexpr char BAD_TEXT_MESSAGE[] =
     "the search text must not hold a carriage return, line feed or zero byte";
+
+// Why a search text with a space is refused.
+inline constexpr char SPACE_TEXT_MESSAGE[] =
+    "the search text must not hold a space: it goes to the server as a wildmat pattern, and "
+    "wildmat arguments cannot hold one (use ? for a single character)";
 
 // Parses the arguments after the program name. "--name value" and "--name=value" both work;
 // "--" ends the options.

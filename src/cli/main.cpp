@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <vector>
 
 #include "cli/FindOptions.h"
+#include "cli/FindSetup.h"
 #include "cli/ResultWriter.h"
 #include "cli/TerminalText.h"
 #include "nntp/Connection.h"
@@ -21,7 +23,7 @@
 
 namespace {
 
-enum : int { EXIT_SEARCHED = 0, EXIT_SERVER = 1, EXIT_USAGE = 2, EXIT_REFUSED = 3 };
+enum : int { EXIT_SEARCHED = 0, EXIT_SERVER = 1, EXIT_USAGE = 2, EXIT_REFUSED = 3, EXIT_LOGIN = 4 };
 
 // What the rows may take before the search is stopped: with the line and listing limits of
 // the connection, this keeps the whole program under 300 MB whatever a server sends (a real
@@ -135,8 +137,11 @@ int main(int argc, char** argv)
         settings.m_nTimeout = *options.m_nTimeout;
     if (options.m_bFast)
         settings.m_bFast = *options.m_bFast ? TRUE : FALSE;
+    settings.m_strServer = ChooseServer(options.m_strServer, std::getenv("NNTPSERVER"), settings.m_strServer,
+                                        "/etc/nntpserver");
     if (settings.m_strServer.empty())
-        return UsageError("no news server given: use --server HOST (or set one in Kestrum's Setup)");
+        return UsageError("no news server given: use --server HOST, set NNTPSERVER (or set one in Kestrum's Setup)");
+    ApplyConnectionOptions(options, settings);
 
     if (!AfxSocketInit()) {
         Complain("the socket layer could not be started");
@@ -152,11 +157,35 @@ int main(int argc, char** argv)
         std::snprintf(szSeconds, sizeof szSeconds, "%g", static_cast<double>(options.m_nMaxTime.value_or(0)) / 1000);
         return std::string("gave up on ") + strWhere + " after " + szSeconds + " s (--max-time)";
     };
+    connection.SetSecurity(static_cast<ESecurity>(settings.m_nSecurity), CTlsOptions{options.m_strCaFile});
+    std::string strNetrcWarning;
+    const std::string strUser = settings.m_strUser.empty() ? NetrcUser(settings.m_strServer) : settings.m_strUser;
+    connection.SetLogin(strUser, MakePasswordSupplier(settings.m_strServer, strNetrcWarning),
+                        settings.m_bPlainLogin != FALSE);
+    const auto warnNetrc = [&] {
+        if (!strNetrcWarning.empty())
+            Complain(strNetrcWarning);
+        strNetrcWarning.clear();
+    };
     CConnectResult connected;
     const auto connect = [&] {
         connected = connection.Connect(settings.m_strServer, settings.m_nPort, settings.m_nTimeout);
     };
     connect();
+    warnNetrc();
+    if (connected.m_eFailure == EConnectFailure::HostNotFound) {
+        Complain(settings.m_strServer + ": host not found (error " + std::to_string(connected.m_nGreetingError) + ")");
+        return EXIT_SERVER;
+    }
+    if (connected.m_eFailure == EConnectFailure::Tls || connected.m_eFailure == EConnectFailure::NoStartTls) {
+        Complain(strWhere + ": " + connected.m_strFailure);
+        return EXIT_SERVER;
+    }
+    if (connected.m_eFailure == EConnectFailure::Login) {
+        Complain(strWhere + ": " + connected.m_strFailure);
+        connection.Quit();
+        return EXIT_LOGIN;
+    }
     if (!connected.m_bGreeting) {
         if (connection.LastReadError() == EReadError::TimeUp)
             Complain(strTimeUp() + ", waiting for the greeting");
@@ -170,21 +199,48 @@ int main(int argc, char** argv)
         return EXIT_SERVER;
     }
 
+    if (options.m_bVerbose) {
+        Complain("connected to " + strWhere + (connection.IsTls() ? " with TLS, certificate checked" : " without TLS") +
+                 (connection.GetUser().empty() ? "" : ", user " + connection.GetUser()));
+        const CCapabilities& capabilities = connection.GetCapabilities();
+        if (capabilities.m_bKnown) {
+            std::string strLine = "capabilities: VERSION " + std::to_string(capabilities.m_nVersion) + ", LIST";
+            for (const std::string& strKeyword : capabilities.m_listKeywords)
+                strLine += ' ' + strKeyword;
+            Complain(strLine);
+        } else {
+            Complain("the server did not answer CAPABILITIES");
+        }
+    }
+
     // NOTE: never freed: the end of the process gives the memory back faster than a million
     // records released one by one.
     CGroupRows& rows = *new CGroupRows;
     CCollectingSink sink(rows, IsStderrTerminal());
     CGroupSearch search(connection, connect);
+    if (options.m_bFast)
+        search.ForceWay();
     const CSearchOutcome outcome = search.Run(options.m_strText, settings.m_bFast != 0, sink);
     sink.ClearProgress();
+    warnNetrc();
+    if (options.m_bVerbose && outcome.m_eOutcome != ESearchOutcome::BadText &&
+        outcome.m_eOutcome != ESearchOutcome::NoConnection)
+        Complain(DescribeSearchWay(outcome));
+    if (outcome.m_eLogin != ELoginResult::Done) {
+        Complain(strWhere + ": " + DescribeLogin(outcome.m_eLogin, connection.GetLoginReply()) +
+                 (outcome.m_eLogin == ELoginResult::NoUser ? " (use --user NAME)" : ""));
+        connection.Quit();
+        return EXIT_LOGIN;
+    }
 
     switch (outcome.m_eOutcome) {
     case ESearchOutcome::Done:
         break;
     case ESearchOutcome::Refused:
         Complain("the server refused the search: " + Trimmed(outcome.m_strStatus));
-        if (settings.m_bFast)
+        if (outcome.m_bFast)
             std::cerr << "(a server without LIST COUNTS can be searched with --estimated)\n";
+        connection.Quit();
         return EXIT_REFUSED;
     case ESearchOutcome::BadText:
         return UsageError(BAD_TEXT_MESSAGE);
@@ -198,6 +254,8 @@ int main(int argc, char** argv)
         Complain(strWhere + ": " + DescribeOutcome(outcome));
         return EXIT_SERVER;
     }
+
+    connection.Quit(); // the server ends the session cleanly
 
     SortState state;
     state.m_nSortColumn = options.m_bSortByName ? 0 : 1;

@@ -112,12 +112,20 @@ void CKestrumDlg::OnConnect()
 {
     CWaitCursor wait;
     const CKestrumApp& app = KestrumApp(); // read now: Setup may have changed them
+    m_connection.SetSecurity(static_cast<ESecurity>(app.m_nSecurity));
+    // NOTE: no password source yet (the password dialog is still to come): a login the server
+    // wants ends with "no password given" in the Answer box.
+    m_connection.SetLogin(app.m_strUser, nullptr, app.m_bPlainLogin != FALSE);
     const CConnectResult result = m_connection.Connect(app.m_strServer, app.m_nPort, app.m_nTimeout);
     SetDlgItemInt(IDC_STATUS, static_cast<UINT>(result.m_bConnected), TRUE);
     if (result.m_bConnected)
         SetDlgItemInt(IDC_ERROR, static_cast<UINT>(result.m_nLastError), TRUE);
+    if (result.m_eFailure == EConnectFailure::HostNotFound)
+        SetDlgItemInt(IDC_ERROR, static_cast<UINT>(result.m_nGreetingError), TRUE); // the platform's number
     if (result.m_bGreeting)
         SetDlgItemText(IDC_ANSWER, result.m_strGreeting);
+    if (result.m_eFailure != EConnectFailure::None)
+        SetDlgItemText(IDC_ANSWER, result.m_strFailure); // why: host not found, TLS, login
 }
 
 void CKestrumDlg::OnFind()

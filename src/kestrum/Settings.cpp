@@ -6,7 +6,13 @@
 
 namespace {
 const char SECTION[] = "Setup";
+
+bool HasKey(const char* pszKey, const std::string& strProfile)
+{
+    const char MISSING[] = "\x01missing";
+    return ProfileGetString(SECTION, pszKey, MISSING, strProfile) != MISSING;
 }
+} // namespace
 
 void CSettings::LoadSettings(const std::string& strProfileIn, const std::string& strOldProfile)
 {
@@ -18,9 +24,16 @@ void CSettings::LoadSettings(const std::string& strProfileIn, const std::string&
     m_strServer = ProfileGetString(SECTION, "Server", {}, strProfile);
     if (m_strServer.size() > static_cast<std::size_t>(MAX_SERVER_LENGTH))
         m_strServer.resize(MAX_SERVER_LENGTH);
-    m_nPort = ProfileGetInt(SECTION, "Port", DEFAULT_PORT, strProfile);
+    m_nSecurity = ProfileGetInt(SECTION, "Security", 0, strProfile);
+    if (m_nSecurity < 0 || m_nSecurity > 2)
+        m_nSecurity = 1;
+    m_nPort = ProfileGetInt(SECTION, "Port", m_nSecurity == 1 ? DEFAULT_TLS_PORT : DEFAULT_PORT, strProfile);
     m_nTimeout = ProfileGetInt(SECTION, "Timeout", DEFAULT_TIMEOUT, strProfile);
     m_bFast = ProfileGetInt(SECTION, "Fast", TRUE, strProfile);
+    m_strUser = ProfileGetString(SECTION, "User", {}, strProfile);
+    if (m_strUser.size() > static_cast<std::size_t>(MAX_SERVER_LENGTH))
+        m_strUser.resize(MAX_SERVER_LENGTH);
+    m_bPlainLogin = ProfileGetInt(SECTION, "PlainLogin", FALSE, strProfile) != 0 ? TRUE : FALSE;
 }
 
 bool CSettings::SaveSettings(const std::string& strProfile) const
@@ -31,11 +44,19 @@ bool CSettings::SaveSettings(const std::string& strProfile) const
         std::error_code ignored;
         std::filesystem::create_directories(directory, ignored);
     }
-    // One replacement of the file: a crash leaves all four old values or all four new ones.
-    return ProfileWriteSection(SECTION,
-                               {{"Server", m_strServer},
-                                {"Port", std::to_string(m_nPort)},
-                                {"Timeout", std::to_string(m_nTimeout)},
-                                {"Fast", std::to_string(m_bFast)}},
-                               strProfile);
+    // One replacement of the file: a crash leaves all old values or all new ones. The later
+    // keys are written once they matter: a profile of a user who never set them stays as the
+    // older program wrote it.
+    std::vector<std::pair<std::string, std::string>> keys = {{"Server", m_strServer},
+                                                             {"Port", std::to_string(m_nPort)},
+                                                             {"Timeout", std::to_string(m_nTimeout)},
+                                                             {"Fast", std::to_string(m_bFast)}};
+    const auto writeLater = [&](const char* pszKey, const std::string& strValue, const std::string& strDefault) {
+        if (strValue != strDefault || HasKey(pszKey, strProfile))
+            keys.emplace_back(pszKey, strValue);
+    };
+    writeLater("Security", std::to_string(m_nSecurity), "0");
+    writeLater("User", m_strUser, "");
+    writeLater("PlainLogin", std::to_string(m_bPlainLogin), "0");
+    return ProfileWriteSection(SECTION, keys, strProfile);
 }

@@ -2,6 +2,8 @@
 #include <memory>
 #include <string>
 
+#include "kit/Tls.h"
+
 // Error numbers as Windows Sockets reports them: the program shows these numbers to the
 // user, so every platform maps its own errors onto them.
 enum : int {
@@ -34,6 +36,10 @@ enum : int {
     WSAEHOSTDOWN = 10064,
     WSAEHOSTUNREACH = 10065,
     WSANOTINITIALISED = 10093,
+    WSAHOST_NOT_FOUND = 11001, // the name does not resolve
+    WSATRY_AGAIN = 11002,      // the resolver could not be asked now
+    WSANO_RECOVERY = 11003,
+    WSANO_DATA = 11004,        // the name has no address
 };
 
 constexpr int SOCKET_ERROR = -1;
@@ -45,9 +51,9 @@ bool AfxSocketInit();
 // Makes the next AfxSocketInit fail, so the start-up failure path can be tested.
 void AfxSocketInitFailForTesting(bool bFail);
 
-// One non-blocking TCP stream socket over IPv4. No call waits for the network except name
-// resolution in Connect and the explicit WaitReadable. Deleting the object closes the socket
-// at once without sending anything.
+// One non-blocking TCP stream socket over IPv6 or IPv4. No call waits for the network except
+// name resolution in Connect, StartTls and the explicit WaitReadable. Deleting the object
+// closes the socket at once without sending anything.
 class CAsyncSocket {
 public:
     CAsyncSocket();
@@ -58,10 +64,21 @@ public:
     // Creates the socket, non-blocking, bound to any local address and port.
     bool Create();
 
-    // Starts connecting to a dotted IPv4 address or a host name (resolved, first address
-    // used) at the low 16 bits of nPort. True only when connected at once; usually false with
-    // WSAEWOULDBLOCK while the connection completes. An unresolvable host gives WSAEINVAL.
+    // Starts connecting to an address (IPv4 or IPv6) or a host name at the low 16 bits of
+    // nPort. Every address the name resolves to is tried in turn: when one is refused or
+    // unreachable, the next is started by the following Receive or WaitReadable, so the
+    // caller's wait covers them all. True only when connected at once; usually false with
+    // WSAEWOULDBLOCK while the connection completes. A name that does not resolve gives
+    // WSAHOST_NOT_FOUND (or the resolver's other WSA code).
     bool Connect(const std::string& strHost, int nPort);
+
+    // Waits (up to nTimeout ms in all) for the connection, then makes it a TLS connection to
+    // strHost, checking the server's certificate (kit/Tls.h). From then on Receive, Send and
+    // WaitReadable carry the decrypted stream. On failure the socket is closed.
+    CTlsResult StartTls(const std::string& strHost, const CTlsOptions& options, int nTimeout);
+
+    // True once StartTls has succeeded.
+    bool IsTls() const;
 
     // Bytes received (no terminator added), 0 when the peer has closed the connection, or
     // SOCKET_ERROR with the reason in GetLastError (WSAEWOULDBLOCK: nothing waiting yet,

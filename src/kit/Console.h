@@ -7,3 +7,10 @@ bool IsStderrTerminal();
 // Makes standard output write its bytes as given, so every output format writes the same
 // bytes on every platform (Windows: no LF -> CR LF translation).
 void SetStdoutBinary();
+
+#include <optional>
+#include <string>
+
+// Shows strPrompt on the controlling terminal and reads one line from it without echo. Nothing
+// when there is no terminal or the user ends the input. The text never passes a log.
+std::optional<std::string> ReadSecretFromTerminal(const std::string& strPrompt);

@@ -38,8 +38,9 @@ CConnectResult CConnection::Connect(const std::string& strServer, int nPort, int
     m_pSocket = std::make_unique<CAsyncSocket>();
     m_pSocket->Create(); // a failure shows in the connect and receive calls that follow
     result.m_bConnected = m_pSocket->Connect(strServer, nPort) ? TRUE : FALSE;
+    const int nConnectError = CAsyncSocket::GetLastError();
     if (result.m_bConnected)
-        result.m_nLastError = CAsyncSocket::GetLastError();
+        result.m_nLastError = nConnectError;
 
     // Whatever was left of the old connection means nothing for the new one.
     EmptyBuffer();
@@ -51,7 +52,21 @@ CConnectResult CConnection::Connect(const std::string& strServer, int nPort, int
     m_strPartial.clear();
     m_eReadError = EReadError::None;
 
+    m_bGreeted = false;
     m_capabilities = CCapabilities();
+    m_strLoginReply.clear();
+
+    if (!result.m_bConnected && nConnectError != WSAEWOULDBLOCK) {
+        // Nothing to wait for: the name did not resolve or the connect call failed.
+        result.m_nGreetingError = nConnectError;
+        if (nConnectError >= WSAHOST_NOT_FOUND && nConnectError <= WSANO_DATA)
+            Fail(result, EConnectFailure::HostNotFound, "host not found");
+        m_pSocket->Close();
+        m_bClosed = true;
+        return result;
+    }
+    if (m_eSecurity == ESecurity::Tls && !SwitchToTls(strServer, nTimeout, result))
+        return result;
 
     m_bGreeted = FillBuffer(nTimeout);
     if (m_bGreeted) {
@@ -69,16 +84,63 @@ CConnectResult CConnection::Connect(const std::string& strServer, int nPort, int
     const bool bWelcomed = m_bGreeted && (m_buffer[0] == '2') && ReadStatusLine(strGreeting);
     if (bWelcomed)
         AskCapabilities();
+    if (m_eSecurity == ESecurity::StartTls) {
+        // Never a word more in plain text than the greeting and the capabilities.
+        std::string strReply;
+        if (!bWelcomed || !SendCommand("STARTTLS") || !ReadStatusLine(strReply) || strReply.rfind("382", 0) != 0) {
+            Fail(result, EConnectFailure::NoStartTls,
+                 strReply.empty() ? "no STARTTLS: the server did not answer"
+                                  : "the server refused STARTTLS: " + strReply);
+            m_pSocket->Close();
+            m_bClosed = true;
+            return result;
+        }
+        if (!SwitchToTls(strServer, nTimeout, result))
+            return result;
+        AskCapabilities(); // what a server offers may change under TLS (RFC 4642)
+    }
     SendCommand("MODE READER");
+    bool bModeReplyRead = false;
     if (m_capabilities.m_bModeReader && !m_capabilities.m_bReader) {
         // A mode-switching server offers its reader commands only after MODE READER, and
         // what it said before no longer holds (RFC 3977 5.3).
         std::string strReply;
         m_capabilities = CCapabilities();
-        if (ReadStatusLine(strReply) && strReply.rfind('2', 0) == 0)
+        bModeReplyRead = ReadStatusLine(strReply);
+        if (bModeReplyRead && strReply.rfind('2', 0) == 0)
             AskCapabilities();
     }
+    if (bWelcomed && !m_strUser.empty() && !m_bClosed) {
+        // AUTHINFO must not be pipelined: first MODE READER's reply.
+        std::string strReply;
+        if (!bModeReplyRead)
+            ReadStatusLine(strReply);
+        const ELoginResult eLogin = Login();
+        if (eLogin != ELoginResult::Done)
+            Fail(result, EConnectFailure::Login, DescribeLogin(eLogin, m_strLoginReply));
+    }
     return result;
+}
+
+void CConnection::Fail(CConnectResult& result, EConnectFailure eFailure, std::string strFailure)
+{
+    result.m_eFailure = eFailure;
+    result.m_strFailure = std::move(strFailure);
+}
+
+bool CConnection::SwitchToTls(const std::string& strServer, int nTimeout, CConnectResult& result)
+{
+    const CTlsResult tls = m_pSocket->StartTls(strServer, m_tlsOptions, nTimeout);
+    if (tls.Ok())
+        return true;
+    result.m_nGreetingError = CAsyncSocket::GetLastError();
+    std::string strFailure = "TLS: " + DescribeTlsFailure(tls);
+    if (!tls.m_strDetail.empty())
+        strFailure += " (" + tls.m_strDetail + ")";
+    Fail(result, EConnectFailure::Tls, strFailure);
+    m_pSocket->Close();
+    m_bClosed = true;
+    return false;
 }
 
 bool CConnection::AskCapabilities()

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,30 @@
 #include "kit/Types.h"
 #include "nntp/Capabilities.h"
 
+// How the connection is protected: plain text, TLS from the first byte (NNTPS, port 563) or
+// plain text switched to TLS by STARTTLS before anything else is said.
+enum class ESecurity { None = 0, Tls = 1, StartTls = 2 };
+
+enum class EConnectFailure {
+    None,
+    HostNotFound, // the name did not resolve
+    Tls,          // the TLS handshake or the certificate check failed
+    NoStartTls,   // the server refused STARTTLS: nothing more is said in plain text
+    Login,        // the login at connect failed (see ELoginResult)
+};
+
+enum class ELoginResult {
+    Done,       // 281: logged in
+    NoUser,     // no user name set
+    NeedsTls,   // plain text and the user has not allowed a login over it: nothing sent
+    NoPassword, // no password could be had (the user declined to give one)
+    Refused,    // the server refused the user or the password (481, 482, 502 ...)
+    Failed,     // no reply: the connection closed or went silent
+};
+
+// One line for the user on a login that did not succeed (the server's reply included).
+std::string DescribeLogin(ELoginResult eResult, const std::string& strReply);
+
 // What the connect step shows: the connect call's result, the last socket error (only
 // meaningful when the connect call succeeded at once) and the greeting text as received.
 struct CConnectResult {
@@ -19,6 +44,8 @@ struct CConnectResult {
     bool m_bGreeting = false;    // the greeting arrived within the time-out
     std::string m_strGreeting;   // its bytes up to the first zero byte, line end included
     int m_nGreetingError = 0;    // the socket error that ended a failed greeting wait
+    EConnectFailure m_eFailure = EConnectFailure::None; // a step of the connect that failed
+    std::string m_strFailure;    // that failure in one line for the user (never a secret)
 };
 
 // Why the last read failed.
@@ -77,6 +104,29 @@ public:
 
     // What the server said of itself at the last Connect (or AskCapabilities).
     const CCapabilities& GetCapabilities() const { return m_capabilities; }
+
+    // How the next Connect protects the connection; options add a CA to trust.
+    void SetSecurity(ESecurity eSecurity, CTlsOptions options = {});
+    ESecurity GetSecurity() const { return m_eSecurity; }
+    bool IsTls() const { return m_pSocket && m_pSocket->IsTls(); }
+
+    // The login: user name and where the password comes from when one is needed. The
+    // supplier is asked for each login (it may remember the answer); it returns nothing when
+    // the user declines. bAllowPlainText lets the login go over an unprotected connection.
+    using CPasswordSupplier = std::function<std::optional<std::string>(const std::string& strUser)>;
+    void SetLogin(std::string strUser, CPasswordSupplier fnPassword, bool bAllowPlainText = false);
+    const std::string& GetUser() const { return m_strUser; }
+
+    // AUTHINFO USER and PASS (RFC 4643), then CAPABILITIES again. Used at connect when a user
+    // is set, and when a command is answered 480. The password is sent and forgotten.
+    ELoginResult Login();
+
+    // The server's reply line to the last login step (never holds the password).
+    const std::string& GetLoginReply() const { return m_strLoginReply; }
+
+    // Sends QUIT (after the replies still owed) and waits briefly for its reply, so the
+    // server ends the session cleanly.
+    void Quit();
 
     // Waits up to nTimeout ms (negative: 0) for one receive, which replaces the buffer's text
     // (a zero byte follows it). True when data arrived: it ends the wait at once. False, with
@@ -164,12 +214,20 @@ public:
 private:
     bool SendBytes(const std::string& strBytes);
     bool Refill(); // FillBuffer with the read time-out; the read position to the start
+    bool SwitchToTls(const std::string& strServer, int nTimeout, CConnectResult& result);
+    void Fail(CConnectResult& result, EConnectFailure eFailure, std::string strFailure);
     void EmptyBuffer();
     void NoteFailedRead();
     bool SkipLateReplies();
 
     std::unique_ptr<CAsyncSocket> m_pSocket;
     CCapabilities m_capabilities;
+    ESecurity m_eSecurity = ESecurity::None;
+    CTlsOptions m_tlsOptions;
+    std::string m_strUser;
+    CPasswordSupplier m_fnPassword;
+    bool m_bAllowPlainLogin = false;
+    std::string m_strLoginReply;
     // On the heap: the object stays small, and only the bytes a receive brings are touched.
     std::unique_ptr<char[]> m_buffer;
     char* m_pRead;           // next byte to look at

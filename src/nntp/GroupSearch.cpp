@@ -107,15 +107,24 @@ CSearchOutcome CGroupSearch::Run(const std::string& strText, bool bFast, CResult
         return outcome;
     }
 
-    const std::string strCommand = (bFast ? "list counts *" : "list newsgroups *") + strText + "*";
-    if (!m_connection.SendCommand(strCommand)) {
-        outcome.m_eOutcome = ESearchOutcome::Closed;
-        return outcome;
+    const CCapabilities& capabilities = m_connection.GetCapabilities();
+    if (m_bForced) {
+        outcome.m_eWhy = ESearchWayReason::Forced;
+    } else if (capabilities.m_bKnown) {
+        bFast = capabilities.HasList("COUNTS");
+        outcome.m_eWhy = ESearchWayReason::Capabilities;
     }
-    if (!ReadReplyStatus(outcome.m_strStatus, "215")) {
-        Fail(outcome, ESearchStage::Command);
+    outcome.m_bFast = bFast;
+    if (!SendSearchCommand((bFast ? "list counts *" : "list newsgroups *") + strText + "*", outcome))
         return outcome;
+    if (bFast && (HasStatus(outcome.m_strStatus, "501") || HasStatus(outcome.m_strStatus, "503"))) {
+        // The server knows no LIST COUNTS after all: an empty list would be a wrong answer.
+        bFast = false;
+        outcome.m_eWhy = ESearchWayReason::Fallback;
+        if (!SendSearchCommand("list newsgroups *" + strText + "*", outcome))
+            return outcome;
     }
+    outcome.m_bFast = bFast;
     if (!HasStatus(outcome.m_strStatus, "215")) {
         outcome.m_eOutcome = ESearchOutcome::Refused;
         return outcome;
@@ -194,6 +203,41 @@ CSearchOutcome CGroupSearch::Run(const std::string& strText, bool bFast, CResult
         }
     }
     return outcome;
+}
+
+bool CGroupSearch::SendSearchCommand(const std::string& strCommand, CSearchOutcome& outcome)
+{
+    for (int nTry = 0;; ++nTry) {
+        outcome.m_strStatus.clear();
+        if (!m_connection.SendCommand(strCommand)) {
+            outcome.m_eOutcome = ESearchOutcome::Closed;
+            return false;
+        }
+        if (!ReadReplyStatus(outcome.m_strStatus, "215")) {
+            Fail(outcome, ESearchStage::Command);
+            return false;
+        }
+        if (nTry > 0 || !HasStatus(outcome.m_strStatus, "480"))
+            return true;
+        // The server wants to know who asks (RFC 4643): log in, then ask again.
+        outcome.m_eLogin = m_connection.Login();
+        if (outcome.m_eLogin != ELoginResult::Done)
+            return true; // the 480 stands as the answer: refused
+    }
+}
+
+std::string DescribeSearchWay(const CSearchOutcome& outcome)
+{
+    const std::string strWay = outcome.m_bFast ? "fast way (LIST COUNTS)" : "estimated way (LIST NEWSGROUPS, GROUP)";
+    switch (outcome.m_eWhy) {
+    case ESearchWayReason::Setting: return "Searched the " + strWay + ": the server did not answer CAPABILITIES";
+    case ESearchWayReason::Forced: return "Searched the " + strWay + " as asked";
+    case ESearchWayReason::Capabilities:
+        return "Searched the " + strWay + (outcome.m_bFast ? ": the server lists COUNTS" : ": the server lists no COUNTS");
+    case ESearchWayReason::Fallback:
+        return "Searched the " + strWay + ": the server refused LIST COUNTS";
+    }
+    return "Searched the " + strWay;
 }
 
 bool CGroupSearch::ReadCountsEntry(std::string& strName, std::int64_t& nCount)

@@ -75,7 +75,8 @@ TEST(KestrumFind, FailuresGiveTheirExitStatusAndAClearMessage)
         int nExit;
         const char* pszMessage;
     } const cases[] = {
-        {"no LIST COUNTS", {"200 reader\r\n", "503 Syntax error\r\n"}, 3, "refused the search: 503 Syntax error"},
+        {"no LIST at all", {"200 reader\r\n", "503 Syntax error\r\n", "<newsgroups>", "503 Syntax error\r\n"},
+         3, "refused the search: 503 Syntax error"},
         {"garbage reply", {"200 reader\r\n", "\x01\x02 what?\r\n"}, 3, "refused the search"},
         {"closes mid-listing", {"200 reader\r\n", "215 list\r\nalt.a 1 1 1 y\r\n", "<close>"}, 1,
          "closed the connection during the listing, after 1 group"},
@@ -89,6 +90,8 @@ TEST(KestrumFind, FailuresGiveTheirExitStatusAndAClearMessage)
         for (const std::string& strStep : c.script) {
             if (strStep == "<close>")
                 server.StopListening().CloseConnection(); // a reconnect finds nobody
+            else if (strStep == "<newsgroups>")
+                server.WaitForLine("list newsgroups **");
             else
                 server.Send(strStep);
             if (strStep == "200 reader\r\n")
@@ -164,7 +167,7 @@ TEST(KestrumFind, ServerBytesReachTheTerminalOnlyEscaped)
         const char* pszShown;
     } const messages[] = {
         {"400 \x1b]0;pwned\x07" "bye\r\n", "", "turned the connection away: 400 \\x1b]0;pwned\\x07bye"},
-        {GREETING, "503 \x1b[2Jno\\way\r\n", "refused the search: 503 \\x1b[2Jno\\\\way"},
+        {GREETING, "502 \x1b[2Jno\\way\r\n", "refused the search: 502 \\x1b[2Jno\\\\way"},
     };
     for (const auto& m : messages) {
         CFakeServer server;

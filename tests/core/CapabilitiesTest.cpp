@@ -106,6 +106,7 @@ TEST(Capabilities, AskedAfterTheGreetingWithEveryLaterReplyIntact)
 
         CRowSink sink;
         CGroupSearch search(connection, nullptr);
+        search.ForceWay(); // the way chosen by the capabilities is another test's subject
         EXPECT_EQ(search.Run("a", true, sink).m_eOutcome, ESearchOutcome::Done) << c.pszName;
         EXPECT_EQ(sink.m_names, (std::vector<std::string>{"alt.a", "alt.b"})) << c.pszName;
         EXPECT_TRUE(server.WaitFinished()) << c.pszName << ": " << server.Failure();

@@ -57,8 +57,9 @@ TEST(Connection, UnreachableServerFailsAtOnceWithItsError)
         int nError;
     } const cases[] = {
         {"127.0.0.1", UnusedPort(), WSAECONNREFUSED},
-        {"", 119, WSAENOTCONN},          // no address: the connect call itself failed
-        {"300.1.1.1.", 119, WSAENOTCONN}, // not an address, not a name
+        {"", 119, WSAHOST_NOT_FOUND},           // no name at all
+        {"300.1.1.1.", 119, WSAHOST_NOT_FOUND}, // not an address, not a name
+        {"no-such-host.invalid", 119, WSAHOST_NOT_FOUND},
     };
     for (const auto& c : cases) {
         CConnection connection;

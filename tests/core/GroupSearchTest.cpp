@@ -220,14 +220,15 @@ TEST(GroupSearch, EstimatedWayAsksEachGroupInTurn)
     EXPECT_EQ(run.m_sink.m_rows, (Rows{{"comp.lang.c", 11}, {"junk", 1}, {"gone.group", 0}}));
 }
 
-TEST(GroupSearch, ServerWithoutListCountsRefusesAndGivesNoRows)
+TEST(GroupSearch, RefusedSearchGivesNoRows)
 {
     CFakeServer server;
     Greet(server);
-    server.WaitForLine("list counts *x*").Send("503 Syntax error\r\n");
+    server.WaitForLine("list counts *x*").Send("503 Syntax error\r\n") // falls back to the estimated way
+        .WaitForLine("list newsgroups *x*").Send("502 Permission denied\r\n");
     const CSearchRun run = Search(server, "x", true);
     EXPECT_EQ(run.m_outcome.m_eOutcome, ESearchOutcome::Refused);
-    EXPECT_EQ(run.m_outcome.m_strStatus, "503 Syntax error");
+    EXPECT_EQ(run.m_outcome.m_strStatus, "502 Permission denied");
     EXPECT_TRUE(run.m_sink.m_rows.empty());
 }
 

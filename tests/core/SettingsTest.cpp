@@ -93,3 +93,37 @@ TEST(Settings, OldProfileIsReadUntilTheFirstSave)
     EXPECT_EQ(reloaded.m_nPort, 8119);
     EXPECT_EQ(ReadWholeFile(strOld), "[Setup]\nServer=old.host\nPort=8119\n"); // left alone
 }
+
+TEST(Settings, ConnectionKeysAreNewAndAFileWithoutThemStaysAsItWas)
+{
+    CTempDir dir;
+    const std::string strFile = dir.File("Kestrum.INI");
+    const std::string strOld = "[Setup]\nServer=news.example\nPort=119\nTimeout=10000\nFast=1\n";
+    WriteWholeFile(strFile, strOld);
+    CSettings settings;
+    settings.LoadSettings(strFile);
+    EXPECT_EQ(settings.m_nSecurity, 0);
+    EXPECT_EQ(settings.m_strUser, "");
+    EXPECT_EQ(settings.m_bPlainLogin, FALSE);
+    ASSERT_TRUE(settings.SaveSettings(strFile));
+    EXPECT_EQ(ReadWholeFile(strFile), strOld); // nothing new until it is set
+
+    settings.m_nSecurity = 2;
+    settings.m_strUser = "alice";
+    ASSERT_TRUE(settings.SaveSettings(strFile));
+    EXPECT_EQ(ReadWholeFile(strFile), strOld + "Security=2\nUser=alice\n");
+    settings.m_nSecurity = 0; // back to plain text: the key stays, saying so
+    ASSERT_TRUE(settings.SaveSettings(strFile));
+    CSettings reread;
+    reread.LoadSettings(strFile);
+    EXPECT_EQ(reread.m_nSecurity, 0);
+    EXPECT_EQ(reread.m_strUser, "alice");
+
+    // TLS without a port means NNTPS's; a value the program does not know means TLS.
+    WriteWholeFile(strFile, "[Setup]\nSecurity=1\n");
+    reread.LoadSettings(strFile);
+    EXPECT_EQ(reread.m_nPort, 563);
+    WriteWholeFile(strFile, "[Setup]\nSecurity=7\nPort=119\n");
+    reread.LoadSettings(strFile);
+    EXPECT_EQ(reread.m_nSecurity, 1);
+}

@@ -196,10 +196,11 @@ protected:
 
 TEST_F(CFailedSearchTest, RefusedSearchShowsTheServersReply)
 {
-    Greet(m_server).WaitForLine("list counts *comp*").Send("503 LIST COUNTS not supported\r\n");
+    // 502: not for this user (a 501 or 503 would send the search the estimated way instead).
+    Greet(m_server).WaitForLine("list counts *comp*").Send("502 Permission denied\r\n");
     Find(true);
     EXPECT_EQ(User().Rows(IDC_LIST), CRows{});
-    EXPECT_EQ(User().Text(IDC_ANSWER), "503 LIST COUNTS not supported");
+    EXPECT_EQ(User().Text(IDC_ANSWER), "502 Permission denied");
 }
 
 TEST_F(CFailedSearchTest, ListingCutShortKeepsItsRowsAndSaysSo)

@@ -132,7 +132,9 @@ bool CAsyncSocket::Connect(const std::string& strHost, int nPort)
         // machine's own address).
         const hostent* pHost = strHost.empty() ? nullptr : gethostbyname(strHost.c_str());
         if (pHost == nullptr || pHost->h_addrtype != AF_INET || pHost->h_addr_list[0] == nullptr) {
-            g_nLastError = WSAEINVAL;
+            // "host not found" with the resolver's own number (11001, 11002, ...).
+            const int nError = pHost == nullptr && !strHost.empty() ? WSAGetLastError() : 0;
+            g_nLastError = nError >= WSAHOST_NOT_FOUND && nError <= WSANO_DATA ? nError : WSAHOST_NOT_FOUND;
             return false;
         }
         std::memcpy(&remote.sin_addr, pHost->h_addr_list[0], sizeof remote.sin_addr);

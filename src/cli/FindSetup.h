@@ -1,0 +1,24 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "cli/FindOptions.h"
+#include "kestrum/Settings.h"
+#include "nntp/Connection.h"
+
+// The news server as Unix news clients find it: --server, else $NNTPSERVER, else the
+// profile's server, else the first word of /etc/nntpserver (strSystemFile). Empty: none.
+std::string ChooseServer(const std::optional<std::string>& strOption, const char* pszEnvironment,
+                         const std::string& strProfileServer, const std::string& strSystemFile);
+
+// Applies the command line's connection options over the profile's settings: security, the
+// port that goes with it (563 for TLS unless a port was given or the profile's TLS server
+// has one), user and plain-text login.
+void ApplyConnectionOptions(const CFindOptions& options, CSettings& settings);
+
+// Where the password comes from: ~/.netrc (refused when others can read it: the reason goes
+// to strWarning), else the terminal, asked without echo. The password is never shown.
+CConnection::CPasswordSupplier MakePasswordSupplier(const std::string& strHost, std::string& strWarning);
+
+// The user from ~/.netrc for strHost, when the profile and command line name none.
+std::string NetrcUser(const std::string& strHost);

@@ -1,0 +1,96 @@
+// The connection's protection and login: TLS settings, AUTHINFO USER/PASS, QUIT.
+#include "nntp/Connection.h"
+
+#include <algorithm>
+
+#include "nntp/NntpText.h"
+
+namespace {
+
+// Overwrites a secret before its memory goes back to the allocator.
+void Forget(std::string& strSecret)
+{
+    std::fill(strSecret.begin(), strSecret.end(), '\0');
+    strSecret.clear();
+}
+
+} // namespace
+
+std::string DescribeLogin(ELoginResult eResult, const std::string& strReply)
+{
+    switch (eResult) {
+    case ELoginResult::Done: return "logged in";
+    case ELoginResult::NoUser: return "the server wants a login, and no user name is set";
+    case ELoginResult::NeedsTls:
+        return "login refused: the password would go over plain text (use TLS or STARTTLS)";
+    case ELoginResult::NoPassword: return "login cancelled: no password given";
+    case ELoginResult::Refused: return "login refused by the server: " + strReply;
+    case ELoginResult::Failed: return "login failed: the server did not answer";
+    }
+    return "login failed";
+}
+
+void CConnection::SetSecurity(ESecurity eSecurity, CTlsOptions options)
+{
+    m_eSecurity = eSecurity;
+    m_tlsOptions = std::move(options);
+}
+
+void CConnection::SetLogin(std::string strUser, CPasswordSupplier fnPassword, bool bAllowPlainText)
+{
+    m_strUser = std::move(strUser);
+    m_fnPassword = std::move(fnPassword);
+    m_bAllowPlainLogin = bAllowPlainText;
+}
+
+ELoginResult CConnection::Login()
+{
+    m_strLoginReply.clear();
+    if (m_strUser.empty())
+        return ELoginResult::NoUser;
+    if (!IsTls() && !m_bAllowPlainLogin)
+        return ELoginResult::NeedsTls;
+    // A user name is one argument: spaces or line breaks would change the command.
+    if (!IsSendableText(m_strUser) || std::any_of(m_strUser.begin(), m_strUser.end(), IsSpace))
+        return ELoginResult::NoUser;
+    std::optional<std::string> password = m_fnPassword ? m_fnPassword(m_strUser) : std::nullopt;
+    if (!password || !IsSendableText(*password)) {
+        if (password)
+            Forget(*password);
+        return ELoginResult::NoPassword;
+    }
+    if (!SendCommand("AUTHINFO USER " + m_strUser) || !ReadStatusLine(m_strLoginReply)) {
+        Forget(*password);
+        return ELoginResult::Failed;
+    }
+    if (m_strLoginReply.rfind("381", 0) == 0) {
+        std::string strCommand = "AUTHINFO PASS " + *password;
+        const bool bSent = SendCommand(strCommand);
+        Forget(strCommand);
+        if (!bSent || !ReadStatusLine(m_strLoginReply)) {
+            Forget(*password);
+            return ELoginResult::Failed;
+        }
+    }
+    Forget(*password);
+    if (m_strLoginReply.rfind("281", 0) != 0)
+        return ELoginResult::Refused;
+    AskCapabilities(); // a server may offer more once it knows who asks (RFC 4643)
+    return ELoginResult::Done;
+}
+
+void CConnection::Quit()
+{
+    if (!m_pSocket || m_bClosed)
+        return;
+    // Replies still owed come first, unless where they end is unknown (that would cost a
+    // whole read time-out); QUIT's own reply is waited for only briefly.
+    if (!m_bUnsure)
+        Drain();
+    const int nReadTimeout = m_nReadTimeout;
+    m_nReadTimeout = std::min(m_nReadTimeout, 300);
+    std::string strReply;
+    if (SendCommand("QUIT"))
+        ReadStatusLine(strReply);
+    m_nReadTimeout = nReadTimeout;
+}

@@ -1,0 +1,138 @@
+// kestrum-find against the test INN's readers with TLS and logins (scripts/inn-server.sh
+// start_tls_readers): implicit TLS and STARTTLS, the certificate checked against the test CA
+// and the host name, the password from ~/.netrc. The reference is the same search on the
+// instance's plain port without a login, whose rows the other end-to-end tests compare with
+// the server's own LIST COUNTS and LIST NEWSGROUPS/GROUP listings.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "Process.h"
+#include "TempDir.h"
+
+namespace {
+
+const std::string kInnDir = KESTRUM_INN_DIR;
+const std::string kCaFile = kInnDir + "/tls/ca.pem";
+
+std::string AlicePassword()
+{
+    std::string strPassword = ReadWholeFile(kInnDir + "/tls/alice.password");
+    while (!strPassword.empty() && (strPassword.back() == '\n' || strPassword.back() == '\r'))
+        strPassword.pop_back();
+    return strPassword;
+}
+
+// A home directory whose ~/.netrc holds strNetrc with the given mode.
+struct CHome {
+    CTempDir m_dir;
+    CHome(const std::string& strNetrc, mode_t nMode)
+    {
+        WriteWholeFile(m_dir.File(".netrc"), strNetrc);
+        chmod(m_dir.File(".netrc").c_str(), nMode);
+    }
+};
+
+// Runs kestrum-find in a session of its own (no terminal to ask a password on) with HOME.
+CProcessResult RunFind(const CHome& home, const std::vector<std::string>& args)
+{
+    std::vector<std::string> full = {"-w", "/usr/bin/env", "HOME=" + home.m_dir.Path(), "NNTPSERVER=", KESTRUM_FIND_PATH,
+                                     "--profile", "/nonexistent/kestrum-tls.ini", "--timeout", "10000",
+                                     "--format", "tsv"};
+    full.insert(full.end(), args.begin(), args.end());
+    return RunProcess("/usr/bin/setsid", full);
+}
+
+} // namespace
+
+TEST(InnTls, BothWaysOverTlsAndStartTlsWithALoginGiveTheServersRows)
+{
+    const std::string strPassword = AlicePassword();
+    const CHome home("machine localhost login alice password " + strPassword + "\n", 0600);
+    for (const char* pszWay : {"--counts", "--estimated"}) {
+        // comp.* is only for alice: without the login these groups are not listed at all.
+        const CProcessResult reference = RunFind(home, {"--server", "127.0.0.1", "--port",
+                                                        std::to_string(KESTRUM_INN_PORT), pszWay, "comp"});
+        ASSERT_EQ(reference.m_nExitCode, 0) << reference.m_strErr;
+        ASSERT_NE(reference.m_strOut.find("comp.lang.c\t11\n"), std::string::npos) << reference.m_strOut;
+        struct {
+            const char* pszSecurity;
+            int nPort;
+        } const cases[] = {{"--tls", KESTRUM_INN_TLS_PORT}, {"--starttls", KESTRUM_INN_STARTTLS_PORT}};
+        for (const auto& c : cases) {
+            const CProcessResult run = RunFind(home, {"--server", "localhost", "--port", std::to_string(c.nPort),
+                                                      c.pszSecurity, "--cafile", kCaFile, "--user", "alice",
+                                                      "--verbose", pszWay, "comp"});
+            EXPECT_EQ(run.m_nExitCode, 0) << c.pszSecurity << pszWay << ": " << run.m_strErr;
+            EXPECT_EQ(run.m_strOut, reference.m_strOut) << c.pszSecurity << pszWay;
+            EXPECT_NE(run.m_strErr.find("with TLS, certificate checked, user alice"), std::string::npos)
+                << run.m_strErr;
+            EXPECT_EQ((run.m_strOut + run.m_strErr).find(strPassword), std::string::npos);
+        }
+    }
+}
+
+TEST(InnTls, CapabilitiesChooseTheFastWayOnInn)
+{
+    const CHome home("machine localhost login alice password " + AlicePassword() + "\n", 0600);
+    const CProcessResult run = RunFind(home, {"--server", "localhost", "--port", std::to_string(KESTRUM_INN_TLS_PORT),
+                                              "--tls", "--cafile", kCaFile, "--verbose", "alt.test"});
+    EXPECT_EQ(run.m_nExitCode, 0) << run.m_strErr;
+    EXPECT_NE(run.m_strErr.find("Searched the fast way (LIST COUNTS): the server lists COUNTS"), std::string::npos)
+        << run.m_strErr;
+    EXPECT_NE(run.m_strOut.find("alt.test\t5\n"), std::string::npos) << run.m_strOut; // no login needed for alt.*
+}
+
+TEST(InnTls, WrongCertificateIsRefusedBeforeAnythingIsSaid)
+{
+    const CHome home("machine localhost login alice password " + AlicePassword() + "\n", 0600);
+    struct {
+        const char* pszName;
+        std::vector<std::string> args;
+        const char* pszReason;
+    } const cases[] = {
+        {"other host name", {"--server", "127.0.0.1", "--cafile", kCaFile}, "wrong host"},
+        {"unknown CA", {"--server", "localhost"}, "unknown issuer"},
+    };
+    for (const auto& c : cases) {
+        for (const auto& [pszSecurity, nPort] : {std::pair{"--tls", KESTRUM_INN_TLS_PORT},
+                                                 std::pair{"--starttls", KESTRUM_INN_STARTTLS_PORT}}) {
+            std::vector<std::string> args = c.args;
+            args.insert(args.end(), {"--port", std::to_string(nPort), pszSecurity, "--user", "alice", "comp"});
+            const CProcessResult run = RunFind(home, args);
+            EXPECT_EQ(run.m_nExitCode, 1) << c.pszName << pszSecurity << ": " << run.m_strErr;
+            EXPECT_NE(run.m_strErr.find(c.pszReason), std::string::npos) << c.pszName << pszSecurity << ": " << run.m_strErr;
+            EXPECT_EQ(run.m_strOut, "") << c.pszName;
+        }
+    }
+}
+
+TEST(InnTls, WrongOrMissingPasswordIsRefusedClearlyAndNothingIsWritten)
+{
+    const std::string strWrong = "not-" + AlicePassword();
+    struct {
+        const char* pszName;
+        std::string strNetrc;
+        mode_t nMode;
+        std::vector<const char*> messages;
+    } const cases[] = {
+        {"wrong password", "machine localhost login alice password " + strWrong + "\n", 0600,
+         {"login refused by the server: 481"}},
+        {"netrc others can read", "machine localhost login alice password " + AlicePassword() + "\n", 0644,
+         {"can be read by other users", "no password given"}},
+    };
+    for (const auto& c : cases) {
+        const CHome home(c.strNetrc, c.nMode);
+        const CProcessResult run = RunFind(home, {"--server", "localhost", "--port", std::to_string(KESTRUM_INN_TLS_PORT),
+                                                  "--tls", "--cafile", kCaFile, "--user", "alice", "comp"});
+        EXPECT_EQ(run.m_nExitCode, 4) << c.pszName << ": " << run.m_strErr;
+        for (const char* pszMessage : c.messages)
+            EXPECT_NE(run.m_strErr.find(pszMessage), std::string::npos) << c.pszName << ": " << run.m_strErr;
+        EXPECT_EQ(run.m_strOut, "") << c.pszName;
+        EXPECT_EQ(run.m_strErr.find(strWrong), std::string::npos);
+        EXPECT_EQ(run.m_strErr.find(AlicePassword()), std::string::npos);
+    }
+}
