@@ -108,13 +108,19 @@ int CAsyncSocket::Send(const void* pData, int nLength)
         g_nLastError = WSAENOTSOCK;
         return SOCKET_ERROR;
     }
-    // Whatever the server sent, the program's commands are single lines: CR LF at the end and
-    // nowhere else, no zero byte. Anything else would be a command injected by server text.
+    // Whatever the server sent, the program's commands are whole lines (several at once when
+    // pipelined): each ends in CR LF, and no CR, LF or zero byte stands anywhere else. Anything
+    // else would be a command injected by server text.
     const auto* p = static_cast<const char*>(pData);
     const std::size_t n = static_cast<std::size_t>(nLength);
-    if (n < 2 || p[n - 2] != '\r' || p[n - 1] != '\n' || std::memchr(p, '\0', n) != nullptr ||
-        std::memchr(p, '\n', n - 1) != nullptr || std::memchr(p, '\r', n - 2) != nullptr)
+    if (n < 2 || p[n - 2] != '\r' || p[n - 1] != '\n' || std::memchr(p, '\0', n) != nullptr)
         std::abort();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (p[i] == '\n' && (i == 0 || p[i - 1] != '\r'))
+            std::abort();
+        if (p[i] == '\r' && (i + 1 == n || p[i + 1] != '\n'))
+            std::abort();
+    }
     g_server.m_nSent += n;
     g_nLastError = 0;
     return nLength;
@@ -123,6 +129,23 @@ int CAsyncSocket::Send(const void* pData, int nLength)
 bool CAsyncSocket::WaitReadable(int)
 {
     return true; // the stand-in never makes anyone wait
+}
+
+bool CAsyncSocket::WaitWritable(int)
+{
+    return true; // the stand-in takes every byte at once
+}
+
+CTlsResult CAsyncSocket::StartTls(const std::string&, const CTlsOptions&, int)
+{
+    // The stand-in speaks no TLS: a fuzzed connection stays plain, as a profile without TLS is.
+    Close();
+    return {ETlsFailure::Unavailable, "the fuzz build has no TLS"};
+}
+
+bool CAsyncSocket::IsTls() const
+{
+    return false;
 }
 
 void CAsyncSocket::Close()
