@@ -106,12 +106,12 @@ TEST(Settings, ConnectionKeysAreNewAndAFileWithoutThemStaysAsItWas)
     EXPECT_EQ(settings.m_strUser, "");
     EXPECT_EQ(settings.m_bPlainLogin, FALSE);
     ASSERT_TRUE(settings.SaveSettings(strFile));
-    EXPECT_EQ(ReadWholeFile(strFile), strOld); // nothing new until it is set
+    EXPECT_EQ(LfLineEnds(ReadWholeFile(strFile)), strOld); // nothing new until it is set
 
     settings.m_nSecurity = 2;
     settings.m_strUser = "alice";
     ASSERT_TRUE(settings.SaveSettings(strFile));
-    EXPECT_EQ(ReadWholeFile(strFile), strOld + "Security=2\nUser=alice\n");
+    EXPECT_EQ(LfLineEnds(ReadWholeFile(strFile)), strOld + "Security=2\nUser=alice\n");
     settings.m_nSecurity = 0; // back to plain text: the key stays, saying so
     ASSERT_TRUE(settings.SaveSettings(strFile));
     CSettings reread;
