@@ -47,10 +47,13 @@ need_root() {
 
 # Absolute path without requiring it to exist; innd wants absolute paths everywhere.
 abs_dir() {
+    local path
     case "$1" in
-        /*) printf '%s\n' "${1%/}" ;;
-        *) printf '%s\n' "$(pwd)/${1%/}" ;;
+        /*) path=${1%/} ;;
+        *) path="$(pwd)/${1%/}" ;;
     esac
+    # An instance moved out of a private folder is reached through a link (see start_instance).
+    if [ -L "$path" ]; then readlink -f "$path"; else printf '%s\n' "$path"; fi
 }
 
 # Process ids of everything that runs for the instance whose inn.conf is $1. innd passes its
@@ -294,6 +297,16 @@ start_instance() {
 
     t0=$(now_ms)
     mkdir -p "$dir"
+    # innd runs as user news, which a caller's private folder (a mktemp -d, mode 700) keeps
+    # out: the instance then lives in a folder of its own in /var/tmp, and DIR links to it.
+    if ! runuser -u news -- test -x "$dir"; then
+        local real
+        real=$(mktemp -d /var/tmp/kestrum-inn.XXXXXX)
+        chmod 755 "$real"
+        rmdir "$dir" && ln -s "$real" "$dir" || die "cannot link $dir to $real"
+        note "$dir is out of reach of user news: the instance lives in $real"
+        dir=$real
+    fi
     : >"$dir/$MARKER"
     mkdir -p "$dir"/db "$dir"/run "$dir"/log/OLD "$dir"/http \
         "$dir"/spool/articles "$dir"/spool/overview "$dir"/spool/archive \
