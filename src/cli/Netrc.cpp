@@ -1,5 +1,7 @@
 #include "cli/Netrc.h"
 
+#include "kit/FileAccess.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -94,8 +96,7 @@ CNetrcLookup LookUpNetrc(const std::string& strPath, const std::string& strHost,
     const fs::file_status status = fs::status(strPath, error);
     if (error || !fs::is_regular_file(status))
         return lookup; // no netrc: nothing to find
-    const fs::perms others = fs::perms::group_all | fs::perms::others_all;
-    if ((status.permissions() & others) != fs::perms::none) {
+    if (IsReadableByOthers(strPath)) {
         lookup.m_strError = strPath + " can be read by other users: not used (chmod 600 " + strPath + ")";
         return lookup;
     }

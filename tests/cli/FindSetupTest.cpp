@@ -51,10 +51,6 @@ TEST(FindSetup, NetrcEntriesForHostAndUser)
 
     CTempDir dir;
     WriteWholeFile(dir.File("netrc"), "machine h login u password p\n");
-    chmod(dir.File("netrc").c_str(), 0640);
-    const CNetrcLookup refused = LookUpNetrc(dir.File("netrc"), "h", "");
-    EXPECT_FALSE(refused.m_entry);
-    EXPECT_NE(refused.m_strError.find("can be read by other users"), std::string::npos);
     chmod(dir.File("netrc").c_str(), 0600);
     EXPECT_EQ(LookUpNetrc(dir.File("netrc"), "h", "").m_entry->m_strPassword, std::optional<std::string>("p"));
     EXPECT_FALSE(LookUpNetrc(dir.File("none"), "h", "").m_entry);

@@ -55,3 +55,13 @@ void SetStdoutBinary()
 {
     // Nothing to do: POSIX streams write bytes as given.
 }
+
+#include <sys/stat.h>
+
+#include "kit/FileAccess.h"
+
+bool IsReadableByOthers(const std::string& strPath)
+{
+    struct stat info {};
+    return stat(strPath.c_str(), &info) == 0 && (info.st_mode & (S_IRWXG | S_IRWXO)) != 0;
+}

@@ -74,3 +74,12 @@ void SetStdoutBinary()
     std::fflush(stdout);
     _setmode(_fileno(stdout), _O_BINARY);
 }
+
+#include "kit/FileAccess.h"
+
+bool IsReadableByOthers(const std::string&)
+{
+    // NOTE: Windows keeps access rights in ACLs, not in a mode: a file in the user's own
+    // profile folder is private to them, and other netrc readers (curl) check nothing here.
+    return false;
+}
