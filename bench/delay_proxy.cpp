@@ -4,6 +4,7 @@
 //
 // Usage: delay_proxy LISTEN_PORT TARGET_PORT DELAY_MS     (prints "ready" once it listens)
 
+#include "LoopbackListener.h"
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -102,17 +103,10 @@ int main(int argc, char** argv)
     }
     const int nTarget = std::atoi(argv[2]);
     const std::chrono::milliseconds delay(std::atoi(argv[3]));
-    const int nListen = socket(AF_INET, SOCK_STREAM, 0);
-    const int nOne = 1;
-    setsockopt(nListen, SOL_SOCKET, SO_REUSEADDR, &nOne, sizeof nOne);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<std::uint16_t>(std::atoi(argv[1])));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(nListen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(nListen, 8) != 0) {
-        std::perror("delay_proxy");
+    const int nListen = ListenOnLoopback(std::atoi(argv[1]), "delay_proxy");
+    if (nListen < 0)
         return 1;
-    }
+    const int nOne = 1;
     std::printf("ready\n");
     std::fflush(stdout);
     for (;;) {

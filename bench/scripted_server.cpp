@@ -9,6 +9,7 @@
 //   "*TEXT*" pattern (groups whose name holds TEXT), GROUP and QUIT. Commands may come
 //   pipelined: each complete line is answered in turn. Prints "ready" once it listens.
 
+#include "LoopbackListener.h"
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -204,17 +205,10 @@ int main(int argc, char** argv)
     const bool bCapabilities = !(argc > 3 && std::strcmp(argv[3], "--no-capabilities") == 0);
     CServer server(std::atoi(argv[2]), bCapabilities);
 
-    const int nListen = socket(AF_INET, SOCK_STREAM, 0);
-    const int nOne = 1;
-    setsockopt(nListen, SOL_SOCKET, SO_REUSEADDR, &nOne, sizeof nOne);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<std::uint16_t>(std::atoi(argv[1])));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(nListen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(nListen, 8) != 0) {
-        std::perror("scripted_server");
+    const int nListen = ListenOnLoopback(std::atoi(argv[1]), "scripted_server");
+    if (nListen < 0)
         return 1;
-    }
+    const int nOne = 1;
     std::printf("ready\n");
     std::fflush(stdout);
     for (;;) {

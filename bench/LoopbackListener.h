@@ -1,0 +1,25 @@
+// A listening TCP socket on 127.0.0.1, for the benchmarks' own servers and proxies.
+#pragma once
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <cstdint>
+#include <cstdio>
+
+// The listening socket on 127.0.0.1:nPort, or -1 (the reason printed under pszName).
+inline int ListenOnLoopback(int nPort, const char* pszName)
+{
+    const int nListen = socket(AF_INET, SOCK_STREAM, 0);
+    const int nOne = 1;
+    setsockopt(nListen, SOL_SOCKET, SO_REUSEADDR, &nOne, sizeof nOne);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<std::uint16_t>(nPort));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(nListen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(nListen, 8) != 0) {
+        std::perror(pszName);
+        return -1;
+    }
+    return nListen;
+}
