@@ -228,7 +228,10 @@ void CFakeServer::Run()
 
 int UnusedPort()
 {
+    // The port stays bound (not listening) until the test process ends: a port merely
+    // closed again could be picked by a server of a test running beside this one, and a
+    // connect meant to be refused would reach that server instead.
     int nPort = 0;
-    CloseSocket(ListenOnLoopback(nPort));
+    BindOnLoopback(nPort); // NOTE: never closed: the end of the process releases it
     return nPort;
 }

@@ -77,5 +77,6 @@ private:
     std::thread m_thread;
 };
 
-// A port on 127.0.0.1 where nothing listens (bound and closed again).
+// A port on 127.0.0.1 where nothing listens: a connect there is refused, for as long as the
+// test process runs.
 int UnusedPort();

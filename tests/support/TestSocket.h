@@ -10,6 +10,10 @@ constexpr TestSocket NO_SOCKET = -1;
 // A listening socket on 127.0.0.1 at a port the system picks (written to nPort).
 TestSocket ListenOnLoopback(int& nPort);
 
+// A socket bound to 127.0.0.1 at a port the system picks (written to nPort) that does not
+// listen: connecting there is refused, and no other socket can take the port while it is open.
+TestSocket BindOnLoopback(int& nPort);
+
 // A connected socket to 127.0.0.1:nPort whose receives give up after nTimeoutSeconds of
 // silence, or NO_SOCKET.
 TestSocket ConnectToLoopback(int nPort, int nTimeoutSeconds);

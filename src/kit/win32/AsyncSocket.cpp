@@ -204,13 +204,18 @@ bool CAsyncSocket::WaitReadable(int nMilliseconds)
     if (s == INVALID_SOCKET || m_pImpl->m_nConnectError != 0)
         return true; // nothing to wait for: the next receive reports the error at once
     const int nWait = nMilliseconds < 0 ? 0 : nMilliseconds;
-    fd_set readable, failed;
+    fd_set readable, writable, failed;
     FD_ZERO(&readable);
+    FD_ZERO(&writable);
     FD_ZERO(&failed);
     FD_SET(s, &readable);
     FD_SET(s, &failed); // a failed connect shows here, not as readable
+    // While connecting, the end of the connect (either way) also wakes the caller, whose
+    // next receive reads its outcome: some socket layers show a refusal only as writable.
+    if (m_pImpl->m_bConnecting)
+        FD_SET(s, &writable);
     timeval wait{nWait / 1000, (nWait % 1000) * 1000};
-    return select(0, &readable, nullptr, &failed, &wait) != 0;
+    return select(0, &readable, m_pImpl->m_bConnecting ? &writable : nullptr, &failed, &wait) != 0;
 }
 
 bool CAsyncSocket::WaitWritable(int nMilliseconds)

@@ -30,6 +30,25 @@ TestSocket ListenOnLoopback(int& nPort)
     return nListen;
 }
 
+TestSocket BindOnLoopback(int& nPort)
+{
+    // NOTE: no SO_REUSEADDR: with it, a second socket that has it too could bind the port.
+    const int nSocket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (nSocket < 0)
+        return NO_SOCKET;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t nLength = sizeof address;
+    if (bind(nSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        getsockname(nSocket, reinterpret_cast<sockaddr*>(&address), &nLength) != 0) {
+        close(nSocket);
+        return NO_SOCKET;
+    }
+    nPort = ntohs(address.sin_port);
+    return nSocket;
+}
+
 TestSocket ConnectToLoopback(int nPort, int nTimeoutSeconds)
 {
     const int nSocket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

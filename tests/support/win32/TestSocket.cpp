@@ -42,6 +42,25 @@ TestSocket ListenOnLoopback(int& nPort)
     return static_cast<TestSocket>(s);
 }
 
+TestSocket BindOnLoopback(int& nPort)
+{
+    StartSockets();
+    const SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+    if (s == INVALID_SOCKET)
+        return NO_SOCKET;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int nLength = sizeof address;
+    if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        getsockname(s, reinterpret_cast<sockaddr*>(&address), &nLength) != 0) {
+        closesocket(s);
+        return NO_SOCKET;
+    }
+    nPort = ntohs(address.sin_port);
+    return static_cast<TestSocket>(s);
+}
+
 TestSocket ConnectToLoopback(int nPort, int nTimeoutSeconds)
 {
     StartSockets();
