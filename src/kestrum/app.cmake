@@ -1,8 +1,11 @@
 # The desktop program's application object, dialogs and resources, on the kit's window part.
 # Each executable adds its back end and defines the one application object next to its main.
 add_library(kestrum_app STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/AnswerText.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KestrumApp.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KestrumDlg.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PasswordDlg.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PasswordKeeper.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SetupDlg.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Resources.cpp
 )

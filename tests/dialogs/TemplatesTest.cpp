@@ -1,6 +1,7 @@
 // Every dialog template, control by control, against the program's written design.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -50,6 +51,25 @@ const CControlRow s_controls[] = {
     {IDD_SETUP, "BUTTON", 1011, "Server knows \"list counts\" command (much faster)", 19, 70, 175, 10,
      CHILD | BS_AUTOCHECKBOX | WS_TABSTOP},
     {IDD_SETUP, "STATIC", -1, "Note: if unchecked, results will be estimated", 31, 82, 139, 8, CHILD | SS_LEFT},
+    // Added below the buttons: the security as one radio group, the user, plain-text logins.
+    {IDD_SETUP, "STATIC", -1, "Sicherheit:", 18, 137, 40, 8, CHILD | SS_LEFT},
+    {IDD_SETUP, "BUTTON", 1012, "&Keine", 73, 136, 36, 10, CHILD | BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
+    {IDD_SETUP, "BUTTON", 1013, "&TLS", 111, 136, 28, 10, CHILD | BS_AUTORADIOBUTTON},
+    {IDD_SETUP, "BUTTON", 1014, "&STARTTLS", 141, 136, 52, 10, CHILD | BS_AUTORADIOBUTTON},
+    {IDD_SETUP, "STATIC", -1, "&Benutzer:", 18, 154, 40, 8, CHILD | SS_LEFT | WS_GROUP},
+    {IDD_SETUP, "EDIT", 1015, "", 73, 151, 107, 14, CHILD | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
+    {IDD_SETUP, "BUTTON", 1016, "&Anmeldung ohne TLS erlauben", 18, 171, 175, 10, CHILD | BS_AUTOCHECKBOX | WS_TABSTOP},
+
+    {IDD_PASSWORD, "STATIC", -1, "Server:", 7, 9, 40, 8, CHILD | SS_LEFT},
+    {IDD_PASSWORD, "STATIC", 1017, "", 50, 9, 143, 8, CHILD | SS_LEFT | SS_NOPREFIX},
+    {IDD_PASSWORD, "STATIC", -1, "Benutzer:", 7, 21, 40, 8, CHILD | SS_LEFT},
+    {IDD_PASSWORD, "STATIC", 1018, "", 50, 21, 143, 8, CHILD | SS_LEFT | SS_NOPREFIX},
+    {IDD_PASSWORD, "STATIC", -1, "&Kennwort:", 7, 38, 40, 8, CHILD | SS_LEFT},
+    {IDD_PASSWORD, "EDIT", 1019, "", 50, 35, 143, 14, CHILD | ES_PASSWORD | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
+    {IDD_PASSWORD, "BUTTON", 1020, "Im Kennwortspeicher des Systems &merken", 50, 54, 143, 10,
+     CHILD | BS_AUTOCHECKBOX | WS_TABSTOP},
+    {IDD_PASSWORD, "BUTTON", 1, "OK", 89, 74, 50, 14, CHILD | BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {IDD_PASSWORD, "BUTTON", 2, "Abbrechen", 143, 74, 50, 14, CHILD | BS_PUSHBUTTON | WS_TABSTOP},
 
     {IDD_ABOUTBOX, "STATIC", -1, "", 19, 17, 18, 20, CHILD | SS_ICON},
     {IDD_ABOUTBOX, "STATIC", -1, "Kestrum, Version 1.0", 48, 21, 119, 8, CHILD | SS_LEFT | SS_NOPREFIX | WS_GROUP},
@@ -70,7 +90,8 @@ constexpr std::uint32_t FRAME = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRA
 const CDialogRow s_dialogs[] = {
     {IDD_ABOUTBOX, "About Kestrum", 217, 90, FRAME, 0, 3},
     {IDD_KESTRUM_DIALOG, "Kestrum", 339, 262, FRAME | WS_VISIBLE, WS_EX_APPWINDOW, 15},
-    {IDD_SETUP, "Setup", 206, 133, FRAME, 0, 10},
+    {IDD_SETUP, "Setup", 206, 188, FRAME, 0, 17},
+    {IDD_PASSWORD, "Anmeldung", 200, 95, FRAME, 0, 9},
 };
 
 TEST(Templates, EveryDialogHasItsFrameFontAndPlace)
@@ -122,6 +143,23 @@ TEST(Templates, EveryControlHasItsNumberKindTextPlaceAndStyle)
         EXPECT_EQ(control.m_cy, row.m_cy);
         EXPECT_EQ(control.m_dwStyle, row.m_dwStyle);
         EXPECT_EQ(control.m_nIcon, IsStaticIcon(control) ? IDR_MAINFRAME : 0);
+    }
+}
+
+// Setup grew downwards: every added control lies below the ten it had, inside the dialog.
+TEST(Templates, SetupAddsItsControlsBelowTheOldOnes)
+{
+    const CDialogTemplate* pSetup = KestrumResources().FindTemplate(IDD_SETUP);
+    ASSERT_NE(pSetup, nullptr);
+    int nOldBottom = 0;
+    for (std::size_t i = 0; i < 10; ++i)
+        nOldBottom = std::max(nOldBottom, pSetup->m_controls[i].m_y + pSetup->m_controls[i].m_cy);
+    for (std::size_t i = 10; i < pSetup->m_controls.size(); ++i) {
+        const CControlTemplate& control = pSetup->m_controls[i];
+        SCOPED_TRACE(std::string(control.m_strText));
+        EXPECT_GE(control.m_y, nOldBottom);
+        EXPECT_LE(control.m_y + control.m_cy, pSetup->m_cy);
+        EXPECT_LE(control.m_x + control.m_cx, pSetup->m_cx);
     }
 }
 
