@@ -83,7 +83,7 @@ constexpr CControlTemplate s_passwordControls[] = {
     B{STATIC, IDC_STATIC, "&Kennwort:", 7, 38, 40, 8, CHILD | SS_LEFT},
     B{EDIT, IDC_PASSWORD, "", 50, 35, 143, 14,
       CHILD | ES_LEFT | ES_PASSWORD | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
-    B{BUTTON, IDC_KEEP_PASSWORD, "Im Kennwortspeicher des Systems &merken", 50, 54, 143, 10,
+    B{BUTTON, IDC_KEEP_PASSWORD, "Im Kennwortspeicher &merken", 50, 54, 143, 10,
       CHILD | BS_AUTOCHECKBOX | WS_TABSTOP},
     B{BUTTON, IDOK, "OK", 89, 74, 50, 14, CHILD | BS_DEFPUSHBUTTON | WS_TABSTOP},
     B{BUTTON, IDCANCEL, "Abbrechen", 143, 74, 50, 14, CHILD | BS_PUSHBUTTON | WS_TABSTOP},

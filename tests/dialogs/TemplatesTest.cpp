@@ -66,7 +66,7 @@ const CControlRow s_controls[] = {
     {IDD_PASSWORD, "STATIC", 1018, "", 50, 21, 143, 8, CHILD | SS_LEFT | SS_NOPREFIX},
     {IDD_PASSWORD, "STATIC", -1, "&Kennwort:", 7, 38, 40, 8, CHILD | SS_LEFT},
     {IDD_PASSWORD, "EDIT", 1019, "", 50, 35, 143, 14, CHILD | ES_PASSWORD | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
-    {IDD_PASSWORD, "BUTTON", 1020, "Im Kennwortspeicher des Systems &merken", 50, 54, 143, 10,
+    {IDD_PASSWORD, "BUTTON", 1020, "Im Kennwortspeicher &merken", 50, 54, 143, 10,
      CHILD | BS_AUTOCHECKBOX | WS_TABSTOP},
     {IDD_PASSWORD, "BUTTON", 1, "OK", 89, 74, 50, 14, CHILD | BS_DEFPUSHBUTTON | WS_TABSTOP},
     {IDD_PASSWORD, "BUTTON", 2, "Abbrechen", 143, 74, 50, 14, CHILD | BS_PUSHBUTTON | WS_TABSTOP},
