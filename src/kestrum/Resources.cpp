@@ -61,15 +61,17 @@ constexpr CControlTemplate s_setupControls[] = {
     B{BUTTON, IDC_FAST, "Server knows \"list counts\" command (much faster)", 19, 70, 175, 10,
       CHILD | BS_AUTOCHECKBOX | WS_TABSTOP},
     B{STATIC, IDC_STATIC, "Note: if unchecked, results will be estimated", 31, 82, 139, 8, CHILD | SS_LEFT},
-    // Added below the buttons, so every control above keeps its place: the connection's
-    // protection (one radio group, a single tab stop), the login name, plain-text logins.
-    B{STATIC, IDC_STATIC, "Sicherheit:", 18, 137, 40, 8, CHILD | SS_LEFT},
-    B{BUTTON, IDC_SECURITY_NONE, "&Keine", 73, 136, 36, 10, CHILD | BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
-    B{BUTTON, IDC_SECURITY_TLS, "&TLS", 111, 136, 28, 10, CHILD | BS_AUTORADIOBUTTON},
-    B{BUTTON, IDC_SECURITY_STARTTLS, "&STARTTLS", 141, 136, 52, 10, CHILD | BS_AUTORADIOBUTTON},
-    B{STATIC, IDC_STATIC, "&Benutzer:", 18, 154, 40, 8, CHILD | SS_LEFT | WS_GROUP},
-    B{EDIT, IDC_USER, "", 73, 151, 107, 14, CHILD | ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
-    B{BUTTON, IDC_PLAIN_LOGIN, "&Anmeldung ohne TLS erlauben", 18, 171, 175, 10,
+    // Added below the buttons, so every control above keeps its place, in a frame of their
+    // own: the connection's protection (one radio group, a single tab stop), the login name,
+    // plain-text logins.
+    B{BUTTON, IDC_STATIC, "Verbindung", 7, 130, 192, 58, CHILD | BS_GROUPBOX},
+    B{STATIC, IDC_STATIC, "Sicherheit:", 14, 144, 40, 8, CHILD | SS_LEFT},
+    B{BUTTON, IDC_SECURITY_NONE, "&Keine", 73, 143, 36, 10, CHILD | BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
+    B{BUTTON, IDC_SECURITY_TLS, "&TLS", 111, 143, 28, 10, CHILD | BS_AUTORADIOBUTTON},
+    B{BUTTON, IDC_SECURITY_STARTTLS, "&STARTTLS", 141, 143, 52, 10, CHILD | BS_AUTORADIOBUTTON},
+    B{STATIC, IDC_STATIC, "&Benutzer:", 14, 161, 40, 8, CHILD | SS_LEFT | WS_GROUP},
+    B{EDIT, IDC_USER, "", 73, 158, 107, 14, CHILD | ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
+    B{BUTTON, IDC_PLAIN_LOGIN, "&Anmeldung ohne TLS erlauben", 14, 175, 175, 10,
       CHILD | BS_AUTOCHECKBOX | WS_TABSTOP},
 };
 
@@ -94,7 +96,7 @@ constexpr CDialogTemplate s_templates[] = {
      DEFAULT_CHARSET, s_aboutControls},
     {IDD_KESTRUM_DIALOG, "Kestrum", 0, 0, 339, 262, DIALOG_FRAME | WS_VISIBLE, WS_EX_APPWINDOW,
      "MS Sans Serif", 8, 0, false, DEFAULT_CHARSET, s_mainControls},
-    {IDD_SETUP, "Setup", 0, 0, 206, 188, DIALOG_FRAME, 0, "MS Sans Serif", 8, 0, false,
+    {IDD_SETUP, "Setup", 0, 0, 206, 195, DIALOG_FRAME, 0, "MS Sans Serif", 8, 0, false,
      DEFAULT_CHARSET, s_setupControls},
     {IDD_PASSWORD, "Anmeldung", 0, 0, 200, 95, DIALOG_FRAME, 0, "MS Sans Serif", 8, 0, false,
      DEFAULT_CHARSET, s_passwordControls},

@@ -52,13 +52,14 @@ const CControlRow s_controls[] = {
      CHILD | BS_AUTOCHECKBOX | WS_TABSTOP},
     {IDD_SETUP, "STATIC", -1, "Note: if unchecked, results will be estimated", 31, 82, 139, 8, CHILD | SS_LEFT},
     // Added below the buttons: the security as one radio group, the user, plain-text logins.
-    {IDD_SETUP, "STATIC", -1, "Sicherheit:", 18, 137, 40, 8, CHILD | SS_LEFT},
-    {IDD_SETUP, "BUTTON", 1012, "&Keine", 73, 136, 36, 10, CHILD | BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
-    {IDD_SETUP, "BUTTON", 1013, "&TLS", 111, 136, 28, 10, CHILD | BS_AUTORADIOBUTTON},
-    {IDD_SETUP, "BUTTON", 1014, "&STARTTLS", 141, 136, 52, 10, CHILD | BS_AUTORADIOBUTTON},
-    {IDD_SETUP, "STATIC", -1, "&Benutzer:", 18, 154, 40, 8, CHILD | SS_LEFT | WS_GROUP},
-    {IDD_SETUP, "EDIT", 1015, "", 73, 151, 107, 14, CHILD | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
-    {IDD_SETUP, "BUTTON", 1016, "&Anmeldung ohne TLS erlauben", 18, 171, 175, 10, CHILD | BS_AUTOCHECKBOX | WS_TABSTOP},
+    {IDD_SETUP, "BUTTON", -1, "Verbindung", 7, 130, 192, 58, CHILD | BS_GROUPBOX},
+    {IDD_SETUP, "STATIC", -1, "Sicherheit:", 14, 144, 40, 8, CHILD | SS_LEFT},
+    {IDD_SETUP, "BUTTON", 1012, "&Keine", 73, 143, 36, 10, CHILD | BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
+    {IDD_SETUP, "BUTTON", 1013, "&TLS", 111, 143, 28, 10, CHILD | BS_AUTORADIOBUTTON},
+    {IDD_SETUP, "BUTTON", 1014, "&STARTTLS", 141, 143, 52, 10, CHILD | BS_AUTORADIOBUTTON},
+    {IDD_SETUP, "STATIC", -1, "&Benutzer:", 14, 161, 40, 8, CHILD | SS_LEFT | WS_GROUP},
+    {IDD_SETUP, "EDIT", 1015, "", 73, 158, 107, 14, CHILD | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
+    {IDD_SETUP, "BUTTON", 1016, "&Anmeldung ohne TLS erlauben", 14, 175, 175, 10, CHILD | BS_AUTOCHECKBOX | WS_TABSTOP},
 
     {IDD_PASSWORD, "STATIC", -1, "Server:", 7, 9, 40, 8, CHILD | SS_LEFT},
     {IDD_PASSWORD, "STATIC", 1017, "", 50, 9, 143, 8, CHILD | SS_LEFT | SS_NOPREFIX},
@@ -90,7 +91,7 @@ constexpr std::uint32_t FRAME = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRA
 const CDialogRow s_dialogs[] = {
     {IDD_ABOUTBOX, "About Kestrum", 217, 90, FRAME, 0, 3},
     {IDD_KESTRUM_DIALOG, "Kestrum", 339, 262, FRAME | WS_VISIBLE, WS_EX_APPWINDOW, 15},
-    {IDD_SETUP, "Setup", 206, 188, FRAME, 0, 17},
+    {IDD_SETUP, "Setup", 206, 195, FRAME, 0, 18},
     {IDD_PASSWORD, "Anmeldung", 200, 95, FRAME, 0, 9},
 };
 
