@@ -1,17 +1,8 @@
 #include "kestrum/PasswordDlg.h"
 
-#include <algorithm>
 #include <utility>
 
-namespace {
-
-void Wipe(std::string& strSecret)
-{
-    std::fill(strSecret.begin(), strSecret.end(), '\0');
-    strSecret.clear();
-}
-
-} // namespace
+#include "nntp/NntpText.h"
 
 CPasswordDlg::CPasswordDlg(std::string strServer, std::string strUser, CDialog* pParent)
     : CDialog(IDD_PASSWORD, pParent), m_strServer(std::move(strServer)), m_strUser(std::move(strUser))
@@ -20,7 +11,7 @@ CPasswordDlg::CPasswordDlg(std::string strServer, std::string strUser, CDialog* 
 
 CPasswordDlg::~CPasswordDlg()
 {
-    Wipe(m_strPassword);
+    ForgetSecret(m_strPassword);
 }
 
 std::string CPasswordDlg::TakePassword()
@@ -44,12 +35,12 @@ void CPasswordDlg::EmptyPasswordBox()
     GetDlgItemText(IDC_PASSWORD, strText);
     SetDlgItemText(IDC_PASSWORD, std::string(strText.size(), ' '));
     SetDlgItemText(IDC_PASSWORD, {});
-    Wipe(strText);
+    ForgetSecret(strText);
 }
 
 void CPasswordDlg::OnOK()
 {
-    Wipe(m_strPassword);
+    ForgetSecret(m_strPassword);
     GetDlgItemText(IDC_PASSWORD, m_strPassword);
     m_bKeep = IsDlgButtonChecked(IDC_KEEP_PASSWORD) != 0;
     EmptyPasswordBox();

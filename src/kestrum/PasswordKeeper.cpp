@@ -1,21 +1,11 @@
 #include "kestrum/PasswordKeeper.h"
 
-#include <algorithm>
-
-namespace {
-
-void Wipe(std::string& strSecret)
-{
-    std::fill(strSecret.begin(), strSecret.end(), '\0');
-    strSecret.clear();
-}
-
-} // namespace
+#include "nntp/NntpText.h"
 
 CPasswordKeeper::~CPasswordKeeper()
 {
     for (auto& [key, entry] : m_entries)
-        Wipe(entry.m_strPassword);
+        ForgetSecret(entry.m_strPassword);
 }
 
 std::optional<std::string> CPasswordKeeper::Supply(const CSecretKey& key)
@@ -29,10 +19,10 @@ std::optional<std::string> CPasswordKeeper::Supply(const CSecretKey& key)
     if (SecretStoreLookup(key, entry.m_strPassword) == ESecretStatus::Ok) {
         entry.m_bInStore = true;
     } else {
-        Wipe(entry.m_strPassword);
+        ForgetSecret(entry.m_strPassword);
         bool bKeep = false;
         if (!m_fnAsk || !m_fnAsk(key, entry.m_strPassword, bKeep)) {
-            Wipe(entry.m_strPassword);
+            ForgetSecret(entry.m_strPassword);
             return std::nullopt;
         }
         // A store that cannot be reached keeps nothing; the password still serves this run.
@@ -50,6 +40,6 @@ void CPasswordKeeper::Refused(const CSecretKey& key)
         return;
     if (it->second.m_bInStore)
         SecretStoreErase(key);
-    Wipe(it->second.m_strPassword);
+    ForgetSecret(it->second.m_strPassword);
     m_entries.erase(it);
 }

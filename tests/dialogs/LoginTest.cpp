@@ -72,16 +72,16 @@ protected:
     CFakeServer m_server;
 };
 
-// Asked once at connect; the same password serves the reconnect of the next search and a
-// login the server asks for again with 480, with no second dialog.
+// Asked once at connect; the same password serves a login the server asks for again with
+// 480, and the login of the next connection, with no second dialog.
 TEST_F(CLoginTest, PasswordIsAskedOnceAndKeptForTheRun)
 {
-    GreetAndLogin().WaitForLine("list counts *comp*").Send(CountsListing("comp.a 1 1 10 y\r\n"));
-    m_server.CloseConnection().AcceptNext();
-    GreetAndLogin().WaitForLine("list counts *alt*").Send("480 Authentication required\r\n");
+    GreetAndLogin().WaitForLine("list counts *comp*").Send("480 Authentication required\r\n");
     m_server.WaitForLine("AUTHINFO USER alice").Send("381 Enter password\r\n");
     m_server.WaitForLine(std::string("AUTHINFO PASS ") + PASSWORD).Send("281 Authentication accepted\r\n");
-    m_server.AnswerCapabilities().WaitForLine("list counts *alt*").Send(CountsListing("alt.b 1 1 20 y\r\n"));
+    m_server.AnswerCapabilities().WaitForLine("list counts *comp*").Send(CountsListing("comp.a 1 1 10 y\r\n"));
+    m_server.AcceptNext();
+    GreetAndLogin().WaitForLine("list counts *alt*").Send(CountsListing("alt.b 1 1 20 y\r\n"));
     m_server.Start();
     WriteLoginProfile();
     StartProgram();
@@ -89,9 +89,11 @@ TEST_F(CLoginTest, PasswordIsAskedOnceAndKeptForTheRun)
     GivePassword();
     ASSERT_EQ(User().ActiveDialog(), IDD_KESTRUM_DIALOG);
     EXPECT_EQ(User().Text(IDC_ANSWER), GREETING);
-    Find("comp");
+    Find("comp"); // answered 480: a login, then the search again
     EXPECT_EQ(User().Rows(IDC_LIST), (CRows{{"comp.a", "10"}}));
-    Find("alt"); // the server closed the connection: a reconnect, a login, then a 480
+    ASSERT_TRUE(User().Click(IDC_CONNECT));
+    EXPECT_EQ(User().Text(IDC_ANSWER), GREETING);
+    Find("alt");
     EXPECT_EQ(User().Rows(IDC_LIST), (CRows{{"alt.b", "20"}}));
     EXPECT_EQ(User().Text(IDC_ANSWER), "1 Gruppe, schnell gez\xE4hlt (LIST COUNTS)");
 
