@@ -191,8 +191,9 @@ bool CDialog::HandleKey(const CKeyPress& key)
         return HandleEnter();
     if (key.m_eKey == EKey::Escape && !key.m_bAlt)
         return HandleEscape();
-    if ((nKey == 0x25 || nKey == 0x26 || nKey == 0x27 || nKey == 0x28) && !key.m_bAlt) // arrows
-        return HandleArrow(nKey == 0x25 || nKey == 0x26);
+    const bool bBack = key.m_eKey == EKey::Left || key.m_eKey == EKey::Up;
+    if ((bBack || key.m_eKey == EKey::Right || key.m_eKey == EKey::Down) && !key.m_bAlt)
+        return HandleArrow(bBack);
     const bool bLetter = (nKey >= 'A' && nKey <= 'Z') || (nKey >= '0' && nKey <= '9');
     if (!bLetter)
         return false;

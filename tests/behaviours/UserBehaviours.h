@@ -204,7 +204,7 @@ protected:
         ASSERT_TRUE(User().Click(IDC_SECURITY_TLS));
         EXPECT_EQ(checks(), (std::vector<int>{0, 1, 0}));
         EXPECT_EQ(User().Text(IDC_PORT), "563");
-        ASSERT_TRUE(User().Press(static_cast<EKey>(0x28))); // Down: the next button, checked
+        ASSERT_TRUE(User().Press(EKey::Down)); // the next button, checked
         EXPECT_EQ(User().Focus(), IDC_SECURITY_STARTTLS);
         EXPECT_EQ(checks(), (std::vector<int>{0, 0, 1}));
         EXPECT_EQ(User().Text(IDC_PORT), "119");

@@ -163,7 +163,7 @@ TEST_F(CSetupTest, ConnectionKeysRoundTrip)
     ASSERT_TRUE(User().Click(IDC_FAST)); // focus just before the group
     ASSERT_TRUE(User().Press(EKey::Tab));
     EXPECT_EQ(User().Focus(), IDC_SECURITY_TLS);
-    ASSERT_TRUE(User().Press(static_cast<EKey>(0x28))); // Down
+    ASSERT_TRUE(User().Press(EKey::Down));
     EXPECT_EQ(User().Focus(), IDC_SECURITY_STARTTLS);
     EXPECT_EQ(User().Check(IDC_SECURITY_STARTTLS), 1);
     EXPECT_EQ(User().Check(IDC_SECURITY_TLS), 0);
