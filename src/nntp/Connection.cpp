@@ -396,20 +396,66 @@ bool CConnection::ReadListLine(std::string& strLine, bool& bEnd)
         NoteFailedRead();
         return false;
     }
-    m_nListingBytes += strLine.size() + 2;
-    if (m_nListingBytes > m_nMaxListing) {
-        GiveUp(EReadError::ListingTooLarge);
+    std::string_view line = strLine;
+    if (!TakeListLine(line, bEnd)) {
         strLine.clear();
         return false;
     }
-    if (strLine == ".") {
+    if (bEnd)
+        strLine.clear();
+    else if (line.size() != strLine.size())
+        strLine.erase(0, 1); // the dot-stuffing taken off
+    return true;
+}
+
+bool CConnection::ReadListLine(std::string_view& line, std::string& strScratch, bool& bEnd)
+{
+    bEnd = false;
+    if (m_strPartial.empty() && m_pRead < m_pEnd) {
+        // The line lies whole in the buffer: it is read as ReadLine reads it, without a copy.
+        const auto nAvailable = static_cast<std::size_t>(m_pEnd - m_pRead);
+        const auto* pLf = static_cast<const char*>(std::memchr(m_pRead, '\n', nAvailable));
+        if (pLf != nullptr) {
+            std::size_t nLength = static_cast<std::size_t>(pLf - m_pRead);
+            if (nLength > 0 && m_pRead[nLength - 1] == '\r')
+                --nLength;
+            if (nLength > m_nMaxLine) {
+                GiveUp(EReadError::LineTooLong);
+                line = {};
+                return false;
+            }
+            line = std::string_view(m_pRead, nLength);
+            m_pRead = const_cast<char*>(pLf) + 1;
+            if (!TakeListLine(line, bEnd)) {
+                line = {};
+                return false;
+            }
+            return true;
+        }
+    }
+    if (!ReadListLine(strScratch, bEnd)) {
+        line = {};
+        return false;
+    }
+    line = strScratch;
+    return true;
+}
+
+bool CConnection::TakeListLine(std::string_view& line, bool& bEnd)
+{
+    m_nListingBytes += line.size() + 2;
+    if (m_nListingBytes > m_nMaxListing) {
+        GiveUp(EReadError::ListingTooLarge);
+        return false;
+    }
+    if (line == ".") {
         bEnd = true;
         m_bInReply = false;
         if (m_nOwed > 0)
             --m_nOwed;
-        strLine.clear();
-    } else if (strLine.size() >= 2 && strLine[0] == '.' && strLine[1] == '.') {
-        strLine.erase(0, 1); // undo dot-stuffing
+        line = {};
+    } else if (line.size() >= 2 && line[0] == '.' && line[1] == '.') {
+        line.remove_prefix(1); // undo dot-stuffing
     }
     return true;
 }

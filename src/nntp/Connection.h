@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kit/AsyncSocket.h"
@@ -174,6 +175,10 @@ public:
     // ListingTooLarge and gives the connection up.
     bool ReadListLine(std::string& strLine, bool& bEnd);
 
+    // The same, the line given as a view: of the receive buffer where the line lies whole in
+    // it (the usual case: no copy), else of strScratch. Valid until the next read.
+    bool ReadListLine(std::string_view& line, std::string& strScratch, bool& bEnd);
+
     // Discards the owed replies and whatever else has already arrived (see the class note).
     void Drain();
 
@@ -219,6 +224,8 @@ private:
     void EmptyBuffer();
     void NoteFailedRead();
     bool SkipLateReplies();
+    // A listing line's accounting: its bytes, the end line, dot-stuffing; false past the limit.
+    bool TakeListLine(std::string_view& line, bool& bEnd);
 
     std::unique_ptr<CAsyncSocket> m_pSocket;
     CCapabilities m_capabilities;

@@ -111,4 +111,5 @@ private:
     std::function<void()> m_fnReconnect;
     bool m_bListEnded = false;
     bool m_bForced = false;
+    std::string m_strScratch; // a listing line that arrived in pieces
 };
