@@ -52,9 +52,10 @@ bench_groups() {
     local -a find=("$FIND" --server 127.0.0.1 --port "$PORT" --profile /nonexistent/kestrum.ini
         --timeout 10000 --counts --format tsv '')
     # Untimed: the server builds its listing; both sides must see every group.
-    bytes=$("$WORK/bare_client" "$PORT")
+    read -r bytes lines < <("$WORK/bare_client" "$PORT")
     rows=$("${find[@]}" | wc -l)
     [ "$rows" -eq "$((n + 3))" ] || die "kestrum-find listed $rows groups of $((n + 3))"
+    [ "$lines" -eq "$((n + 3))" ] || die "the bare reader read $lines lines of $((n + 3))"
     for _ in $(seq "$REPEATS"); do
         read -r w c m < <(measure "${find[@]}")
         w_find+=("$w"); c_find+=("$c"); m_find+=("$m")
