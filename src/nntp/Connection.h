@@ -155,6 +155,14 @@ public:
     // refuses all of them when one cannot go into a command line.
     bool SendCommands(const std::vector<std::string>& commands);
 
+    // Pipelining on a long window: command lines checked as SendCommands checks them (all
+    // refused when one is bad), their replies owed at once. Their bytes go to the socket as
+    // far as it takes them now, without waiting; the rest whenever the connection next waits
+    // to read (so a reply is never awaited for a command still held) or before the next
+    // SendCommand. Nothing waits for the socket here: while the server's replies pile up
+    // unread, a waiting send could leave both sides waiting on each other.
+    bool QueueCommands(const std::vector<std::string>& commands);
+
     // Reads the status line of an owed reply, which then counts as done unless the caller
     // calls StartListing because the status opens a multi-line reply. Late single-line
     // replies still owed are read and thrown away first.
@@ -217,7 +225,10 @@ public:
     int OwedReplies() const { return m_nOwed; }
 
 private:
-    bool SendBytes(const std::string& strBytes);
+    bool SendBytes(std::string_view bytes);
+    // Hands queued command bytes to the socket: as far as it takes them now, or with bWait
+    // all of them. False when the connection failed.
+    bool PushQueued(bool bWait);
     bool Refill(); // FillBuffer with the read time-out; the read position to the start
     bool SwitchToTls(const std::string& strServer, int nTimeout, CConnectResult& result);
     void Fail(CConnectResult& result, EConnectFailure eFailure, std::string strFailure);
@@ -247,6 +258,8 @@ private:
     bool m_bGreeted = false;
     int m_nLate = 0;            // single-line replies owed to readers that gave up on them
     std::string m_strPartial;   // a line cut by silence, continued by the next ReadLine
+    std::string m_strQueued;    // queued command bytes (QueueCommands) ...
+    std::size_t m_nQueuedStart = 0; // ... of which those before this the socket has taken
     EReadError m_eReadError = EReadError::None;
     std::optional<Clock::time_point> m_deadline;
     std::size_t m_nMaxLine = MAX_LINE;

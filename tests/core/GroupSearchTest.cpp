@@ -133,7 +133,7 @@ TEST(GroupSearch, EstimatedWayPipelinesGroupOnAnRfc3977Server)
 
 TEST(GroupSearch, PipelinedGroupCommandsWaitWhenTheWindowIsFull)
 {
-    const std::size_t nWindow = CGroupSearch::PIPELINE_COMMANDS;
+    const std::size_t nWindow = CGroupSearch::PIPELINE_COMMANDS_PLAIN; // no TLS here
     std::vector<std::string> names;
     Rows expected;
     for (std::size_t i = 0; i < nWindow + 10; ++i) {
