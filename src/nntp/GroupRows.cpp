@@ -17,6 +17,7 @@ void CGroupRows::Add(std::string_view name, std::int64_t nCount)
     // Names come from lines of at most CConnection::MAX_LINE bytes, far below 2^32.
     void* pStorage = m_arena.allocate(CGroupRecord::SizeFor(name.size()), 1);
     m_records.push_back(CGroupRecord::Make(pStorage, name, nCount));
+    ++m_nRows;
 }
 
 void CGroupRows::Sort(const SortState& state)
@@ -35,6 +36,7 @@ void CGroupRows::Clear()
 {
     ReleaseIndex();
     m_arena.release();
+    m_nRows = 0;
 }
 
 namespace {

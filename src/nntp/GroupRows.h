@@ -22,8 +22,9 @@ public:
     // Appends one row, copying the name's bytes into the arena.
     void Add(std::string_view name, std::int64_t nCount);
 
-    std::size_t Size() const { return m_records.size(); }
-    bool Empty() const { return m_records.empty(); }
+    // The rows added since the last Clear (ReleaseIndex keeps them).
+    std::size_t Size() const { return m_nRows; }
+    bool Empty() const { return m_nRows == 0; }
     // The records in the order they arrived.
     std::span<const CGroupRecord* const> Records() const { return m_records; }
     CGroupResult operator[](std::size_t nIndex) const { return m_records[nIndex]->Result(); }
@@ -35,7 +36,7 @@ public:
     void Sort(const SortState& state);
 
     // Forgets the records' addresses and order (Records() and Order() become empty) while the
-    // records stay valid until Clear: for a holder that keeps the addresses itself.
+    // records, and Size(), stay until Clear: for a holder that keeps the addresses itself.
     void ReleaseIndex();
 
     // Drops every row and the names' memory.
@@ -46,6 +47,7 @@ private:
     std::pmr::monotonic_buffer_resource m_arena;
     std::pmr::vector<const CGroupRecord*> m_records;
     std::pmr::vector<std::uint32_t> m_order;
+    std::size_t m_nRows = 0;
 };
 
 // The order in which a stable sort with CompareResults under state puts records, as indexes

@@ -78,6 +78,10 @@ TEST(GroupRows, RecordsStayPutWhileRowsGrowAndGoWithClear)
     ASSERT_EQ(rows.Order().size(), rows.Size());
     EXPECT_EQ(rows[rows.Order()[0]].m_strName, "group.99999");
     EXPECT_EQ(rows.Records()[0], pFirst); // sorting moves no record
+    rows.ReleaseIndex(); // the records stay for whoever holds their addresses
+    EXPECT_TRUE(rows.Records().empty());
+    EXPECT_EQ(rows.Size(), 100001u);
+    EXPECT_EQ(pFirst->Name(), std::string_view("zero\0byte", 9));
     rows.Clear();
     EXPECT_TRUE(rows.Empty());
     rows.Add("again", 3);
