@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 
-// The listening socket on 127.0.0.1:nPort, or -1 (the reason printed under pszName).
+// The listening socket on 127.0.0.1:nPort (0: a free port the system picks), or -1 (the
+// reason printed under pszName).
 inline int ListenOnLoopback(int nPort, const char* pszName)
 {
     const int nListen = socket(AF_INET, SOCK_STREAM, 0);
@@ -22,4 +23,14 @@ inline int ListenOnLoopback(int nPort, const char* pszName)
         return -1;
     }
     return nListen;
+}
+
+// The port a listening socket is bound to (what port 0 became), or -1.
+inline int BoundPort(int nListen)
+{
+    sockaddr_in addr{};
+    socklen_t nSize = sizeof addr;
+    if (getsockname(nListen, reinterpret_cast<sockaddr*>(&addr), &nSize) != 0)
+        return -1;
+    return ntohs(addr.sin_port);
 }

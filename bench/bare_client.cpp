@@ -1,9 +1,11 @@
 // The least any client has to do for one search: connect, read the greeting, MODE READER,
-// send one command, read its listing to the end. bench/run.sh times kestrum-find against
+// send one command, read its listing to the end, finding the end of every line. It keeps,
+// parses, sorts and prints nothing. bench/run.sh and bench/scale.sh time kestrum-find against
 // this, so the ratio shows what kestrum-find costs beyond the server and the network.
 //
 // Usage: bare_client PORT [COMMAND]   (default COMMAND: "list counts **", every group)
-// Prints the number of bytes the listing took.
+// Prints the number of bytes the listing took and the number of its lines (the status line
+// and the "." line not counted).
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -81,14 +83,26 @@ int main(int argc, char** argv)
     // An empty listing is the "." line alone; otherwise it ends with CR LF "." CR LF. Only
     // the last bytes are kept to see the end: the listing itself is counted, not stored.
     std::size_t nBytes = strData.size();
+    std::size_t nLines = 0;
+    // Line ends found one by one, as a reader taking each line must.
+    const auto countLines = [&](std::size_t nFrom) {
+        const char* p = strData.data() + nFrom;
+        const char* const pEnd = strData.data() + strData.size();
+        while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(pEnd - p)))) != nullptr) {
+            ++nLines;
+            ++p;
+        }
+    };
+    countLines(0);
     while (strData != ".\r\n" && !(strData.size() >= 5 && strData.ends_with("\r\n.\r\n"))) {
         if (strData.size() > 8)
             strData.erase(0, strData.size() - 8);
         const std::size_t nBefore = strData.size();
         Receive(nSocket, strData);
         nBytes += strData.size() - nBefore;
+        countLines(nBefore);
     }
-    std::printf("%zu\n", nBytes);
+    std::printf("%zu %zu\n", nBytes, nLines - 1); // the "." line is no group
     close(nSocket);
     return 0;
 }

@@ -2,7 +2,8 @@
 // direction: a round trip through it takes 2 x DELAY_MS more, like a home connection.
 // Serves one connection after another until killed.
 //
-// Usage: delay_proxy LISTEN_PORT TARGET_PORT DELAY_MS     (prints "ready" once it listens)
+// Usage: delay_proxy LISTEN_PORT TARGET_PORT DELAY_MS
+//   LISTEN_PORT 0 takes a free port; prints "ready PORT" once it listens.
 
 #include "LoopbackListener.h"
 #include <arpa/inet.h>
@@ -107,7 +108,7 @@ int main(int argc, char** argv)
     if (nListen < 0)
         return 1;
     const int nOne = 1;
-    std::printf("ready\n");
+    std::printf("ready %d\n", BoundPort(nListen));
     std::fflush(stdout);
     for (;;) {
         const int nClient = accept(nListen, nullptr, nullptr);

@@ -8,7 +8,7 @@
 #   bench/desktop.sh [BUILD] [REPEATS] [PORT]
 #   BUILD    default build
 #   REPEATS  default 5
-#   PORT     default 11506
+#   PORT     default 0: a free port the server picks
 #   GROUPS_N environment, default 100000
 set -eu
 
@@ -16,7 +16,7 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 ROOT=$(dirname "$HERE")
 BUILD=${1:-$ROOT/build}
 REPEATS=${2:-5}
-PORT=${3:-11506}
+PORT_ASKED=${3:-0}
 N=${GROUPS_N:-100000}
 BENCH=$BUILD/src/kit/qt/desktop_bench
 FIND=$BUILD/src/cli/kestrum-find
@@ -36,7 +36,7 @@ cleanup() {
 trap cleanup EXIT
 
 g++ -O2 -std=c++20 -o "$WORK/scripted_server" "$HERE/scripted_server.cpp"
-"$WORK/scripted_server" "$PORT" "$N" >"$WORK/server.out" &
+"$WORK/scripted_server" "$PORT_ASKED" "$N" >"$WORK/server.out" &
 PIDS+=($!)
 exec 3>"$WORK/display"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
@@ -44,6 +44,8 @@ PIDS+=($!)
 exec 3>&-
 for _ in $(seq 100); do [ -s "$WORK/display" ] && grep -q ready "$WORK/server.out" && break; sleep 0.1; done
 DISPLAY_NUMBER=$(head -n1 "$WORK/display")
+PORT=$(awk '$1 == "ready" { print $2 }' "$WORK/server.out")
+[ -n "$PORT" ] || die "the scripted server did not start"
 [ -n "$DISPLAY_NUMBER" ] || die "Xvfb gave no display"
 
 mkdir -p "$WORK/config" "$WORK/runtime"

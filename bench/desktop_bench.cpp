@@ -5,6 +5,8 @@
 //
 //   cmake --build BUILD --target desktop_bench
 //   XDG_CONFIG_HOME=DIR (holding desktop_bench.INI) BUILD/src/kit/qt/desktop_bench TEXT
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -62,6 +64,7 @@ int main(int argc, char* argv[])
         CQtDialog& main = *dialogs.back();
         Settle();
         const long nEmptyKiB = MemoryKiB("VmRSS");
+        const struct mallinfo2 emptyHeap = mallinfo2();
 
         main.SetControlText(IDC_GROUPS, strText);
         const auto start = std::chrono::steady_clock::now();
@@ -70,11 +73,13 @@ int main(int argc, char* argv[])
         const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
         const long nAfterKiB = MemoryKiB("VmRSS");
+        const struct mallinfo2 heap = mallinfo2();
         const int nRows = static_cast<QAbstractItemView*>(main.GetControl(IDC_LIST))->model()->rowCount();
         std::printf("rows %d\nfind_seconds %.4f\nempty_window_kib %ld\nafter_search_kib %ld\npeak_kib %ld\n"
-                    "bytes_per_row %.1f\n",
+                    "bytes_per_row %.1f\nheap_in_use_kib %zu -> %zu\nheap_free_kib %zu -> %zu\nheap_mapped_kib %zu -> %zu\n",
                     nRows, dSeconds, nEmptyKiB, nAfterKiB, MemoryKiB("VmHWM"),
-                    nRows > 0 ? (nAfterKiB - nEmptyKiB) * 1024.0 / nRows : 0.0);
+                    nRows > 0 ? (nAfterKiB - nEmptyKiB) * 1024.0 / nRows : 0.0, emptyHeap.uordblks / 1024, heap.uordblks / 1024,
+                    emptyHeap.fordblks / 1024, heap.fordblks / 1024, emptyHeap.hblkhd / 1024, heap.hblkhd / 1024);
         std::fflush(stdout);
         static_cast<QAbstractButton*>(main.GetControl(IDCANCEL))->click();
     });

@@ -8,7 +8,8 @@
 # Run by hand (not in CI): bench/estimated.sh [KESTRUM_FIND] [REPEATS] [PORT] [DELAY]
 #   KESTRUM_FIND  default build/src/cli/kestrum-find
 #   REPEATS       default 5
-#   PORT          default 11504 (the proxy listens on PORT + 1)
+#   PORT          default 0: free ports the server and the proxy pick (else the proxy
+#                 listens on PORT + 1)
 #   DELAY         default 10 (ms each way: a 20 ms round trip)
 #   SIZES         environment, default "1090 90000": server sizes; one group in ten has a
 #                 description and so a LIST NEWSGROUPS line (112 and 9003 GROUP commands)
@@ -18,9 +19,9 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 ROOT=$(dirname "$HERE")
 FIND=${1:-$ROOT/build/src/cli/kestrum-find}
 REPEATS=${2:-5}
-PORT=${3:-11504}
+PORT_ASKED=${3:-0}
 DELAY=${4:-10}
-PROXY_PORT=$((PORT + 1))
+PROXY_ASKED=$((PORT_ASKED == 0 ? 0 : PORT_ASKED + 1))
 
 die() { echo "bench: $*" >&2; exit 1; }
 [ -x "$FIND" ] || die "no kestrum-find at $FIND (build it, or pass its path)"
@@ -39,7 +40,14 @@ for tool in scripted_server delay_proxy pipelined_client; do
     g++ -O2 -std=c++20 -o "$WORK/$tool" "$HERE/$tool.cpp"
 done
 
-wait_ready() { for _ in $(seq 100); do grep -q ready "$1" 2>/dev/null && return 0; sleep 0.1; done; die "$1 not ready"; }
+# Waits for "ready PORT" in a file and prints the PORT.
+wait_ready() {
+    for _ in $(seq 100); do
+        grep -q ready "$1" 2>/dev/null && { awk '$1 == "ready" { print $2 }' "$1"; return 0; }
+        sleep 0.1
+    done
+    die "$1 not ready"
+}
 median() { printf '%s\n' "$@" | sort -g | sed -n "$((($# + 1) / 2))p"; }
 seconds() { # seconds one run takes, output discarded
     local t0 t1
@@ -68,12 +76,12 @@ compare() { # label port
 
 echo "estimated way, median of $REPEATS:"
 for n in ${SIZES:-1090 90000}; do
-    "$WORK/scripted_server" "$PORT" "$n" >"$WORK/server.out" &
+    "$WORK/scripted_server" "$PORT_ASKED" "$n" >"$WORK/server.out" &
     PIDS+=($!)
-    "$WORK/delay_proxy" "$PROXY_PORT" "$PORT" "$DELAY" >"$WORK/proxy.out" &
+    PORT=$(wait_ready "$WORK/server.out")
+    "$WORK/delay_proxy" "$PROXY_ASKED" "$PORT" "$DELAY" >"$WORK/proxy.out" &
     PIDS+=($!)
-    wait_ready "$WORK/server.out"
-    wait_ready "$WORK/proxy.out"
+    PROXY_PORT=$(wait_ready "$WORK/proxy.out")
     compare "$((2 * DELAY)) ms round trip" "$PROXY_PORT"
     compare "plain loopback" "$PORT"
     stop_all

@@ -78,17 +78,17 @@ int main(int argc, char* argv[])
         const unsigned nKey = static_cast<unsigned>(i) * 2654435761u;
         rows.Add("comp.bench.group" + std::to_string(nKey % 1000003u), (nKey >> 7) % 50000);
     }
-    const std::vector<CGroupResult>& records = rows.Results();
+    const auto records = rows.Records();
 
     std::printf("%d rows\n", nRows);
     CStopwatch stopwatch;
     for (int i = 0; i < nRows; ++i) {
-        const CGroupResult& record = records[static_cast<std::size_t>(i)];
-        const int nRow = pWindow->InsertItem(IDC_LIST, i, reinterpret_cast<std::intptr_t>(&record),
+        const CGroupRecord* pRecord = records[static_cast<std::size_t>(i)];
+        const int nRow = pWindow->InsertItem(IDC_LIST, i, reinterpret_cast<std::intptr_t>(pRecord),
                                              i == 0 ? LVIS_SELECTED | LVIS_FOCUSED : 0,
                                              LVIS_SELECTED | LVIS_FOCUSED);
-        pWindow->SetItemText(IDC_LIST, nRow, 0, std::string(record.m_strName));
-        pWindow->SetItemText(IDC_LIST, nRow, 1, std::to_string(record.m_nCount));
+        pWindow->SetItemText(IDC_LIST, nRow, 0, std::string(pRecord->Name()));
+        pWindow->SetItemText(IDC_LIST, nRow, 1, std::to_string(pRecord->Count()));
     }
     stopwatch.Report("add rows one by one");
 

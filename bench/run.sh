@@ -7,6 +7,7 @@
 # Run by hand as root (not in CI): bench/run.sh [KESTRUM_FIND] [REPEATS]
 #   KESTRUM_FIND  default build/src/cli/kestrum-find
 #   REPEATS       default 7
+#   KESTRUM_BENCH_PORT  environment: the port for INN (default: a free one in 21190-21290)
 set -eu
 
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -56,7 +57,7 @@ ms() { awk -v us="$1" 'BEGIN { printf "%.1f ms", us / 1000 }'; }
 bench_groups() {
     local n=$1 port dir groups rows bytes med_find med_bare
     local -a t_find=() t_bare=()
-    port=$(free_port)
+    port=${KESTRUM_BENCH_PORT:-$(free_port)}
     dir=$WORK/inn-$n
     groups=$WORK/groups-$n.tsv
     "$INN" gen "$n" >"$groups"
@@ -67,7 +68,7 @@ bench_groups() {
         --timeout 10000 --counts --format tsv)
     # One untimed run each: the check that both see every group, and warm caches.
     rows=$("${find[@]}" '' | wc -l)
-    bytes=$("$WORK/bare_client" "$port")
+    read -r bytes _ < <("$WORK/bare_client" "$port")
     [ "$rows" -eq "$(wc -l <"$groups")" ] || die "kestrum-find listed $rows groups of $(wc -l <"$groups")"
 
     for _ in $(seq "$REPEATS"); do

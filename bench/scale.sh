@@ -8,14 +8,14 @@
 # Run by hand (not in CI): bench/scale.sh [KESTRUM_FIND] [REPEATS] [PORT]
 #   KESTRUM_FIND  default build/src/cli/kestrum-find
 #   REPEATS       default 7
-#   PORT          default 11502
+#   PORT          default 0: a free port the server picks
 set -eu
 
 HERE=$(cd "$(dirname "$0")" && pwd)
 ROOT=$(dirname "$HERE")
 FIND=${1:-$ROOT/build/src/cli/kestrum-find}
 REPEATS=${2:-7}
-PORT=${3:-11502}
+PORT_ASKED=${3:-0}
 
 die() { echo "bench: $*" >&2; exit 1; }
 [ -x "$FIND" ] || die "no kestrum-find at $FIND (build it, or pass its path)"
@@ -44,15 +44,18 @@ measure() {
 bench_groups() {
     local n=$1 bytes rows line
     local -a w_find=() c_find=() m_find=() w_bare=() c_bare=()
-    "$WORK/scripted_server" "$PORT" "$n" >"$WORK/server.out" &
+    "$WORK/scripted_server" "$PORT_ASKED" "$n" >"$WORK/server.out" &
     SERVER_PID=$!
     for _ in $(seq 100); do grep -q ready "$WORK/server.out" 2>/dev/null && break; sleep 0.1; done
+    PORT=$(awk '$1 == "ready" { print $2 }' "$WORK/server.out")
+    [ -n "$PORT" ] || die "the scripted server did not start"
     local -a find=("$FIND" --server 127.0.0.1 --port "$PORT" --profile /nonexistent/kestrum.ini
         --timeout 10000 --counts --format tsv '')
     # Untimed: the server builds its listing; both sides must see every group.
-    bytes=$("$WORK/bare_client" "$PORT")
+    read -r bytes lines < <("$WORK/bare_client" "$PORT")
     rows=$("${find[@]}" | wc -l)
     [ "$rows" -eq "$((n + 3))" ] || die "kestrum-find listed $rows groups of $((n + 3))"
+    [ "$lines" -eq "$((n + 3))" ] || die "the bare reader read $lines lines of $((n + 3))"
     for _ in $(seq "$REPEATS"); do
         read -r w c m < <(measure "${find[@]}")
         w_find+=("$w"); c_find+=("$c"); m_find+=("$m")

@@ -7,7 +7,8 @@
 //   with a description. Answers MODE READER, CAPABILITIES (VERSION 2; with
 //   --no-capabilities "500 What?" as old servers do), LIST COUNTS and LIST NEWSGROUPS with a
 //   "*TEXT*" pattern (groups whose name holds TEXT), GROUP and QUIT. Commands may come
-//   pipelined: each complete line is answered in turn. Prints "ready" once it listens.
+//   pipelined: each complete line is answered in turn. PORT 0 takes a free port. Prints
+//   "ready PORT" once it listens.
 
 #include "LoopbackListener.h"
 #include <arpa/inet.h>
@@ -209,7 +210,7 @@ int main(int argc, char** argv)
     if (nListen < 0)
         return 1;
     const int nOne = 1;
-    std::printf("ready\n");
+    std::printf("ready %d\n", BoundPort(nListen));
     std::fflush(stdout);
     for (;;) {
         const int nSocket = accept(nListen, nullptr, nullptr);

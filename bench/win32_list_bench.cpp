@@ -16,6 +16,7 @@
 
 #include "kit/win32/Win32Backend.h"
 #include "nntp/GroupResult.h"
+#include "nntp/GroupRows.h"
 
 namespace {
 
@@ -44,8 +45,8 @@ class CRecordTexts final : public CListTextSource {
 public:
     std::string GetItemText(std::intptr_t nData, int nSubItem) const override
     {
-        const auto& record = *reinterpret_cast<const CGroupResult*>(nData);
-        return nSubItem == 0 ? std::string(record.m_strName) : std::to_string(record.m_nCount);
+        const auto* pRecord = reinterpret_cast<const CGroupRecord*>(nData);
+        return nSubItem == 0 ? std::string(pRecord->Name()) : std::to_string(pRecord->Count());
     }
 };
 
@@ -86,21 +87,14 @@ int main(int argc, char* argv[])
     pWindow->Show(nullptr);
 
     // Names in a scrambled order, counts spread out, so neither sort finds them sorted.
-    std::vector<std::string> names;
-    std::vector<CGroupResult> records;
-    names.reserve(static_cast<std::size_t>(nRows));
-    records.reserve(static_cast<std::size_t>(nRows));
+    CGroupRows rows;
     for (int i = 0; i < nRows; ++i) {
         const unsigned nKey = static_cast<unsigned>(i) * 2654435761u;
-        names.push_back("comp.bench.group" + std::to_string(nKey % 1000003u));
-    }
-    for (int i = 0; i < nRows; ++i) {
-        const unsigned nKey = static_cast<unsigned>(i) * 2654435761u;
-        records.push_back(CGroupResult{names[static_cast<std::size_t>(i)], (nKey >> 7) % 50000});
+        rows.Add("comp.bench.group" + std::to_string(nKey % 1000003u), (nKey >> 7) % 50000);
     }
     std::vector<std::intptr_t> data;
-    for (const CGroupResult& record : records)
-        data.push_back(reinterpret_cast<std::intptr_t>(&record));
+    for (const CGroupRecord* pRecord : rows.Records())
+        data.push_back(reinterpret_cast<std::intptr_t>(pRecord));
     const CRecordTexts texts;
 
     std::printf("%d rows\n", nRows);

@@ -181,22 +181,23 @@ void WriteResults(std::ostream& out, const std::vector<CGroupResult>& results, E
 
 void WriteResults(std::ostream& out, const CGroupRows& rows, EOutputFormat eFormat)
 {
-    const std::vector<CGroupResult>& results = rows.Results();
-    const std::vector<std::uint32_t>& order = rows.Order();
+    const std::span<const CGroupRecord* const> records = rows.Records();
+    const std::span<const std::uint32_t> order = rows.Order();
     if (order.empty()) {
-        WriteRows(out, results, eFormat);
+        WriteRows(out, records | std::views::transform([](const CGroupRecord* pRecord) { return pRecord->Result(); }),
+                  eFormat);
         return;
     }
     const std::uint32_t* pEnd = order.data() + order.size();
-    const auto sorted = order | std::views::transform([&results, pEnd](const std::uint32_t& nIndex) -> const CGroupResult& {
-        // The rows are read out of arrival order: fetch records and names a few rows ahead,
-        // so the memory is there by the time they are written.
+    const auto sorted = order | std::views::transform([records, pEnd](const std::uint32_t& nIndex) {
+        // The rows are read out of arrival order: fetch the pointers and then the records a
+        // few rows ahead, so the memory is there by the time they are written.
         const std::uint32_t* pIndex = &nIndex;
+        if (pEnd - pIndex > 16)
+            __builtin_prefetch(&records[pIndex[16]]);
         if (pEnd - pIndex > 8)
-            __builtin_prefetch(&results[pIndex[8]]);
-        if (pEnd - pIndex > 4)
-            __builtin_prefetch(results[pIndex[4]].m_strName.data());
-        return results[nIndex];
+            __builtin_prefetch(records[pIndex[8]]);
+        return records[nIndex]->Result();
     });
     WriteRows(out, sorted, eFormat);
 }

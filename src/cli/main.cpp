@@ -19,6 +19,7 @@
 #include "kestrum/Settings.h"
 #include "kit/AppNames.h"
 #include "kit/AsyncSocket.h"
+#include "kit/BulkMemory.h"
 #include "kit/Console.h"
 
 namespace {
@@ -214,8 +215,8 @@ int main(int argc, char** argv)
     }
 
     // NOTE: never freed: the end of the process gives the memory back faster than a million
-    // records released one by one.
-    CGroupRows& rows = *new CGroupRows;
+    // records released one by one. In bulk memory: the rows fill it as fast as they arrive.
+    CGroupRows& rows = *new CGroupRows(GetBulkMemoryResource());
     CCollectingSink sink(rows, IsStderrTerminal());
     CGroupSearch search(connection, connect);
     if (options.m_bFast)

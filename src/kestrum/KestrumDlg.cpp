@@ -188,13 +188,13 @@ void CKestrumDlg::AddResult(const std::string& strName, std::int64_t nCount)
 
 void CKestrumDlg::InsertResults()
 {
-    const std::vector<CGroupResult>& results = m_results.Results();
-    if (results.empty())
+    const auto records = m_results.Records();
+    if (records.empty())
         return;
-    const int nCount = static_cast<int>(results.size());
-    std::vector<LPARAM> data(results.size());
-    for (std::size_t i = 0; i < results.size(); ++i)
-        data[i] = reinterpret_cast<LPARAM>(&results[i]);
+    const int nCount = static_cast<int>(records.size());
+    std::vector<LPARAM> data(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i)
+        data[i] = reinterpret_cast<LPARAM>(records[i]);
     const UINT nFirstState = m_nRows == 0 ? ROW_STATE_MASK : 0;
     if (GetListCtrl(IDC_LIST).InsertItems(m_nRows, data.data(), nCount, nFirstState, ROW_STATE_MASK, *this) < 0) {
         m_results.Clear(); // the list refused the rows: the results are not shown
@@ -202,18 +202,19 @@ void CKestrumDlg::InsertResults()
     }
     s_nLiveRecords += nCount;
     m_nRows += nCount;
+    m_results.ReleaseIndex(); // the rows hold the records' addresses now
 }
 
 std::string CKestrumDlg::GetItemText(std::intptr_t nData, int nSubItem) const
 {
-    const auto* pRecord = reinterpret_cast<const CGroupResult*>(nData);
+    const auto* pRecord = reinterpret_cast<const CGroupRecord*>(nData);
     if (pRecord == nullptr)
         return {}; // released: the row shows nothing until it goes
     if (nSubItem == 0)
-        return std::string(pRecord->m_strName);
+        return std::string(pRecord->Name());
     if (nSubItem == 1) {
         char szCount[24];
-        std::snprintf(szCount, sizeof szCount, "%lld", static_cast<long long>(pRecord->m_nCount));
+        std::snprintf(szCount, sizeof szCount, "%lld", static_cast<long long>(pRecord->Count()));
         return szCount;
     }
     return {};

@@ -12,7 +12,7 @@
 
 // The main dialog: the connection's state in three read-only boxes, the search box with
 // "&Find", the result list, and the buttons "Cl&ose", "&About", "&Setup" and "&Connect".
-// It owns the connection and, through the rows of its list, one CGroupResult per row; the
+// It owns the connection and, through the rows of its list, one CGroupRecord per row; the
 // records of a search sit side by side in one CGroupRows, handed to the list in one batch.
 class CKestrumDlg : public CDialog, private CResultSink, private CListTextSource {
 public:

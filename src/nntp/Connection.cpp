@@ -50,6 +50,8 @@ CConnectResult CConnection::Connect(const std::string& strServer, int nPort, int
     m_bClosed = false;
     m_nLate = 0;
     m_strPartial.clear();
+    m_strQueued.clear();
+    m_nQueuedStart = 0;
     m_eReadError = EReadError::None;
 
     m_bGreeted = false;
@@ -202,6 +204,11 @@ bool CConnection::FillBuffer(int nTimeout)
             m_eReadError = EReadError::Closed;
             return false;
         }
+        // Queued commands go out while we wait: their replies may be what we wait for.
+        if (!PushQueued(false)) {
+            m_eReadError = EReadError::Closed;
+            return false;
+        }
         const auto now = Clock::now();
         if (now >= end) {
             if (bDeadlineFirst)
@@ -210,9 +217,11 @@ bool CConnection::FillBuffer(int nTimeout)
                 m_eReadError = EReadError::Silent;
             return false;
         }
-        // Wait at most 100 ms at a time, and no longer than the time-out leaves.
+        // Wait at most 100 ms at a time, and no longer than the time-out leaves; while
+        // queued commands wait for room in the socket, 1 ms, so they go as soon as it has some.
         const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(end - now);
-        m_pSocket->WaitReadable(static_cast<int>(std::min<long long>(remaining.count() + 1, 100)));
+        const long long nSlice = m_nQueuedStart < m_strQueued.size() ? 1 : 100;
+        m_pSocket->WaitReadable(static_cast<int>(std::min<long long>(remaining.count() + 1, nSlice)));
     }
 }
 
@@ -227,6 +236,8 @@ void CConnection::GiveUp(EReadError eReason)
     m_bUnsure = false;
     m_strPartial.clear();
     m_strPartial.shrink_to_fit();
+    std::string().swap(m_strQueued);
+    m_nQueuedStart = 0;
     EmptyBuffer();
 }
 
@@ -320,6 +331,8 @@ bool CConnection::SendCommands(const std::vector<std::string>& commands)
         m_bClosed = true; // the reason it went stays the read error
         return false;
     }
+    if (!PushQueued(true)) // queued commands go first: the replies come in order
+        return false;
     m_nOwed += static_cast<int>(commands.size());
     const bool bSent = SendBytes(strLines);
     ForgetSecret(strLines); // a login's line holds the password
@@ -331,11 +344,11 @@ bool CConnection::SendCommands(const std::vector<std::string>& commands)
     return true;
 }
 
-bool CConnection::SendBytes(const std::string& strBytes)
+bool CConnection::SendBytes(std::string_view bytes)
 {
     std::size_t nSent = 0;
-    while (nSent < strBytes.size()) {
-        const int n = m_pSocket->Send(strBytes.data() + nSent, static_cast<int>(strBytes.size() - nSent));
+    while (nSent < bytes.size()) {
+        const int n = m_pSocket->Send(bytes.data() + nSent, static_cast<int>(bytes.size() - nSent));
         if (n != SOCKET_ERROR) {
             nSent += static_cast<std::size_t>(n);
             continue;
@@ -344,6 +357,63 @@ bool CConnection::SendBytes(const std::string& strBytes)
         // read time-out belongs to a server that reads nothing.
         if (CAsyncSocket::GetLastError() != WSAEWOULDBLOCK || !m_pSocket->WaitWritable(m_nReadTimeout))
             return false;
+    }
+    return true;
+}
+
+bool CConnection::QueueCommands(const std::vector<std::string>& commands)
+{
+    for (const std::string& strCommand : commands) {
+        if (!IsSendableText(strCommand))
+            return false;
+    }
+    if (!m_pSocket) {
+        m_bClosed = true;
+        return false;
+    }
+    if (m_nQueuedStart > 0) {
+        m_strQueued.erase(0, m_nQueuedStart);
+        m_nQueuedStart = 0;
+    }
+    for (const std::string& strCommand : commands) {
+        m_strQueued += strCommand;
+        m_strQueued += "\r\n";
+    }
+    m_nOwed += static_cast<int>(commands.size());
+    return PushQueued(false);
+}
+
+bool CConnection::PushQueued(bool bWait)
+{
+    if (m_nQueuedStart == m_strQueued.size())
+        return true;
+    const std::string_view rest = std::string_view(m_strQueued).substr(m_nQueuedStart);
+    if (bWait) {
+        const bool bSent = m_pSocket && SendBytes(rest);
+        m_strQueued.clear();
+        m_nQueuedStart = 0;
+        if (!bSent) {
+            m_bClosed = true;
+            m_eReadError = EReadError::Closed;
+        }
+        return bSent;
+    }
+    std::size_t nSent = 0;
+    while (m_pSocket && nSent < rest.size()) {
+        const int n = m_pSocket->Send(rest.data() + nSent, static_cast<int>(std::min<std::size_t>(rest.size() - nSent, 1 << 20)));
+        if (n == SOCKET_ERROR) {
+            if (CAsyncSocket::GetLastError() == WSAEWOULDBLOCK)
+                break;
+            m_bClosed = true;
+            m_eReadError = EReadError::Closed;
+            return false;
+        }
+        nSent += static_cast<std::size_t>(n);
+    }
+    m_nQueuedStart += nSent;
+    if (m_nQueuedStart == m_strQueued.size()) {
+        m_strQueued.clear();
+        m_nQueuedStart = 0;
     }
     return true;
 }
@@ -403,20 +473,66 @@ bool CConnection::ReadListLine(std::string& strLine, bool& bEnd)
         NoteFailedRead();
         return false;
     }
-    m_nListingBytes += strLine.size() + 2;
-    if (m_nListingBytes > m_nMaxListing) {
-        GiveUp(EReadError::ListingTooLarge);
+    std::string_view line = strLine;
+    if (!TakeListLine(line, bEnd)) {
         strLine.clear();
         return false;
     }
-    if (strLine == ".") {
+    if (bEnd)
+        strLine.clear();
+    else if (line.size() != strLine.size())
+        strLine.erase(0, 1); // the dot-stuffing taken off
+    return true;
+}
+
+bool CConnection::ReadListLine(std::string_view& line, std::string& strScratch, bool& bEnd)
+{
+    bEnd = false;
+    if (m_strPartial.empty() && m_pRead < m_pEnd) {
+        // The line lies whole in the buffer: it is read as ReadLine reads it, without a copy.
+        const auto nAvailable = static_cast<std::size_t>(m_pEnd - m_pRead);
+        const auto* pLf = static_cast<const char*>(std::memchr(m_pRead, '\n', nAvailable));
+        if (pLf != nullptr) {
+            std::size_t nLength = static_cast<std::size_t>(pLf - m_pRead);
+            if (nLength > 0 && m_pRead[nLength - 1] == '\r')
+                --nLength;
+            if (nLength > m_nMaxLine) {
+                GiveUp(EReadError::LineTooLong);
+                line = {};
+                return false;
+            }
+            line = std::string_view(m_pRead, nLength);
+            m_pRead = const_cast<char*>(pLf) + 1;
+            if (!TakeListLine(line, bEnd)) {
+                line = {};
+                return false;
+            }
+            return true;
+        }
+    }
+    if (!ReadListLine(strScratch, bEnd)) {
+        line = {};
+        return false;
+    }
+    line = strScratch;
+    return true;
+}
+
+bool CConnection::TakeListLine(std::string_view& line, bool& bEnd)
+{
+    m_nListingBytes += line.size() + 2;
+    if (m_nListingBytes > m_nMaxListing) {
+        GiveUp(EReadError::ListingTooLarge);
+        return false;
+    }
+    if (line == ".") {
         bEnd = true;
         m_bInReply = false;
         if (m_nOwed > 0)
             --m_nOwed;
-        strLine.clear();
-    } else if (strLine.size() >= 2 && strLine[0] == '.' && strLine[1] == '.') {
-        strLine.erase(0, 1); // undo dot-stuffing
+        line = {};
+    } else if (line.size() >= 2 && line[0] == '.' && line[1] == '.') {
+        line.remove_prefix(1); // undo dot-stuffing
     }
     return true;
 }

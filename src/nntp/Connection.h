@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kit/AsyncSocket.h"
@@ -155,6 +156,14 @@ public:
     // refuses all of them when one cannot go into a command line.
     bool SendCommands(const std::vector<std::string>& commands);
 
+    // Pipelining on a long window: command lines checked as SendCommands checks them (all
+    // refused when one is bad), their replies owed at once. Their bytes go to the socket as
+    // far as it takes them now, without waiting; the rest whenever the connection next waits
+    // to read (so a reply is never awaited for a command still held) or before the next
+    // SendCommand. Nothing waits for the socket here: while the server's replies pile up
+    // unread, a waiting send could leave both sides waiting on each other.
+    bool QueueCommands(const std::vector<std::string>& commands);
+
     // Reads the status line of an owed reply, which then counts as done unless the caller
     // calls StartListing because the status opens a multi-line reply. Late single-line
     // replies still owed are read and thrown away first.
@@ -174,6 +183,10 @@ public:
     // at the terminating "." line. A listing past MAX_LISTING bytes fails with
     // ListingTooLarge and gives the connection up.
     bool ReadListLine(std::string& strLine, bool& bEnd);
+
+    // The same, the line given as a view: of the receive buffer where the line lies whole in
+    // it (the usual case: no copy), else of strScratch. Valid until the next read.
+    bool ReadListLine(std::string_view& line, std::string& strScratch, bool& bEnd);
 
     // Discards the owed replies and whatever else has already arrived (see the class note).
     void Drain();
@@ -213,13 +226,18 @@ public:
     int OwedReplies() const { return m_nOwed; }
 
 private:
-    bool SendBytes(const std::string& strBytes);
+    bool SendBytes(std::string_view bytes);
+    // Hands queued command bytes to the socket: as far as it takes them now, or with bWait
+    // all of them. False when the connection failed.
+    bool PushQueued(bool bWait);
     bool Refill(); // FillBuffer with the read time-out; the read position to the start
     bool SwitchToTls(const std::string& strServer, int nTimeout, CConnectResult& result);
     void Fail(CConnectResult& result, EConnectFailure eFailure, std::string strFailure);
     void EmptyBuffer();
     void NoteFailedRead();
     bool SkipLateReplies();
+    // A listing line's accounting: its bytes, the end line, dot-stuffing; false past the limit.
+    bool TakeListLine(std::string_view& line, bool& bEnd);
 
     std::unique_ptr<CAsyncSocket> m_pSocket;
     CCapabilities m_capabilities;
@@ -241,6 +259,8 @@ private:
     bool m_bGreeted = false;
     int m_nLate = 0;            // single-line replies owed to readers that gave up on them
     std::string m_strPartial;   // a line cut by silence, continued by the next ReadLine
+    std::string m_strQueued;    // queued command bytes (QueueCommands) ...
+    std::size_t m_nQueuedStart = 0; // ... of which those before this the socket has taken
     EReadError m_eReadError = EReadError::None;
     std::optional<Clock::time_point> m_deadline;
     std::size_t m_nMaxLine = MAX_LINE;

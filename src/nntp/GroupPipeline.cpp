@@ -17,14 +17,21 @@ CGroupSearch::EGroupsEnd CGroupSearch::QueryGroupCountsPipelined(
     std::size_t nWaitingBytes = 0;
     std::size_t nNext = 0; // the next name to send
     std::vector<std::string> batch;
+    // A TLS send waits while the socket is full, and the server may be waiting for us to read
+    // its replies meanwhile: there the window stays within both sides' buffers. A plain socket
+    // is only ever handed what it takes at once (QueueCommands), so the window may cover a long
+    // round trip.
+    const bool bTls = m_connection.IsTls();
+    const std::size_t nMaxCommands = bTls ? PIPELINE_COMMANDS : PIPELINE_COMMANDS_PLAIN;
+    const std::size_t nMaxBytes = bTls ? PIPELINE_BYTES : PIPELINE_BYTES_PLAIN;
     for (const std::string& strName : names) {
         // Once half the window has drained, fill it again in one write: small writes one
         // after another would wait on each other's acknowledgements.
-        if (waiting.size() <= PIPELINE_COMMANDS / 2 && nWaitingBytes <= PIPELINE_BYTES / 2) {
+        if (waiting.size() <= nMaxCommands / 2 && nWaitingBytes <= nMaxBytes / 2) {
             batch.clear();
             std::size_t nBatchBytes = 0;
-            while (nNext < names.size() && (waiting.empty() || (waiting.size() < PIPELINE_COMMANDS &&
-                                                                nWaitingBytes + nBatchBytes < PIPELINE_BYTES))) {
+            while (nNext < names.size() && (waiting.empty() || (waiting.size() < nMaxCommands &&
+                                                                nWaitingBytes + nBatchBytes < nMaxBytes))) {
                 // One command always goes, however long its name.
                 const std::string& strNextName = names[nNext++];
                 if (!IsSendableText(strNextName)) {
@@ -36,7 +43,7 @@ CGroupSearch::EGroupsEnd CGroupSearch::QueryGroupCountsPipelined(
                 waiting.push_back(batch.back().size() + 2);
                 nBatchBytes += batch.back().size() + 2;
             }
-            if (!batch.empty() && !m_connection.SendCommands(batch))
+            if (!batch.empty() && !(bTls ? m_connection.SendCommands(batch) : m_connection.QueueCommands(batch)))
                 return EGroupsEnd::ReplyFailed;
             nWaitingBytes += nBatchBytes;
         }

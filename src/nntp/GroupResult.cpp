@@ -1,6 +1,7 @@
 #include "nntp/GroupResult.h"
 
 #include <limits>
+#include <new>
 
 #include "nntp/NntpText.h"
 
@@ -20,20 +21,39 @@ int CompareCounts(std::int64_t a, std::int64_t b)
 
 } // namespace
 
+const CGroupRecord* CGroupRecord::Make(void* pStorage, std::string_view name, std::int64_t nCount)
+{
+    auto* pRecord = new (pStorage) CGroupRecord;
+    auto* pBytes = static_cast<unsigned char*>(pStorage);
+    std::memcpy(pBytes, &nCount, sizeof nCount);
+    unsigned char* pLength = pBytes + COUNT_BYTES;
+    char* pName;
+    if (name.size() < LONG_NAME) {
+        *pLength = static_cast<unsigned char>(name.size());
+        pName = reinterpret_cast<char*>(pLength + 1);
+    } else {
+        *pLength = LONG_NAME;
+        const auto nLength = static_cast<std::uint32_t>(name.size());
+        std::memcpy(pLength + 1, &nLength, sizeof nLength);
+        pName = reinterpret_cast<char*>(pLength + 5);
+    }
+    if (!name.empty())
+        std::memcpy(pName, name.data(), name.size());
+    return pRecord;
+}
+
 int CompareResults(std::intptr_t lParam1, std::intptr_t lParam2, std::intptr_t lParamSort)
 {
-    const auto* p1 = reinterpret_cast<const CGroupResult*>(lParam1);
-    const auto* p2 = reinterpret_cast<const CGroupResult*>(lParam2);
+    const auto* p1 = reinterpret_cast<const CGroupRecord*>(lParam1);
+    const auto* p2 = reinterpret_cast<const CGroupRecord*>(lParam2);
     const auto* pState = reinterpret_cast<const SortState*>(lParamSort);
     if (p1 == nullptr || p2 == nullptr || pState == nullptr)
         return 0;
     switch (pState->m_nSortColumn) {
     case 0:
-        return pState->m_bSortFlag ? CompareNames(p1->m_strName, p2->m_strName)
-                                   : CompareNames(p2->m_strName, p1->m_strName);
+        return pState->m_bSortFlag ? CompareNames(p1->Name(), p2->Name()) : CompareNames(p2->Name(), p1->Name());
     case 1:
-        return pState->m_bSortFlag ? CompareCounts(p2->m_nCount, p1->m_nCount)
-                                   : CompareCounts(p1->m_nCount, p2->m_nCount);
+        return pState->m_bSortFlag ? CompareCounts(p2->Count(), p1->Count()) : CompareCounts(p1->Count(), p2->Count());
     default:
         return 0;
     }

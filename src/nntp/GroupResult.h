@@ -1,15 +1,57 @@
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "kit/Types.h"
 
-// One search result, owned by one row of the result list. The name's bytes live in the
-// rows' arena (CGroupRows), so a record is small and copied freely.
+// One search result as a value: a view of its name and its count.
 struct CGroupResult {
     std::string_view m_strName; // exactly as the server sent it
     std::int64_t m_nCount = 0;
+};
+
+// One search result as the rows keep it (CGroupRows): the count, then the name's length and
+// bytes, side by side in the rows' arena, so a row costs its name and nine bytes, and one
+// memory access reaches both. A record's address is the item data of its row in the list.
+class CGroupRecord {
+public:
+    CGroupRecord(const CGroupRecord&) = delete;
+    CGroupRecord& operator=(const CGroupRecord&) = delete;
+
+    // The bytes a record with a name of nLength bytes takes (fewer than 2^32).
+    static std::size_t SizeFor(std::size_t nLength) { return COUNT_BYTES + (nLength < LONG_NAME ? 1 : 5) + nLength; }
+
+    // Writes a record into SizeFor(name.size()) bytes at pStorage (no alignment needed).
+    static const CGroupRecord* Make(void* pStorage, std::string_view name, std::int64_t nCount);
+
+    std::int64_t Count() const
+    {
+        std::int64_t nCount;
+        std::memcpy(&nCount, Bytes(), sizeof nCount);
+        return nCount;
+    }
+
+    std::string_view Name() const
+    {
+        const unsigned char* pLength = Bytes() + COUNT_BYTES;
+        if (*pLength != LONG_NAME)
+            return {reinterpret_cast<const char*>(pLength + 1), *pLength};
+        std::uint32_t nLength;
+        std::memcpy(&nLength, pLength + 1, sizeof nLength);
+        return {reinterpret_cast<const char*>(pLength + 5), nLength};
+    }
+
+    CGroupResult Result() const { return {Name(), Count()}; }
+
+private:
+    static constexpr std::size_t COUNT_BYTES = sizeof(std::int64_t);
+    // A length byte of this value is followed by the length in four bytes.
+    static constexpr unsigned char LONG_NAME = 0xFF;
+
+    CGroupRecord() = default;
+    const unsigned char* Bytes() const { return reinterpret_cast<const unsigned char*>(this); }
 };
 
 // The sort column (0 name, 1 count) and direction flag, handed to the comparator as one
@@ -19,7 +61,7 @@ struct SortState {
     BOOL m_bSortFlag = 1;
 };
 
-// Comparator for the list's sort: the two item data are CGroupResult addresses, the sort
+// Comparator for the list's sort: the two item data are CGroupRecord addresses, the sort
 // parameter a SortState address. Negative puts the first item first. Names compare byte-wise
 // as unsigned chars; counts compare, never subtract, so huge counts cannot overflow.
 int CompareResults(std::intptr_t lParam1, std::intptr_t lParam2, std::intptr_t lParamSort);

@@ -1,11 +1,32 @@
 #include "nntp/GroupSearch.h"
 
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "nntp/GroupResult.h"
 #include "nntp/NntpText.h"
 
 namespace {
+
+// Where the run of word bytes from i ends: at the first whitespace byte or the line's end.
+std::size_t WordEnd(std::string_view line, std::size_t i)
+{
+    // A listing holds a million words: eight bytes are passed at a time while none of them
+    // is ' ' or below (every whitespace byte is), then the rest a byte at a time.
+    constexpr std::uint64_t ONES = 0x0101010101010101ull;
+    constexpr std::uint64_t HIGHS = 0x8080808080808080ull;
+    while (i + 8 <= line.size()) {
+        std::uint64_t nBytes;
+        std::memcpy(&nBytes, line.data() + i, sizeof nBytes);
+        if (((nBytes - ONES * 0x21) & ~nBytes & HIGHS) != 0)
+            break; // a byte below 0x21 among them
+        i += 8;
+    }
+    while (i < line.size() && !IsSpace(line[i]))
+        ++i;
+    return i;
+}
 
 // The nIndex-th whitespace-separated word of a line, or an empty view when there is none.
 std::string_view NthWord(std::string_view line, int nIndex)
@@ -16,9 +37,7 @@ std::string_view NthWord(std::string_view line, int nIndex)
             ++i;
         if (i >= line.size())
             return {};
-        std::size_t nEnd = i;
-        while (nEnd < line.size() && !IsSpace(line[nEnd]))
-            ++nEnd;
+        const std::size_t nEnd = WordEnd(line, i);
         if (n == nIndex)
             return line.substr(i, nEnd - i);
         i = nEnd;
@@ -242,18 +261,20 @@ std::string DescribeSearchWay(const CSearchOutcome& outcome)
 
 bool CGroupSearch::ReadCountsEntry(std::string& strName, std::int64_t& nCount)
 {
-    std::string strLine;
+    std::string_view line;
     bool bEnd = false;
-    while (m_connection.ReadListLine(strLine, bEnd)) {
+    while (m_connection.ReadListLine(line, m_strScratch, bEnd)) {
         if (bEnd) {
             m_bListEnded = true;
             return false;
         }
-        const std::string_view name = NthWord(strLine, 0);
+        // name high low count flags, in one pass over the line
+        const std::string_view name = NthWord(line, 0);
         if (name.empty())
             continue;
         strName.assign(name);
-        nCount = ParseCount(NthWord(strLine, 3)); // name high low count flags
+        const std::size_t nRest = static_cast<std::size_t>(name.data() + name.size() - line.data());
+        nCount = ParseCount(NthWord(line.substr(nRest), 2));
         return true;
     }
     return false;

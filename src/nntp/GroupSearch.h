@@ -87,18 +87,24 @@ public:
     // The same for every name in turn, each count handed to fnAddRow in the names' order
     // (false from it stops), with GROUP commands pipelined (RFC 3977 3.5): up to
     // PIPELINE_COMMANDS commands, and about PIPELINE_BYTES of them, await their replies at any
-    // time, and the window is filled again in one write once half of it has drained. Each
+    // time over TLS, PIPELINE_COMMANDS_PLAIN and PIPELINE_BYTES_PLAIN over a plain socket
+    // (queued, never waited on: CConnection::QueueCommands); the window is filled again in
+    // one write once half of it has drained. Each
     // reply is read as QueryGroupCount reads it and belongs to the oldest command still
     // waiting, so a late reply gives 0 and is thrown away when it comes, shifting nothing.
     enum class EGroupsEnd { Done, ReplyFailed, RowsStopped };
     EGroupsEnd QueryGroupCountsPipelined(const std::vector<std::string>& names,
                                          const std::function<bool(const std::string&, std::int64_t)>& fnAddRow);
 
-    // The replies owed (a little longer than their commands) then fit the smallest default
+    // Over TLS: the replies owed (a little longer than their commands) then fit the smallest default
     // receive buffer of our platforms (64 KiB), so the server never waits on us while we
     // wait to send.
     static constexpr std::size_t PIPELINE_COMMANDS = 1024;
     static constexpr std::size_t PIPELINE_BYTES = 32 * 1024;
+    // A plain socket's window keeps a long round trip busy (9,000 groups go in one window);
+    // it bounds only what the program holds.
+    static constexpr std::size_t PIPELINE_COMMANDS_PLAIN = 16 * 1024;
+    static constexpr std::size_t PIPELINE_BYTES_PLAIN = 512 * 1024;
 
 private:
     bool Prepare();
@@ -111,4 +117,5 @@ private:
     std::function<void()> m_fnReconnect;
     bool m_bListEnded = false;
     bool m_bForced = false;
+    std::string m_strScratch; // a listing line that arrived in pieces
 };

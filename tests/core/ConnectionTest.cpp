@@ -220,3 +220,48 @@ TEST(Connection, LinesAndWordsCrossTheEdgesOfLargeReads)
     EXPECT_EQ(read, words);
     EXPECT_TRUE(server.WaitFinished()) << server.Failure();
 }
+
+TEST(Connection, ListingLinesReadInPlaceAsTheCopyingReadReadsThem)
+{
+    // A listing far larger than one receive, with dot-stuffed lines, lone LFs and zero
+    // bytes, then a status line: each line is read once in place and once copied, from the
+    // same bytes, and both end the listing at the same point.
+    std::string strListing;
+    std::vector<std::string> lines;
+    for (int i = 0; strListing.size() < 300000; ++i) {
+        std::string strLine = "group." + std::to_string(i) + " " + std::to_string(i * 7) + " 1 y";
+        if (i % 97 == 0)
+            strLine = "." + strLine; // a line starting with a dot goes dot-stuffed
+        if (i % 89 == 0)
+            strLine += std::string("\0z", 2);
+        lines.push_back(strLine);
+        strListing += (strLine[0] == '.' ? "." + strLine : strLine) + (i % 5 == 0 ? "\n" : "\r\n");
+    }
+    strListing += ".\r\n205 after the listing\r\n";
+    for (const bool bInPlace : {true, false}) {
+        CFakeServer server;
+        server.Send("200 ready\r\n").AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader\r\n").Send(strListing);
+        server.Start();
+        CConnection connection;
+        connection.SetReadTimeout(2000);
+        ASSERT_TRUE(connection.Connect("127.0.0.1", server.Port(), 5000).m_bGreeting);
+        std::string strLine, strScratch;
+        ASSERT_TRUE(connection.ReadStatusLine(strLine));
+        connection.StartListing();
+        std::vector<std::string> read;
+        bool bEnd = false;
+        for (;;) {
+            std::string_view line;
+            const bool bRead = bInPlace ? connection.ReadListLine(line, strScratch, bEnd)
+                                        : connection.ReadListLine(strLine, bEnd);
+            if (!bRead || bEnd)
+                break;
+            read.emplace_back(bInPlace ? line : std::string_view(strLine));
+        }
+        EXPECT_TRUE(bEnd) << "in place: " << bInPlace;
+        EXPECT_EQ(read, lines) << "in place: " << bInPlace;
+        ASSERT_TRUE(connection.ReadStatusLine(strLine));
+        EXPECT_EQ(strLine, "205 after the listing");
+        EXPECT_TRUE(server.WaitFinished()) << server.Failure();
+    }
+}

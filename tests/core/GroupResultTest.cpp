@@ -5,18 +5,23 @@
 #include <vector>
 
 #include "nntp/GroupResult.h"
+#include "nntp/GroupRows.h"
 
 namespace {
 
-std::vector<std::string> SortedNames(std::vector<CGroupResult> results, SortState state)
+std::vector<std::string> SortedNames(const std::vector<CGroupResult>& results, SortState state)
 {
-    std::stable_sort(results.begin(), results.end(), [&](const CGroupResult& a, const CGroupResult& b) {
-        return CompareResults(reinterpret_cast<std::intptr_t>(&a), reinterpret_cast<std::intptr_t>(&b),
+    CGroupRows rows;
+    for (const CGroupResult& result : results)
+        rows.Add(result.m_strName, result.m_nCount);
+    std::vector<const CGroupRecord*> records(rows.Records().begin(), rows.Records().end());
+    std::stable_sort(records.begin(), records.end(), [&](const CGroupRecord* a, const CGroupRecord* b) {
+        return CompareResults(reinterpret_cast<std::intptr_t>(a), reinterpret_cast<std::intptr_t>(b),
                               reinterpret_cast<std::intptr_t>(&state)) < 0;
     });
     std::vector<std::string> names;
-    for (const CGroupResult& result : results)
-        names.emplace_back(result.m_strName);
+    for (const CGroupRecord* pRecord : records)
+        names.emplace_back(pRecord->Name());
     return names;
 }
 

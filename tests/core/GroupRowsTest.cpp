@@ -10,23 +10,25 @@
 
 namespace {
 
-// What the list's own sort gives: a stable sort with the comparator.
-std::vector<CGroupResult> ReferenceSorted(std::vector<CGroupResult> results, SortState state)
+// What the list's own sort gives: a stable sort of the records with the comparator.
+std::vector<const CGroupRecord*> ReferenceSorted(const CGroupRows& rows, SortState state)
 {
-    std::stable_sort(results.begin(), results.end(), [&](const CGroupResult& a, const CGroupResult& b) {
-        return CompareResults(reinterpret_cast<std::intptr_t>(&a), reinterpret_cast<std::intptr_t>(&b),
+    std::vector<const CGroupRecord*> records(rows.Records().begin(), rows.Records().end());
+    std::stable_sort(records.begin(), records.end(), [&](const CGroupRecord* a, const CGroupRecord* b) {
+        return CompareResults(reinterpret_cast<std::intptr_t>(a), reinterpret_cast<std::intptr_t>(b),
                               reinterpret_cast<std::intptr_t>(&state)) < 0;
     });
-    return results;
+    return records;
 }
 
-// Records compared by identity: the same name bytes in the arena, so equal rows must also
-// keep their order.
-bool SameRecords(const std::vector<CGroupResult>& a, const std::vector<CGroupResult>& b)
+// The records in the rows' sorted order, compared by identity: equal rows must also keep
+// their order.
+std::vector<const CGroupRecord*> SortedRecords(const CGroupRows& rows)
 {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const CGroupResult& x, const CGroupResult& y) {
-        return x.m_strName.data() == y.m_strName.data() && x.m_nCount == y.m_nCount;
-    });
+    std::vector<const CGroupRecord*> records;
+    for (const std::uint32_t nIndex : rows.Order())
+        records.push_back(rows.Records()[nIndex]);
+    return records;
 }
 
 } // namespace
@@ -55,30 +57,51 @@ TEST(GroupRows, SortMatchesTheStableComparatorSortForEveryColumnAndFlag)
             rows.Add(names[random() % names.size()], span.counts[random() % span.counts.size()]);
         for (const SortState state : {SortState{1, 1}, SortState{1, 0}, SortState{0, 1}, SortState{0, 0},
                                       SortState{1, 5}, SortState{7, 1}}) {
-            std::vector<CGroupResult> sorted = rows.Results();
-            SortResults(sorted, state);
-            EXPECT_TRUE(SameRecords(sorted, ReferenceSorted(rows.Results(), state)))
+            rows.Sort(state);
+            EXPECT_TRUE(SortedRecords(rows) == ReferenceSorted(rows, state))
                 << span.pszName << ", column " << state.m_nSortColumn << " flag " << state.m_bSortFlag;
         }
     }
 }
 
-TEST(GroupRows, NamesStayPutWhileRowsGrowAndGoWithClear)
+TEST(GroupRows, RecordsStayPutWhileRowsGrowAndGoWithClear)
 {
     CGroupRows rows;
     rows.Add(std::string("zero\0byte", 9), 1);
-    const char* pFirst = rows.Results()[0].m_strName.data();
+    const CGroupRecord* pFirst = rows.Records()[0];
     for (int i = 0; i < 100000; ++i)
         rows.Add("group." + std::to_string(i), i);
-    EXPECT_EQ(rows.Results()[0].m_strName.data(), pFirst);
-    EXPECT_EQ(rows.Results()[0].m_strName, std::string_view("zero\0byte", 9));
-    EXPECT_EQ(rows.Results()[100000].m_strName, "group.99999");
+    EXPECT_EQ(rows.Records()[0], pFirst);
+    EXPECT_EQ(rows[0].m_strName, std::string_view("zero\0byte", 9));
+    EXPECT_EQ(rows[100000].m_strName, "group.99999");
     rows.Sort({1, 1});
     ASSERT_EQ(rows.Order().size(), rows.Size());
-    EXPECT_EQ(rows.Results()[rows.Order()[0]].m_strName, "group.99999");
-    EXPECT_EQ(rows.Results()[0].m_strName.data(), pFirst); // sorting moves no record
+    EXPECT_EQ(rows[rows.Order()[0]].m_strName, "group.99999");
+    EXPECT_EQ(rows.Records()[0], pFirst); // sorting moves no record
+    rows.ReleaseIndex(); // the records stay for whoever holds their addresses
+    EXPECT_TRUE(rows.Records().empty());
+    EXPECT_EQ(rows.Size(), 100001u);
+    EXPECT_EQ(pFirst->Name(), std::string_view("zero\0byte", 9));
     rows.Clear();
     EXPECT_TRUE(rows.Empty());
     rows.Add("again", 3);
-    EXPECT_EQ(rows.Results()[0].m_strName, "again");
+    EXPECT_EQ(rows[0].m_strName, "again");
+}
+
+TEST(GroupRows, RecordsKeepEveryNameLengthAndCount)
+{
+    // Lengths around the one-byte length's limit, empty names and extreme counts.
+    const std::int64_t BIG = std::numeric_limits<std::int64_t>::max();
+    struct {
+        std::size_t nLength;
+        std::int64_t nCount;
+    } const cases[] = {{0, 0}, {1, -1}, {254, BIG}, {255, -BIG - 1}, {256, 7}, {70000, 3000000000LL}};
+    CGroupRows rows;
+    for (const auto& c : cases)
+        rows.Add(std::string(c.nLength, static_cast<char>('a' + c.nLength % 26)), c.nCount);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(rows[i].m_strName, std::string(cases[i].nLength, static_cast<char>('a' + cases[i].nLength % 26)))
+            << "length " << cases[i].nLength;
+        EXPECT_EQ(rows[i].m_nCount, cases[i].nCount) << "length " << cases[i].nLength;
+    }
 }

@@ -64,6 +64,12 @@ TEST(GroupSearch, FastWayReadsEachListingLineByItsFields)
         .Send("..dotted.group 3 1 2 y\r\n")     // dot-stuffed: the name starts with a period
         .Send("short.line 4\r\n")              // fewer fields: no count
         .Send("\r\n")                          // an empty line is no entry
+        // Long names with bytes below and above ASCII's letters, other whitespace between
+        // the fields, a lone LF ending a line.
+        .Send(std::string("alt.\x01" "control.in.a.long.name 9 1 7 y\r\n"))
+        .Send("de.\xe4rger.ganz.lang\t20\t1\t17\ty\r\n")
+        .Send("multi.space.group.name   8  1   6 y\n")
+        .Send("vertical\x0btab.splits.the.name 1 2 3 y\r\n")
         .Send(".\r\n");
     const CSearchRun run = Search(server, "comp.lang", true);
     EXPECT_EQ(run.m_outcome.m_eOutcome, ESearchOutcome::Done);
@@ -72,7 +78,11 @@ TEST(GroupSearch, FastWayReadsEachListingLineByItsFields)
                                        {"control", 0},
                                        {"big.binaries", 3000000000LL},
                                        {".dotted.group", 2},
-                                       {"short.line", 0}}));
+                                       {"short.line", 0},
+                                       {"alt.\x01" "control.in.a.long.name", 7},
+                                       {"de.\xe4rger.ganz.lang", 17},
+                                       {"multi.space.group.name", 6},
+                                       {"vertical", 2}}));
     EXPECT_EQ(server.Received(), "CAPABILITIES\r\nMODE READER\r\nlist counts *comp.lang*\r\n");
 }
 
@@ -123,7 +133,7 @@ TEST(GroupSearch, EstimatedWayPipelinesGroupOnAnRfc3977Server)
 
 TEST(GroupSearch, PipelinedGroupCommandsWaitWhenTheWindowIsFull)
 {
-    const std::size_t nWindow = CGroupSearch::PIPELINE_COMMANDS;
+    const std::size_t nWindow = CGroupSearch::PIPELINE_COMMANDS_PLAIN; // no TLS here
     std::vector<std::string> names;
     Rows expected;
     for (std::size_t i = 0; i < nWindow + 10; ++i) {

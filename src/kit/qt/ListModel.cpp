@@ -63,8 +63,10 @@ int CQtListModel::InsertRow(int nIndex, std::intptr_t nData)
 {
     const int nCount = GetRowCount();
     const int nRow = nIndex < 0 || nIndex > nCount ? nCount : nIndex;
+    MakeTextsPerRow();
     beginInsertRows(QModelIndex(), nRow, nRow);
-    m_rows.insert(m_rows.begin() + nRow, CRow{nData, std::make_unique<std::vector<std::string>>()});
+    m_data.insert(m_data.begin() + nRow, nData);
+    m_texts.insert(m_texts.begin() + nRow, std::make_unique<std::vector<std::string>>());
     endInsertRows();
     return nRow;
 }
@@ -78,17 +80,11 @@ int CQtListModel::InsertRows(int nIndex, const std::intptr_t* pData, int nCount,
         return nRow;
     m_pTextSource = &texts;
     beginInsertRows(QModelIndex(), nRow, nRow + nCount - 1);
-    if (nRow == nRows) {
-        m_rows.reserve(m_rows.size() + static_cast<std::size_t>(nCount));
-        for (int i = 0; i < nCount; ++i)
-            m_rows.push_back(CRow{pData[i], nullptr});
-    } else {
-        std::vector<CRow> batch;
-        batch.reserve(static_cast<std::size_t>(nCount));
-        for (int i = 0; i < nCount; ++i)
-            batch.push_back(CRow{pData[i], nullptr});
-        m_rows.insert(m_rows.begin() + nRow, std::make_move_iterator(batch.begin()),
-                      std::make_move_iterator(batch.end()));
+    m_data.insert(m_data.begin() + nRow, pData, pData + nCount);
+    if (!m_texts.empty()) {
+        std::vector<CTexts> none(static_cast<std::size_t>(nCount));
+        m_texts.insert(m_texts.begin() + nRow, std::make_move_iterator(none.begin()),
+                       std::make_move_iterator(none.end()));
     }
     endInsertRows();
     return nRow;
@@ -106,8 +102,9 @@ bool CQtListModel::SetText(int nRow, int nSubItem, const std::string& strText)
 {
     if (nRow < 0 || nRow >= GetRowCount() || nSubItem < 0 || !HasSubItem(nSubItem))
         return false;
-    CRow& row = m_rows[static_cast<std::size_t>(nRow)];
-    if (!row.m_pTexts) {
+    MakeTextsPerRow();
+    CTexts& pRowTexts = m_texts[static_cast<std::size_t>(nRow)];
+    if (!pRowTexts) {
         // A row of the text source gets texts of its own, starting from the source's.
         auto pTexts = std::make_unique<std::vector<std::string>>();
         for (const CColumn& column : m_columns) {
@@ -116,9 +113,9 @@ bool CQtListModel::SetText(int nRow, int nSubItem, const std::string& strText)
                 pTexts->resize(nColumnSubItem + 1);
             (*pTexts)[nColumnSubItem] = GetText(nRow, column.m_nSubItem);
         }
-        row.m_pTexts = std::move(pTexts);
+        pRowTexts = std::move(pTexts);
     }
-    std::vector<std::string>& texts = *row.m_pTexts;
+    std::vector<std::string>& texts = *pRowTexts;
     if (texts.size() <= static_cast<std::size_t>(nSubItem))
         texts.resize(static_cast<std::size_t>(nSubItem) + 1);
     texts[static_cast<std::size_t>(nSubItem)] = strText;
@@ -135,10 +132,10 @@ std::string CQtListModel::GetText(int nRow, int nSubItem) const
 {
     if (nRow < 0 || nRow >= GetRowCount() || nSubItem < 0)
         return {};
-    const CRow& row = m_rows[static_cast<std::size_t>(nRow)];
-    if (!row.m_pTexts)
-        return m_pTextSource != nullptr ? m_pTextSource->GetItemText(row.m_nData, nSubItem) : std::string();
-    const std::vector<std::string>& texts = *row.m_pTexts;
+    const auto nIndex = static_cast<std::size_t>(nRow);
+    if (m_texts.empty() || !m_texts[nIndex])
+        return m_pTextSource != nullptr ? m_pTextSource->GetItemText(m_data[nIndex], nSubItem) : std::string();
+    const std::vector<std::string>& texts = *m_texts[nIndex];
     return static_cast<std::size_t>(nSubItem) < texts.size()
                ? texts[static_cast<std::size_t>(nSubItem)]
                : std::string();
@@ -148,42 +145,66 @@ bool CQtListModel::SetItemData(int nRow, std::intptr_t nData)
 {
     if (nRow < 0 || nRow >= GetRowCount())
         return false;
-    m_rows[static_cast<std::size_t>(nRow)].m_nData = nData;
+    m_data[static_cast<std::size_t>(nRow)] = nData;
     return true;
 }
 
 std::intptr_t CQtListModel::GetItemData(int nRow) const
 {
-    return nRow >= 0 && nRow < GetRowCount() ? m_rows[static_cast<std::size_t>(nRow)].m_nData : 0;
+    return nRow >= 0 && nRow < GetRowCount() ? m_data[static_cast<std::size_t>(nRow)] : 0;
 }
 
 void CQtListModel::Sort(PFNKITCOMPARE pfnCompare, std::intptr_t nSortParam)
 {
-    if (m_rows.size() < 2)
+    if (m_data.size() < 2)
         return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
 
-    std::vector<int> order(m_rows.size());
+    std::vector<int> order(m_data.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return pfnCompare(m_rows[static_cast<std::size_t>(a)].m_nData,
-                          m_rows[static_cast<std::size_t>(b)].m_nData, nSortParam) < 0;
+        return pfnCompare(m_data[static_cast<std::size_t>(a)], m_data[static_cast<std::size_t>(b)], nSortParam) < 0;
     });
 
-    std::vector<CRow> sorted;
-    sorted.reserve(m_rows.size());
-    std::vector<int> newRowOf(m_rows.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        sorted.push_back(std::move(m_rows[static_cast<std::size_t>(order[i])]));
-        newRowOf[static_cast<std::size_t>(order[i])] = static_cast<int>(i);
-    }
-    m_rows = std::move(sorted);
-
+    // The few persistent indexes (selection, focus) learn their new rows first; then the rows
+    // are put in place by following the permutation's cycles, with no second copy of them.
     const QModelIndexList oldIndexes = persistentIndexList();
+    std::vector<std::pair<int, int>> moves; // old row, new row
+    for (const QModelIndex& old : oldIndexes)
+        moves.emplace_back(old.row(), -1);
+    std::sort(moves.begin(), moves.end());
+    for (std::size_t i = 0; i < order.size() && !moves.empty(); ++i) {
+        auto it = std::lower_bound(moves.begin(), moves.end(), std::make_pair(order[i], -1));
+        for (; it != moves.end() && it->first == order[i]; ++it)
+            it->second = static_cast<int>(i);
+    }
     QModelIndexList newIndexes;
     newIndexes.reserve(oldIndexes.size());
-    for (const QModelIndex& old : oldIndexes)
-        newIndexes.append(index(newRowOf[static_cast<std::size_t>(old.row())], old.column()));
+    for (const QModelIndex& old : oldIndexes) {
+        const auto it = std::lower_bound(moves.begin(), moves.end(), std::make_pair(old.row(), -1));
+        newIndexes.append(index(it->second, old.column()));
+    }
+
+    const bool bTexts = !m_texts.empty();
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (order[i] == static_cast<int>(i))
+            continue;
+        const std::intptr_t nFirst = m_data[i];
+        CTexts pFirst = bTexts ? std::move(m_texts[i]) : nullptr;
+        std::size_t j = i;
+        while (order[j] != static_cast<int>(i)) {
+            const auto nNext = static_cast<std::size_t>(order[j]);
+            m_data[j] = m_data[nNext];
+            if (bTexts)
+                m_texts[j] = std::move(m_texts[nNext]);
+            order[j] = static_cast<int>(j);
+            j = nNext;
+        }
+        m_data[j] = nFirst;
+        if (bTexts)
+            m_texts[j] = std::move(pFirst);
+        order[j] = static_cast<int>(j);
+    }
     changePersistentIndexList(oldIndexes, newIndexes);
 
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -192,9 +213,16 @@ void CQtListModel::Sort(PFNKITCOMPARE pfnCompare, std::intptr_t nSortParam)
 void CQtListModel::RemoveAllRows()
 {
     beginResetModel();
-    std::vector<CRow>().swap(m_rows); // the memory of a large search goes too
+    std::vector<std::intptr_t>().swap(m_data); // the memory of a large search goes too
+    std::vector<CTexts>().swap(m_texts);
     m_pTextSource = nullptr;
     endResetModel();
+}
+
+void CQtListModel::MakeTextsPerRow()
+{
+    if (m_texts.size() != m_data.size())
+        m_texts.resize(m_data.size());
 }
 
 int CQtListModel::GetSubItem(int nColumn) const

@@ -39,7 +39,7 @@ public:
     int GetSubItem(int nColumn) const;
     bool SetItemData(int nRow, std::intptr_t nData);
     std::intptr_t GetItemData(int nRow) const;
-    int GetRowCount() const { return static_cast<int>(m_rows.size()); }
+    int GetRowCount() const { return static_cast<int>(m_data.size()); }
 
     // Orders the rows by pfnCompare on their item data; equal rows keep their order, and
     // persistent indexes (selection, focus) move with their rows.
@@ -53,16 +53,18 @@ private:
         int m_nFormat;
         int m_nSubItem;
     };
-    struct CRow {
-        std::intptr_t m_nData = 0;
-        // The row's own texts by subitem (missing ones are empty); null for a row whose texts
-        // come from the text source.
-        std::unique_ptr<std::vector<std::string>> m_pTexts;
-    };
+    // A row's own texts by subitem (missing ones are empty); null for a row whose texts come
+    // from the text source.
+    using CTexts = std::unique_ptr<std::vector<std::string>>;
 
     bool HasSubItem(int nSubItem) const;
+    // Gives every row a place in m_texts, so one row can get texts of its own.
+    void MakeTextsPerRow();
 
     std::vector<CColumn> m_columns;
-    std::vector<CRow> m_rows;
+    // Each row's item data; a batch of rows costs no more than these.
+    std::vector<std::intptr_t> m_data;
+    // Empty while every row's texts come from the text source; else one entry per row.
+    std::vector<CTexts> m_texts;
     const CListTextSource* m_pTextSource = nullptr; // of the rows inserted in batches
 };

@@ -1,0 +1,7 @@
+// Bulk memory on Windows: the ordinary heap (large pages there need a privilege users lack).
+#include "kit/BulkMemory.h"
+
+std::pmr::memory_resource* GetBulkMemoryResource()
+{
+    return std::pmr::new_delete_resource();
+}
