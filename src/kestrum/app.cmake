@@ -10,7 +10,6 @@ add_library(kestrum_app STATIC
     ${CMAKE_CURRENT_LIST_DIR}/Resources.cpp
 )
 target_link_libraries(kestrum_app PUBLIC kestrum_core kit_window)
-# Login passwords the user asks to keep (not in the fuzz build, which builds no program).
-if(TARGET kit_secrets)
-    target_link_libraries(kestrum_app PUBLIC kit_secrets)
-endif()
+# The secret store (SecretStore.h) is linked by each executable, not here: the programs link
+# the platform's (kit_secrets), the tests the memory back end's (kit_secret_memory), so no
+# test ever reaches a user's real store.

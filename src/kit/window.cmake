@@ -20,16 +20,6 @@ target_link_libraries(kit_window PUBLIC kit_core)
 add_library(kit_secret_memory STATIC ${CMAKE_CURRENT_LIST_DIR}/memory/SecretStore.cpp)
 target_link_libraries(kit_secret_memory PUBLIC kit_core)
 
-# The platform's secret store, for the programs.
-# PLACEHOLDER until the platform's stores (libsecret, Credential Manager) merge: a store that
-# answers Unavailable. Replace these two files with the real ones at the merge.
-if(WIN32)
-    add_library(kit_secret_store STATIC ${CMAKE_CURRENT_LIST_DIR}/win32/SecretStoreUnavailable.cpp)
-else()
-    add_library(kit_secret_store STATIC ${CMAKE_CURRENT_LIST_DIR}/posix/SecretStoreUnavailable.cpp)
-endif()
-target_link_libraries(kit_secret_store PUBLIC kit_core)
-
 # The in-memory back end, for tests: no window system, driven by the test like a user.
 add_library(kit_memory STATIC
     ${CMAKE_CURRENT_LIST_DIR}/memory/MemoryBackend.cpp
