@@ -3,33 +3,45 @@
 # - the Debian package kestrum_VERSION_ARCH.deb: a release build, binaries stripped, made by
 #   CPack with its dependencies computed by dpkg-shlibdeps; install it with
 #   apt install ./dist/kestrum_*.deb
-# - the Windows ZIP (Kestrum.exe, kestrum-find.exe, the manual, a read-me), when the
-#   Windows build script scripts/build-windows.sh is there.
+# - the Windows ZIP Kestrum-VERSION-windows.zip (Kestrum.exe, kestrum-find.exe, the manual,
+#   a read-me) from the 32-bit MinGW build.
+# Usage: scripts/package.sh [deb] [zip]   (no argument: both)
 # Installs what it needs with apt (through sudo when not run as root).
 set -eu
+
+MAKE_DEB=no
+MAKE_ZIP=no
+[ $# -eq 0 ] && set -- deb zip
+for what in "$@"; do
+    case "$what" in
+        deb) MAKE_DEB=yes ;;
+        zip) MAKE_ZIP=yes ;;
+        *) echo "usage: scripts/package.sh [deb] [zip]" >&2; exit 2 ;;
+    esac
+done
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 DIST=${KESTRUM_DIST:-$ROOT/dist}
 BUILD=${KESTRUM_PACKAGE_BUILD:-$ROOT/build-package}
 VERSION=$(sed -n 's/^project(Kestrum VERSION \([0-9.]*\).*/\1/p' "$ROOT/CMakeLists.txt")
 
-"$ROOT/scripts/install-deps.sh" build qt package
-
-cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DKESTRUM_WITH_QT=ON -DKESTRUM_WITH_TESTS=OFF >/dev/null
-cmake --build "$BUILD" -j2
 mkdir -p "$DIST"
-cpack --config "$BUILD/CPackConfig.cmake" -B "$DIST" >/dev/null
-rm -rf "$DIST/_CPack_Packages"
-for deb in "$DIST"/kestrum_"$VERSION"_*.deb; do
-    echo "package.sh: made $deb"
-    dpkg-deb -f "$deb" Depends | sed 's/^/package.sh:   Depends: /'
-done
+
+if [ $MAKE_DEB = yes ]; then
+    "$ROOT/scripts/install-deps.sh" build qt package
+
+    cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DKESTRUM_WITH_QT=ON -DKESTRUM_WITH_TESTS=OFF >/dev/null
+    cmake --build "$BUILD" -j2
+    cpack --config "$BUILD/CPackConfig.cmake" -B "$DIST" >/dev/null
+    rm -rf "$DIST/_CPack_Packages"
+    for deb in "$DIST"/kestrum_"$VERSION"_*.deb; do
+        echo "package.sh: made $deb"
+        dpkg-deb -f "$deb" Depends | sed 's/^/package.sh:   Depends: /'
+    done
+fi
 
 # ---- Windows.
-if [ ! -f "$ROOT/scripts/build-windows.sh" ]; then
-    echo "package.sh: NO Windows ZIP: scripts/build-windows.sh does not exist yet (the Windows build is still to come)"
-    exit 0
-fi
+[ $MAKE_ZIP = yes ] || exit 0
 # The 32-bit build is the one that ships; it runs on 64-bit Windows too.
 WINBUILD=$ROOT/build-windows-i686
 sh "$ROOT/scripts/build-windows.sh" i686

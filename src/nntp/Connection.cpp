@@ -305,6 +305,10 @@ bool CConnection::SendCommand(const std::string& strCommand)
 bool CConnection::SendCommands(const std::vector<std::string>& commands)
 {
     std::string strLines;
+    std::size_t nLength = 0;
+    for (const std::string& strCommand : commands)
+        nLength += strCommand.size() + 2;
+    strLines.reserve(nLength); // one block: no reallocation leaves a copy of a password behind
     for (const std::string& strCommand : commands) {
         if (!IsSendableText(strCommand))
             return false;
@@ -316,7 +320,9 @@ bool CConnection::SendCommands(const std::vector<std::string>& commands)
         return false;
     }
     m_nOwed += static_cast<int>(commands.size());
-    if (!SendBytes(strLines)) {
+    const bool bSent = SendBytes(strLines);
+    ForgetSecret(strLines); // a login's line holds the password
+    if (!bSent) {
         m_bClosed = true;
         m_eReadError = EReadError::Closed;
         return false;

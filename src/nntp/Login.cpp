@@ -5,17 +5,6 @@
 
 #include "nntp/NntpText.h"
 
-namespace {
-
-// Overwrites a secret before its memory goes back to the allocator.
-void Forget(std::string& strSecret)
-{
-    std::fill(strSecret.begin(), strSecret.end(), '\0');
-    strSecret.clear();
-}
-
-} // namespace
-
 std::string DescribeLogin(ELoginResult eResult, const std::string& strReply)
 {
     switch (eResult) {
@@ -56,23 +45,23 @@ ELoginResult CConnection::Login()
     std::optional<std::string> password = m_fnPassword ? m_fnPassword(m_strUser) : std::nullopt;
     if (!password || !IsSendableText(*password)) {
         if (password)
-            Forget(*password);
+            ForgetSecret(*password);
         return ELoginResult::NoPassword;
     }
     if (!SendCommand("AUTHINFO USER " + m_strUser) || !ReadStatusLine(m_strLoginReply)) {
-        Forget(*password);
+        ForgetSecret(*password);
         return ELoginResult::Failed;
     }
     if (m_strLoginReply.rfind("381", 0) == 0) {
         std::string strCommand = "AUTHINFO PASS " + *password;
         const bool bSent = SendCommand(strCommand);
-        Forget(strCommand);
+        ForgetSecret(strCommand);
         if (!bSent || !ReadStatusLine(m_strLoginReply)) {
-            Forget(*password);
+            ForgetSecret(*password);
             return ELoginResult::Failed;
         }
     }
-    Forget(*password);
+    ForgetSecret(*password);
     if (m_strLoginReply.rfind("281", 0) != 0)
         return ELoginResult::Refused;
     AskCapabilities(); // a server may offer more once it knows who asks (RFC 4643)
