@@ -1,12 +1,14 @@
 #!/bin/sh
 # Installs with apt what building, running and testing Kestrum need, skipping what is
 # already there. Usage: scripts/install-deps.sh [build] [inn] [qt] [gui-tools] [package]
-# [windows-build] [windows] [fuzz]; package: what making the .deb and checking the installed
-# files need; windows-build: the MinGW-w64 compilers; windows: those plus Wine and Xvfb for the
-# Windows tests; fuzz: clang with libFuzzer and the sanitizers' run-time.
+# [windows-build] [windows] [fuzz] [secrets]; package: what making the .deb and checking the
+# installed files need; windows-build: the MinGW-w64 compilers; windows: those plus Wine and
+# Xvfb for the Windows tests; fuzz: clang with libFuzzer and the sanitizers' run-time;
+# secrets: a Secret Service (gnome-keyring on a private session bus) for the secret store's
+# tests.
 set -eu
 
-want_build=0; want_inn=0; want_qt=0; want_gui=0; want_package=0; want_winbuild=0; want_wine=0; want_fuzz=0
+want_build=0; want_inn=0; want_qt=0; want_gui=0; want_package=0; want_winbuild=0; want_wine=0; want_fuzz=0; want_secrets=0
 [ $# -eq 0 ] && set -- build inn qt
 for a in "$@"; do
     case "$a" in
@@ -18,6 +20,7 @@ for a in "$@"; do
         windows-build) want_winbuild=1 ;;
         windows) want_winbuild=1; want_wine=1 ;;
         fuzz) want_fuzz=1 ;;
+        secrets) want_secrets=1 ;;
         *) echo "install-deps: unknown part '$a'" >&2; exit 2 ;;
     esac
 done
@@ -29,7 +32,8 @@ APT="$SUDO env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600
 missing=""
 need() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed" || missing="$missing $1"; }
 
-[ $want_build = 1 ] && for p in g++ cmake make libgtest-dev libssl-dev; do need $p; done
+# libsecret: the desktop program's secret store on Linux.
+[ $want_build = 1 ] && for p in g++ cmake make pkg-config libgtest-dev libssl-dev libsecret-1-dev; do need $p; done
 [ $want_qt = 1 ] && for p in qt6-base-dev libgl-dev fonts-dejavu-core; do need $p; done
 [ $want_gui = 1 ] && for p in xvfb xauth xdotool imagemagick; do need $p; done
 # The INN tests make their own CA and certificates with openssl.
@@ -42,6 +46,7 @@ need() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok ins
 # NOTE: 64-bit Wine only: wine32 and the i386 architecture break /usr/bin/wine here.
 # Wine's Schannel is GnuTLS, loaded at run time (libgnutls30 is only a recommends of libwine).
 [ $want_wine = 1 ] && for p in wine wine64 fonts-wine libgnutls30 xvfb xauth file; do need $p; done
+[ $want_secrets = 1 ] && for p in gnome-keyring dbus-daemon dbus-bin; do need $p; done
 [ $want_fuzz = 1 ] && for p in clang libclang-rt-14-dev cmake ninja-build; do need $p; done
 inn_missing=0
 if [ $want_inn = 1 ]; then

@@ -7,3 +7,7 @@ add_library(kestrum_app STATIC
     ${CMAKE_CURRENT_LIST_DIR}/Resources.cpp
 )
 target_link_libraries(kestrum_app PUBLIC kestrum_core kit_window)
+# Login passwords the user asks to keep (not in the fuzz build, which builds no program).
+if(TARGET kit_secrets)
+    target_link_libraries(kestrum_app PUBLIC kit_secrets)
+endif()

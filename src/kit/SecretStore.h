@@ -5,8 +5,15 @@
 // the Secret Service (through libsecret) on Linux, the Credential Manager on Windows. The
 // password never goes to the profile or to any other file of the program's own.
 //
-// One secret per server, port and user name. Every call may wait for the store (it can be a
-// separate process), so the program calls them only on the user's own action.
+// One secret per server, port and user name, matched exactly (byte for byte: "News.Example"
+// and "news.example" are two keys; the caller decides which spelling it keeps). The key's
+// texts are the program's own 8-bit Windows-1252 texts, as the dialogs give them; the store
+// shows them to the platform converted (UTF-8 attributes, UTF-16 names). The password is
+// kept and given back byte for byte, whatever its encoding.
+//
+// Every call may wait for the store (it can be a separate process, and it may ask the user to
+// unlock it), so the program calls them only on the user's own action. Reaching the store is
+// bounded by a few seconds: with no store running the answer is Unavailable, never a hang.
 
 enum class ESecretStatus {
     Ok,
@@ -21,7 +28,10 @@ struct CSecretKey {
     std::string m_strUser;
 };
 
+// Ok: strPassword holds the secret. Anything else leaves strPassword as it was. A secret
+// that is there but cannot be read (its keyring stays locked) is Failed, not NotFound.
 ESecretStatus SecretStoreLookup(const CSecretKey& key, std::string& strPassword);
+// Saving over an existing secret of the same key replaces it.
 ESecretStatus SecretStoreSave(const CSecretKey& key, const std::string& strPassword);
-// Removing a secret that is not there is Ok.
+// Removing a secret that is not there is Ok; one left behind (locked) is Failed.
 ESecretStatus SecretStoreErase(const CSecretKey& key);

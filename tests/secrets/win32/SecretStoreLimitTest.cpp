@@ -1,0 +1,15 @@
+// The Credential Manager's limit on a password's size (2560 bytes; Wine keeps no limit).
+#include <gtest/gtest.h>
+
+#include "kit/SecretStore.h"
+
+TEST(SecretStoreLimit, LongerPasswordIsRefusedAndTheOldOneKept)
+{
+    const CSecretKey key{"limit.kestrum-test.invalid", 563, "alice"};
+    ASSERT_EQ(SecretStoreSave(key, "kept"), ESecretStatus::Ok);
+    EXPECT_EQ(SecretStoreSave(key, std::string(2561, 'x')), ESecretStatus::Failed);
+    std::string strPassword;
+    EXPECT_EQ(SecretStoreLookup(key, strPassword), ESecretStatus::Ok);
+    EXPECT_EQ(strPassword, "kept");
+    EXPECT_EQ(SecretStoreErase(key), ESecretStatus::Ok);
+}
