@@ -367,7 +367,8 @@ EOF
 # DIR/etc/readers-tls.conf: without a login only alt.* can be read; user alice (password in
 # DIR/tls/alice.password) reads everything. The test CA (DIR/tls/ca.pem) is made here and
 # trusted by nothing on the system; the server's certificate names only DNS:localhost, so a
-# client that asks for 127.0.0.1 meets the wrong host.
+# client that asks for 127.0.0.1 meets the wrong host. DIR/tls/other-ca.pem is a CA that
+# issued nothing the server shows.
 start_tls_readers() {
     local dir=$1 tlsport=$2 starttlsport=$3 port password i
     local tls=$dir/tls
@@ -384,11 +385,18 @@ start_tls_readers() {
     printf 'subjectAltName=DNS:localhost\n' >"$tls/ext"
     openssl x509 -req -in "$tls/server.csr" -CA "$tls/ca.pem" -CAkey "$tls/ca.key" -CAcreateserial \
         -days 2 -extfile "$tls/ext" -out "$tls/server.pem" 2>/dev/null || die "openssl: no server certificate"
+    # A CA that issued nothing of the server's, for clients told to trust only it.
+    openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 \
+        -subj "/CN=Another Test CA" -keyout "$tls/other-ca.key" -out "$tls/other-ca.pem" 2>/dev/null ||
+        die "openssl: no other CA"
+    # The server shows its whole chain, root included, as many do: a client must not take a
+    # root for trusted because the server sent it.
+    cat "$tls/server.pem" "$tls/ca.pem" >"$tls/chain.pem"
     password=$(openssl rand -hex 12)
     (umask 077; printf '%s\n' "$password" >"$tls/alice.password")
     printf 'alice:%s\n' "$(openssl passwd -1 "$password")" >"$tls/passwd"
     printf 'tlscafile: %s\ntlscertfile: %s\ntlskeyfile: %s\n' \
-        "$tls/ca.pem" "$tls/server.pem" "$tls/server.key" >>"$dir/etc/inn.conf"
+        "$tls/ca.pem" "$tls/chain.pem" "$tls/server.key" >>"$dir/etc/inn.conf"
     printf '%s\n' \
         'auth "login" {' '    hosts: "127.0.0.1, ::1"' "    auth: \"ckpasswd -f $tls/passwd\"" \
         '    default: "<anonymous>"' '}' \
@@ -397,8 +405,8 @@ start_tls_readers() {
         >"$dir/etc/readers-tls.conf"
     chown -R news:news "$tls"
     chown news:news "$dir/etc/readers-tls.conf"
-    chmod 600 "$tls/server.key" "$tls/ca.key"
-    chmod 644 "$tls/ca.pem"
+    chmod 600 "$tls/server.key" "$tls/ca.key" "$tls/other-ca.key"
+    chmod 644 "$tls/ca.pem" "$tls/other-ca.pem"
     runuser -u news -- env -i PATH=/usr/bin:/bin HOME="$dir" INNCONF="$dir/etc/inn.conf" \
         "$NEWSBIN/nnrpd" -D -b 127.0.0.1 -p "$tlsport" -S -n -c readers-tls.conf \
         </dev/null >>"$dir/log/nnrpd-tls.out" 2>&1 || die "nnrpd -S did not start"

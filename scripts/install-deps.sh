@@ -44,7 +44,8 @@ need() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok ins
 [ $want_winbuild = 1 ] && for p in cmake make libgtest-dev g++-mingw-w64-i686-posix \
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 binutils-mingw-w64-x86-64; do need $p; done
 # NOTE: 64-bit Wine only: wine32 and the i386 architecture break /usr/bin/wine here.
-[ $want_wine = 1 ] && for p in wine wine64 fonts-wine xvfb xauth file; do need $p; done
+# Wine's Schannel is GnuTLS, loaded at run time (libgnutls30 is only a recommends of libwine).
+[ $want_wine = 1 ] && for p in wine wine64 fonts-wine libgnutls30 xvfb xauth file; do need $p; done
 [ $want_secrets = 1 ] && for p in gnome-keyring dbus-daemon dbus-bin; do need $p; done
 [ $want_fuzz = 1 ] && for p in clang libclang-rt-14-dev cmake ninja-build; do need $p; done
 inn_missing=0

@@ -15,9 +15,10 @@ fail() { echo "test-windows: $*" >&2; exit 1; }
 
 # --- the executables as files ---------------------------------------------------------
 # DLLs every Windows installation has; anything else (a MinGW runtime DLL) would have to
-# ship beside the program.
+# ship beside the program. TLS adds Schannel's secur32 and the certificate chains' crypt32.
 SYSTEM_DLLS="kernel32.dll user32.dll gdi32.dll comctl32.dll comdlg32.dll advapi32.dll shell32.dll
-ole32.dll oleaut32.dll msvcrt.dll wsock32.dll ws2_32.dll uxtheme.dll shlwapi.dll version.dll"
+ole32.dll oleaut32.dll msvcrt.dll wsock32.dll ws2_32.dll uxtheme.dll shlwapi.dll version.dll
+secur32.dll crypt32.dll"
 
 check_exe() { # ARCH EXE SUBSYSTEM(2 gui, 3 console)
     objdump="$1-w64-mingw32-objdump"

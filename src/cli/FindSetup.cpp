@@ -5,14 +5,9 @@
 
 #include "cli/Netrc.h"
 #include "kit/Console.h"
+#include "kit/FileAccess.h"
 
 namespace {
-
-std::string NetrcPath()
-{
-    const char* pszHome = std::getenv("HOME");
-    return std::string(pszHome != nullptr ? pszHome : "") + "/.netrc";
-}
 
 std::string FirstWord(const std::string& strLine)
 {
@@ -65,7 +60,7 @@ void ApplyConnectionOptions(const CFindOptions& options, CSettings& settings)
 CConnection::CPasswordSupplier MakePasswordSupplier(const std::string& strHost, std::string& strWarning)
 {
     return [strHost, &strWarning](const std::string& strUser) -> std::optional<std::string> {
-        const CNetrcLookup lookup = LookUpNetrc(NetrcPath(), strHost, strUser);
+        const CNetrcLookup lookup = LookUpNetrc(GetNetrcPath(), strHost, strUser);
         if (!lookup.m_strError.empty())
             strWarning = lookup.m_strError;
         else if (lookup.m_entry && lookup.m_entry->m_strPassword)
@@ -76,6 +71,6 @@ CConnection::CPasswordSupplier MakePasswordSupplier(const std::string& strHost, 
 
 std::string NetrcUser(const std::string& strHost)
 {
-    const CNetrcLookup lookup = LookUpNetrc(NetrcPath(), strHost, {});
+    const CNetrcLookup lookup = LookUpNetrc(GetNetrcPath(), strHost, {});
     return lookup.m_entry ? lookup.m_entry->m_strLogin : std::string();
 }

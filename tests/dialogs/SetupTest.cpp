@@ -24,6 +24,9 @@ protected:
 
     void ExpectConnectionUntouched()
     {
+        // The program never waits for MODE READER's reply, so the server may still be reading
+        // the command when the last click is done.
+        EXPECT_TRUE(m_server.WaitFinished());
         EXPECT_EQ(m_server.Connections(), 1);
         EXPECT_EQ(m_server.Received(), "CAPABILITIES\r\nMODE READER\r\n");
         EXPECT_EQ(User().Text(IDC_ANSWER, IDD_KESTRUM_DIALOG), GREETING);

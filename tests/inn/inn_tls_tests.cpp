@@ -2,11 +2,12 @@
 // start_tls_readers): implicit TLS and STARTTLS, the certificate checked against the test CA
 // and the host name, the password from ~/.netrc. The reference is the same search on the
 // instance's plain port without a login, whose rows the other end-to-end tests compare with
-// the server's own LIST COUNTS and LIST NEWSGROUPS/GROUP listings.
+// the server's own LIST COUNTS and LIST NEWSGROUPS/GROUP listings. The Windows build runs the
+// same cases through Schannel under Wine, whose Schannel is GnuTLS and whose chain checks are
+// its own crypt32.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,24 +27,29 @@ std::string AlicePassword()
     return strPassword;
 }
 
-// A home directory whose ~/.netrc holds strNetrc with the given mode.
+// A home directory whose .netrc holds strNetrc, readable by its owner only or by everyone.
 struct CHome {
     CTempDir m_dir;
-    CHome(const std::string& strNetrc, mode_t nMode)
+    CHome(const std::string& strNetrc, bool bOthersRead = false)
     {
+        namespace fs = std::filesystem;
         WriteWholeFile(m_dir.File(".netrc"), strNetrc);
-        chmod(m_dir.File(".netrc").c_str(), nMode);
+        fs::permissions(m_dir.File(".netrc"), fs::perms::owner_read | fs::perms::owner_write |
+                                                  (bOthersRead ? fs::perms::group_read | fs::perms::others_read
+                                                               : fs::perms::none));
     }
 };
 
-// Runs kestrum-find in a session of its own (no terminal to ask a password on) with HOME.
+// Runs kestrum-find with HOME there and no terminal to ask a password on.
 CProcessResult RunFind(const CHome& home, const std::vector<std::string>& args)
 {
-    std::vector<std::string> full = {"-w", "/usr/bin/env", "HOME=" + home.m_dir.Path(), "NNTPSERVER=", KESTRUM_FIND_PATH,
-                                     "--profile", "/nonexistent/kestrum-tls.ini", "--timeout", "10000",
+    std::vector<std::string> full = {"--profile", "/nonexistent/kestrum-tls.ini", "--timeout", "10000",
                                      "--format", "tsv"};
     full.insert(full.end(), args.begin(), args.end());
-    return RunProcess("/usr/bin/setsid", full);
+    CProcessOptions options;
+    options.m_environment = {{"HOME", home.m_dir.Path()}, {"NNTPSERVER", ""}};
+    options.m_bNoTerminal = true;
+    return RunProcess(KESTRUM_FIND_PATH, full, options);
 }
 
 } // namespace
@@ -51,7 +57,7 @@ CProcessResult RunFind(const CHome& home, const std::vector<std::string>& args)
 TEST(InnTls, BothWaysOverTlsAndStartTlsWithALoginGiveTheServersRows)
 {
     const std::string strPassword = AlicePassword();
-    const CHome home("machine localhost login alice password " + strPassword + "\n", 0600);
+    const CHome home("machine localhost login alice password " + strPassword + "\n");
     for (const char* pszWay : {"--counts", "--estimated"}) {
         // comp.* is only for alice: without the login these groups are not listed at all.
         const CProcessResult reference = RunFind(home, {"--server", "127.0.0.1", "--port",
@@ -77,7 +83,7 @@ TEST(InnTls, BothWaysOverTlsAndStartTlsWithALoginGiveTheServersRows)
 
 TEST(InnTls, CapabilitiesChooseTheFastWayOnInn)
 {
-    const CHome home("machine localhost login alice password " + AlicePassword() + "\n", 0600);
+    const CHome home("machine localhost login alice password " + AlicePassword() + "\n");
     const CProcessResult run = RunFind(home, {"--server", "localhost", "--port", std::to_string(KESTRUM_INN_TLS_PORT),
                                               "--tls", "--cafile", kCaFile, "--verbose", "alt.test"});
     EXPECT_EQ(run.m_nExitCode, 0) << run.m_strErr;
@@ -88,7 +94,7 @@ TEST(InnTls, CapabilitiesChooseTheFastWayOnInn)
 
 TEST(InnTls, WrongCertificateIsRefusedBeforeAnythingIsSaid)
 {
-    const CHome home("machine localhost login alice password " + AlicePassword() + "\n", 0600);
+    const CHome home("machine localhost login alice password " + AlicePassword() + "\n");
     struct {
         const char* pszName;
         std::vector<std::string> args;
@@ -96,6 +102,8 @@ TEST(InnTls, WrongCertificateIsRefusedBeforeAnythingIsSaid)
     } const cases[] = {
         {"other host name", {"--server", "127.0.0.1", "--cafile", kCaFile}, "wrong host"},
         {"unknown CA", {"--server", "localhost"}, "unknown issuer"},
+        {"only another CA trusted", {"--server", "localhost", "--cafile", kInnDir + "/tls/other-ca.pem"},
+         "unknown issuer"},
     };
     for (const auto& c : cases) {
         for (const auto& [pszSecurity, nPort] : {std::pair{"--tls", KESTRUM_INN_TLS_PORT},
@@ -110,22 +118,37 @@ TEST(InnTls, WrongCertificateIsRefusedBeforeAnythingIsSaid)
     }
 }
 
+TEST(InnTls, PlainTextServerAskedForTlsIsRefused)
+{
+    // The plain port greets in text: that is no TLS, and it is said so rather than waited on
+    // until the time-out.
+    const CHome home("machine localhost login alice password " + AlicePassword() + "\n");
+    const CProcessResult run = RunFind(home, {"--server", "localhost", "--port", std::to_string(KESTRUM_INN_PORT),
+                                              "--tls", "--cafile", kCaFile, "--user", "alice", "comp"});
+    EXPECT_EQ(run.m_nExitCode, 1) << run.m_strErr;
+    EXPECT_NE(run.m_strErr.find("the TLS handshake failed"), std::string::npos) << run.m_strErr;
+    EXPECT_EQ(run.m_strOut, "");
+}
+
 TEST(InnTls, WrongOrMissingPasswordIsRefusedClearlyAndNothingIsWritten)
 {
     const std::string strWrong = "not-" + AlicePassword();
     struct {
         const char* pszName;
         std::string strNetrc;
-        mode_t nMode;
+        bool bOthersRead;
         std::vector<const char*> messages;
     } const cases[] = {
-        {"wrong password", "machine localhost login alice password " + strWrong + "\n", 0600,
+        {"wrong password", "machine localhost login alice password " + strWrong + "\n", false,
          {"login refused by the server: 481"}},
-        {"netrc others can read", "machine localhost login alice password " + AlicePassword() + "\n", 0644,
+        // Windows keeps read rights in ACLs, not in a mode: nothing to refuse there.
+        {"netrc others can read", "machine localhost login alice password " + AlicePassword() + "\n", true,
          {"can be read by other users", "no password given"}},
     };
     for (const auto& c : cases) {
-        const CHome home(c.strNetrc, c.nMode);
+        if (c.bOthersRead && !KESTRUM_FILE_MODES)
+            continue;
+        const CHome home(c.strNetrc, c.bOthersRead);
         const CProcessResult run = RunFind(home, {"--server", "localhost", "--port", std::to_string(KESTRUM_INN_TLS_PORT),
                                                   "--tls", "--cafile", kCaFile, "--user", "alice", "comp"});
         EXPECT_EQ(run.m_nExitCode, 4) << c.pszName << ": " << run.m_strErr;

@@ -65,3 +65,9 @@ bool IsReadableByOthers(const std::string& strPath)
     struct stat info {};
     return stat(strPath.c_str(), &info) == 0 && (info.st_mode & (S_IRWXG | S_IRWXO)) != 0;
 }
+
+std::string GetNetrcPath()
+{
+    const char* pszHome = std::getenv("HOME");
+    return std::string(pszHome != nullptr ? pszHome : "") + "/.netrc";
+}

@@ -1,10 +1,15 @@
-// The socket layer over Windows Sockets 1.1 (wsock32). Windows reports its own error
-// numbers, which are the ones the kit's callers show.
+// The socket layer over Windows Sockets 1.1 (wsock32), with TLS through Schannel
+// (win32/TlsSchannel.cpp). Windows reports its own error numbers, which are the ones the
+// kit's callers show.
 #include "kit/AsyncSocket.h" // first: its error numbers equal the macros of <winsock.h>
 
 #include <winsock.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstring>
+
+#include "kit/win32/TlsSchannel.h"
 
 namespace {
 
@@ -46,6 +51,7 @@ struct CAsyncSocket::Impl {
     // from a receive (under Wine a refused connect reads as a close: recv 0, no error).
     bool m_bConnecting = false;
     int m_nConnectError = 0; // the failed connect's reason, reported by every later receive
+    std::unique_ptr<CSchannelSession> m_pTls;
 };
 
 namespace {
@@ -150,11 +156,63 @@ bool CAsyncSocket::Connect(const std::string& strHost, int nPort)
     return false;
 }
 
+CTlsResult CAsyncSocket::StartTls(const std::string& strHost, const CTlsOptions& options, int nTimeout)
+{
+    using Clock = std::chrono::steady_clock;
+    Impl& impl = *m_pImpl;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(nTimeout < 0 ? 0 : nTimeout);
+    if (impl.m_socket == INVALID_SOCKET)
+        return {ETlsFailure::NotConnected, {}};
+    if (impl.m_nConnectError != 0) {
+        g_nLastError = impl.m_nConnectError;
+        Close();
+        return {ETlsFailure::NotConnected, "error " + std::to_string(g_nLastError)};
+    }
+    // First the TCP connection.
+    while (impl.m_bConnecting) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        int nError = 0;
+        const int nState = PollConnect(impl.m_socket, left < 0 ? 0 : static_cast<int>(left), nError);
+        if (nState > 0) {
+            impl.m_bConnecting = false;
+        } else if (nState < 0) {
+            Close();
+            g_nLastError = nError;
+            return {ETlsFailure::NotConnected, "error " + std::to_string(nError)};
+        } else if (Clock::now() >= deadline) {
+            Close();
+            g_nLastError = WSAETIMEDOUT;
+            return {ETlsFailure::NotConnected, "no connection in time"};
+        }
+    }
+    auto pTls = std::make_unique<CSchannelSession>();
+    CTlsResult result = pTls->Handshake(static_cast<std::uintptr_t>(impl.m_socket), strHost, options, deadline);
+    if (!result.Ok()) {
+        Close();
+        g_nLastError = WSAECONNABORTED;
+        return result;
+    }
+    impl.m_pTls = std::move(pTls);
+    g_nLastError = 0;
+    return result;
+}
+
+bool CAsyncSocket::IsTls() const
+{
+    return m_pImpl->m_pTls != nullptr;
+}
+
 int CAsyncSocket::Receive(void* pBuffer, int nLength)
 {
     if (m_pImpl->m_socket == INVALID_SOCKET) {
         g_nLastError = WSAENOTSOCK;
         return SOCKET_ERROR;
+    }
+    if (m_pImpl->m_pTls) {
+        int nError = 0;
+        const int nDecrypted = m_pImpl->m_pTls->Receive(pBuffer, nLength, nError);
+        g_nLastError = nDecrypted < 0 ? nError : 0;
+        return nDecrypted < 0 ? SOCKET_ERROR : nDecrypted;
     }
     if (m_pImpl->m_nConnectError != 0) {
         g_nLastError = m_pImpl->m_nConnectError;
@@ -189,6 +247,12 @@ int CAsyncSocket::Send(const void* pData, int nLength)
         g_nLastError = WSAENOTSOCK;
         return SOCKET_ERROR;
     }
+    if (m_pImpl->m_pTls) {
+        int nError = 0;
+        const int nAccepted = m_pImpl->m_pTls->Send(pData, nLength, nError);
+        g_nLastError = nAccepted < 0 ? nError : 0;
+        return nAccepted < 0 ? SOCKET_ERROR : nAccepted;
+    }
     const int nSent = send(m_pImpl->m_socket, static_cast<const char*>(pData), nLength, 0);
     if (nSent == SOCKET_ERROR) {
         SetLastErrorFromSockets();
@@ -203,6 +267,8 @@ bool CAsyncSocket::WaitReadable(int nMilliseconds)
     const SOCKET s = m_pImpl->m_socket;
     if (s == INVALID_SOCKET || m_pImpl->m_nConnectError != 0)
         return true; // nothing to wait for: the next receive reports the error at once
+    if (m_pImpl->m_pTls && m_pImpl->m_pTls->HasPending())
+        return true; // decrypted bytes, or a whole record, wait here, not on the socket
     const int nWait = nMilliseconds < 0 ? 0 : nMilliseconds;
     fd_set readable, writable, failed;
     FD_ZERO(&readable);
@@ -235,6 +301,7 @@ bool CAsyncSocket::WaitWritable(int nMilliseconds)
 
 void CAsyncSocket::Close()
 {
+    m_pImpl->m_pTls.reset();
     if (m_pImpl->m_socket != INVALID_SOCKET) {
         closesocket(m_pImpl->m_socket);
         m_pImpl->m_socket = INVALID_SOCKET;

@@ -83,3 +83,21 @@ bool IsReadableByOthers(const std::string&)
     // profile folder is private to them, and other netrc readers (curl) check nothing here.
     return false;
 }
+
+std::string GetNetrcPath()
+{
+    // Windows sets no HOME of its own: one the user set wins (as curl and Unix-born tools
+    // read it), else the user's own folder.
+    const char* pszHome = std::getenv("HOME");
+    if (pszHome == nullptr || pszHome[0] == '\0')
+        pszHome = std::getenv("USERPROFILE");
+    std::string strDir = pszHome != nullptr ? pszHome : "";
+    if (!strDir.empty() && strDir.back() != '\\' && strDir.back() != '/')
+        strDir += '\\';
+    const std::string strDotted = strDir + ".netrc";
+    const std::string strUnderscored = strDir + "_netrc"; // Explorer long refused names that begin with a dot
+    if (GetFileAttributesA(strDotted.c_str()) == INVALID_FILE_ATTRIBUTES &&
+        GetFileAttributesA(strUnderscored.c_str()) != INVALID_FILE_ATTRIBUTES)
+        return strUnderscored;
+    return strDotted;
+}

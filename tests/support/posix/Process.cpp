@@ -5,9 +5,37 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-CProcessResult RunProcess(const std::string& strProgram, const std::vector<std::string>& args)
+#include <cstring>
+
+extern char** environ;
+
+CProcessResult RunProcess(const std::string& strProgram, const std::vector<std::string>& args,
+                          const CProcessOptions& options)
 {
     CProcessResult result;
+    // The child's environment is made before the fork: a child of a threaded test may only
+    // call what is safe after fork.
+    std::vector<std::string> environment;
+    for (char** ppEntry = environ; *ppEntry != nullptr; ++ppEntry) {
+        bool bReplaced = false;
+        for (const auto& [strName, strValue] : options.m_environment)
+            bReplaced |= std::strncmp(*ppEntry, strName.c_str(), strName.size()) == 0 &&
+                         (*ppEntry)[strName.size()] == '=';
+        if (!bReplaced)
+            environment.push_back(*ppEntry);
+    }
+    for (const auto& [strName, strValue] : options.m_environment)
+        if (!strValue.empty())
+            environment.push_back(strName + "=" + strValue);
+    std::vector<char*> envp;
+    for (std::string& strEntry : environment)
+        envp.push_back(strEntry.data());
+    envp.push_back(nullptr);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(strProgram.c_str()));
+    for (const std::string& strArg : args)
+        argv.push_back(const_cast<char*>(strArg.c_str()));
+    argv.push_back(nullptr);
     int outPipe[2], errPipe[2];
     if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0)
         return result;
@@ -17,12 +45,9 @@ CProcessResult RunProcess(const std::string& strProgram, const std::vector<std::
         dup2(nNull, 0);
         dup2(outPipe[1], 1);
         dup2(errPipe[1], 2);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(strProgram.c_str()));
-        for (const std::string& strArg : args)
-            argv.push_back(const_cast<char*>(strArg.c_str()));
-        argv.push_back(nullptr);
-        execv(strProgram.c_str(), argv.data());
+        if (options.m_bNoTerminal)
+            setsid();
+        execve(strProgram.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     close(outPipe[1]);

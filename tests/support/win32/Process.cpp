@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -36,9 +37,32 @@ void ReadAll(HANDLE hPipe, std::string& strOut)
         strOut.append(buffer, nRead);
 }
 
+// This process's environment with the given variables set (or removed, when empty), as the
+// block CreateProcess takes: NAME=VALUE strings, each ended by a zero, the last by two.
+std::string EnvironmentBlock(const std::vector<std::pair<std::string, std::string>>& changes)
+{
+    std::string strBlock;
+    char* pStrings = GetEnvironmentStringsA();
+    for (const char* pEntry = pStrings; pEntry != nullptr && *pEntry != '\0'; pEntry += std::strlen(pEntry) + 1) {
+        bool bReplaced = false;
+        for (const auto& [strName, strValue] : changes)
+            bReplaced |= _strnicmp(pEntry, strName.c_str(), strName.size()) == 0 && pEntry[strName.size()] == '=';
+        if (!bReplaced)
+            strBlock.append(pEntry, std::strlen(pEntry) + 1);
+    }
+    if (pStrings != nullptr)
+        FreeEnvironmentStringsA(pStrings);
+    for (const auto& [strName, strValue] : changes)
+        if (!strValue.empty())
+            strBlock += strName + "=" + strValue + '\0';
+    strBlock += '\0';
+    return strBlock;
+}
+
 } // namespace
 
-CProcessResult RunProcess(const std::string& strProgram, const std::vector<std::string>& args)
+CProcessResult RunProcess(const std::string& strProgram, const std::vector<std::string>& args,
+                          const CProcessOptions& options)
 {
     CProcessResult result;
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
@@ -53,7 +77,7 @@ CProcessResult RunProcess(const std::string& strProgram, const std::vector<std::
 
     std::string strCommandLine = QuoteArgument(strProgram);
     for (const std::string& strArg : args)
-        strCommandLine += " " + QuoteArgument(strArg);
+        strCommandLine.append(1, ' ').append(QuoteArgument(strArg));
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -61,8 +85,13 @@ CProcessResult RunProcess(const std::string& strProgram, const std::vector<std::
     startup.hStdOutput = hOutWrite;
     startup.hStdError = hErrWrite;
     PROCESS_INFORMATION process{};
+    std::string strEnvironment;
+    if (!options.m_environment.empty())
+        strEnvironment = EnvironmentBlock(options.m_environment);
     const BOOL bStarted = CreateProcessA(strProgram.c_str(), strCommandLine.data(), nullptr, nullptr, TRUE,
-                                         0, nullptr, nullptr, &startup, &process);
+                                         options.m_bNoTerminal ? DETACHED_PROCESS : 0,
+                                         strEnvironment.empty() ? nullptr : strEnvironment.data(), nullptr,
+                                         &startup, &process);
     CloseHandle(hOutWrite);
     CloseHandle(hErrWrite);
     CloseHandle(hNull);
