@@ -2,10 +2,10 @@
 
 std::string SearchWayAnswer(const CSearchOutcome& outcome)
 {
-    std::string strText = std::to_string(outcome.m_nRows) + (outcome.m_nRows == 1 ? " Gruppe, " : " Gruppen, ");
+    std::string strText = std::to_string(outcome.m_nRows) + (outcome.m_nRows == 1 ? " group, " : " groups, ");
     if (outcome.m_bFast)
-        return strText + "schnell gez\xE4hlt (LIST COUNTS)";
+        return strText + "fast count (LIST COUNTS)";
     if (outcome.m_eWhy == ESearchWayReason::Fallback)
-        return strText + "gesch\xE4tzt: LIST COUNTS abgelehnt";
-    return strText + "gesch\xE4tzt (LIST NEWSGROUPS, GROUP)";
+        return strText + "estimated: LIST COUNTS refused";
+    return strText + "estimated (LIST NEWSGROUPS, GROUP)";
 }

@@ -243,7 +243,7 @@ protected:
         ASSERT_TRUE(User().Type(IDC_GROUPS, "comp"));
         ASSERT_TRUE(User().Click(IDC_FIND));
         EXPECT_EQ(User().Rows(IDC_LIST), (CRows{{"comp.a", "10"}}));
-        EXPECT_EQ(User().Text(IDC_ANSWER), "1 Gruppe, schnell gez\xE4hlt (LIST COUNTS)");
+        EXPECT_EQ(User().Text(IDC_ANSWER), "1 group, fast count (LIST COUNTS)");
         EXPECT_TRUE(server.WaitFinished());
         EXPECT_EQ(server.Failure(), "");
         EXPECT_EQ(ProfileText().find("s3cret"), std::string::npos);

@@ -67,7 +67,7 @@ TEST_P(CInnLoginTest, PasswordDialogLogsInAndTheSearchGivesTheServersRows)
                                           {"comp.lang.c.learn", "3"},
                                           {"de.comp.lang.c", "3"},
                                           {"fr.comp.lang.c", "0"}}));
-    EXPECT_EQ(User().Text(IDC_ANSWER), "5 Gruppen, schnell gez\xE4hlt (LIST COUNTS)"); // INN lists COUNTS
+    EXPECT_EQ(User().Text(IDC_ANSWER), "5 groups, fast count (LIST COUNTS)"); // INN lists COUNTS
     ASSERT_TRUE(User().Click(IDC_SETUP));
     ASSERT_TRUE(User().Click(IDOK)); // the settings saved again: the password stays out
     EXPECT_EQ(ReadWholeFile(ProfilePath()).find(strPassword), std::string::npos);

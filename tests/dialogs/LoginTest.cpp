@@ -95,7 +95,7 @@ TEST_F(CLoginTest, PasswordIsAskedOnceAndKeptForTheRun)
     EXPECT_EQ(User().Text(IDC_ANSWER), GREETING);
     Find("alt");
     EXPECT_EQ(User().Rows(IDC_LIST), (CRows{{"alt.b", "20"}}));
-    EXPECT_EQ(User().Text(IDC_ANSWER), "1 Gruppe, schnell gez\xE4hlt (LIST COUNTS)");
+    EXPECT_EQ(User().Text(IDC_ANSWER), "1 group, fast count (LIST COUNTS)");
 
     EXPECT_EQ(PasswordDialogsShown(), 1);
     EXPECT_TRUE(m_server.WaitFinished());
@@ -205,9 +205,9 @@ const char OLD_CAPABILITIES[] = "101 Capability list:\r\nVERSION 2\r\nREADER\r\n
 const char TWO_COUNTS[] = "215 list follows\r\ncomp.a 1 1 10 y\r\ncomp.b 1 1 20 y\r\n.\r\n";
 
 const CWayCase s_wayCases[] = {
-    {"fast", INN_CAPABILITIES, 0, TWO_COUNTS, "2 Gruppen, schnell gez\xE4hlt (LIST COUNTS)"},
-    {"estimated", OLD_CAPABILITIES, 1, nullptr, "2 Gruppen, gesch\xE4tzt (LIST NEWSGROUPS, GROUP)"},
-    {"fallback", "500 What?\r\n", 1, "503 Not supported\r\n", "2 Gruppen, gesch\xE4tzt: LIST COUNTS abgelehnt"},
+    {"fast", INN_CAPABILITIES, 0, TWO_COUNTS, "2 groups, fast count (LIST COUNTS)"},
+    {"estimated", OLD_CAPABILITIES, 1, nullptr, "2 groups, estimated (LIST NEWSGROUPS, GROUP)"},
+    {"fallback", "500 What?\r\n", 1, "503 Not supported\r\n", "2 groups, estimated: LIST COUNTS refused"},
 };
 
 class CAnswerWayTest : public CProgramTest, public ::testing::WithParamInterface<CWayCase> {

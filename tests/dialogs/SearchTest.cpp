@@ -163,7 +163,7 @@ TEST_F(CSearchTest, SearchOnAClosedConnectionReconnectsFirst)
     ASSERT_TRUE(User().Click(IDC_FIND));
     EXPECT_EQ(User().Rows(IDC_LIST), (CRows{{"comp.a", "10"}}));
     // The search ran to its end on the new connection: the Answer box names its way.
-    EXPECT_EQ(User().Text(IDC_ANSWER), "1 Gruppe, schnell gez\xE4hlt (LIST COUNTS)");
+    EXPECT_EQ(User().Text(IDC_ANSWER), "1 group, fast count (LIST COUNTS)");
     EXPECT_EQ(m_server.Connections(), 2);
 }
 
@@ -244,7 +244,7 @@ TEST_F(CFailedSearchTest, LateGroupReplyGivesZeroAndTheSearchGoesOn)
         .Send("211 3 1 3 comp.c\r\n");
     Find(false);
     EXPECT_EQ(User().Rows(IDC_LIST), (CRows{{"comp.b", "7"}, {"comp.c", "3"}, {"comp.a", "0"}}));
-    EXPECT_EQ(User().Text(IDC_ANSWER), "3 Gruppen, gesch\xE4tzt (LIST NEWSGROUPS, GROUP)"); // ran to its end
+    EXPECT_EQ(User().Text(IDC_ANSWER), "3 groups, estimated (LIST NEWSGROUPS, GROUP)"); // ran to its end
     EXPECT_TRUE(m_server.WaitFinished());
     EXPECT_EQ(m_server.Failure(), "");
 }

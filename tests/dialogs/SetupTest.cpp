@@ -185,7 +185,7 @@ TEST_F(CSetupTest, ConnectionKeysRoundTrip)
     EXPECT_EQ(User().Check(IDC_SECURITY_STARTTLS), 1);
     EXPECT_EQ(User().Text(IDC_USER), "bob");
     EXPECT_EQ(User().Check(IDC_PLAIN_LOGIN), 1);
-    ASSERT_TRUE(User().PressAlt('K')); // "&Keine"
+    ASSERT_TRUE(User().PressAlt('N')); // "&None"
     ASSERT_TRUE(User().Click(IDOK));
     EXPECT_EQ(LfLineEnds(ReadWholeFile(ProfilePath())),
               "[Setup]\nServer=127.0.0.1\nPort=" + strPort +

@@ -52,25 +52,25 @@ const CControlRow s_controls[] = {
      CHILD | BS_AUTOCHECKBOX | WS_TABSTOP},
     {IDD_SETUP, "STATIC", -1, "Note: if unchecked, results will be estimated", 31, 82, 139, 8, CHILD | SS_LEFT},
     // Added below the buttons: the security as one radio group, the user, plain-text logins.
-    {IDD_SETUP, "BUTTON", -1, "Verbindung", 7, 130, 192, 58, CHILD | BS_GROUPBOX},
-    {IDD_SETUP, "STATIC", -1, "Sicherheit:", 14, 144, 40, 8, CHILD | SS_LEFT},
-    {IDD_SETUP, "BUTTON", 1012, "&Keine", 73, 143, 36, 10, CHILD | BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
+    {IDD_SETUP, "BUTTON", -1, "Connection", 7, 130, 192, 58, CHILD | BS_GROUPBOX},
+    {IDD_SETUP, "STATIC", -1, "Security:", 14, 144, 40, 8, CHILD | SS_LEFT},
+    {IDD_SETUP, "BUTTON", 1012, "&None", 73, 143, 36, 10, CHILD | BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
     {IDD_SETUP, "BUTTON", 1013, "&TLS", 111, 143, 28, 10, CHILD | BS_AUTORADIOBUTTON},
     {IDD_SETUP, "BUTTON", 1014, "&STARTTLS", 141, 143, 52, 10, CHILD | BS_AUTORADIOBUTTON},
-    {IDD_SETUP, "STATIC", -1, "&Benutzer:", 14, 161, 40, 8, CHILD | SS_LEFT | WS_GROUP},
+    {IDD_SETUP, "STATIC", -1, "&User:", 14, 161, 40, 8, CHILD | SS_LEFT | WS_GROUP},
     {IDD_SETUP, "EDIT", 1015, "", 73, 158, 107, 14, CHILD | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
-    {IDD_SETUP, "BUTTON", 1016, "&Anmeldung ohne TLS erlauben", 14, 175, 175, 10, CHILD | BS_AUTOCHECKBOX | WS_TABSTOP},
+    {IDD_SETUP, "BUTTON", 1016, "&Allow login without TLS", 14, 175, 175, 10, CHILD | BS_AUTOCHECKBOX | WS_TABSTOP},
 
     {IDD_PASSWORD, "STATIC", -1, "Server:", 7, 9, 40, 8, CHILD | SS_LEFT},
     {IDD_PASSWORD, "STATIC", 1017, "", 50, 9, 143, 8, CHILD | SS_LEFT | SS_NOPREFIX},
-    {IDD_PASSWORD, "STATIC", -1, "Benutzer:", 7, 21, 40, 8, CHILD | SS_LEFT},
+    {IDD_PASSWORD, "STATIC", -1, "User:", 7, 21, 40, 8, CHILD | SS_LEFT},
     {IDD_PASSWORD, "STATIC", 1018, "", 50, 21, 143, 8, CHILD | SS_LEFT | SS_NOPREFIX},
-    {IDD_PASSWORD, "STATIC", -1, "&Kennwort:", 7, 38, 40, 8, CHILD | SS_LEFT},
+    {IDD_PASSWORD, "STATIC", -1, "&Password:", 7, 38, 40, 8, CHILD | SS_LEFT},
     {IDD_PASSWORD, "EDIT", 1019, "", 50, 35, 143, 14, CHILD | ES_PASSWORD | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
-    {IDD_PASSWORD, "BUTTON", 1020, "Im Kennwortspeicher &merken", 50, 54, 143, 10,
+    {IDD_PASSWORD, "BUTTON", 1020, "&Remember in the password store", 50, 54, 143, 10,
      CHILD | BS_AUTOCHECKBOX | WS_TABSTOP},
     {IDD_PASSWORD, "BUTTON", 1, "OK", 89, 74, 50, 14, CHILD | BS_DEFPUSHBUTTON | WS_TABSTOP},
-    {IDD_PASSWORD, "BUTTON", 2, "Abbrechen", 143, 74, 50, 14, CHILD | BS_PUSHBUTTON | WS_TABSTOP},
+    {IDD_PASSWORD, "BUTTON", 2, "Cancel", 143, 74, 50, 14, CHILD | BS_PUSHBUTTON | WS_TABSTOP},
 
     {IDD_ABOUTBOX, "STATIC", -1, "", 19, 17, 18, 20, CHILD | SS_ICON},
     {IDD_ABOUTBOX, "STATIC", -1, "Kestrum, Version 1.0", 48, 21, 119, 8, CHILD | SS_LEFT | SS_NOPREFIX | WS_GROUP},
@@ -92,7 +92,7 @@ const CDialogRow s_dialogs[] = {
     {IDD_ABOUTBOX, "About Kestrum", 217, 90, FRAME, 0, 3},
     {IDD_KESTRUM_DIALOG, "Kestrum", 339, 262, FRAME | WS_VISIBLE, WS_EX_APPWINDOW, 15},
     {IDD_SETUP, "Setup", 206, 195, FRAME, 0, 18},
-    {IDD_PASSWORD, "Anmeldung", 200, 95, FRAME, 0, 9},
+    {IDD_PASSWORD, "Login", 200, 95, FRAME, 0, 9},
 };
 
 TEST(Templates, EveryDialogHasItsFrameFontAndPlace)
