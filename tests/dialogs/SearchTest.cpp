@@ -158,6 +158,7 @@ TEST_F(CSearchTest, SearchOnAClosedConnectionReconnectsFirst)
     WriteProfile("127.0.0.1", m_server.Port());
     StartProgram();
     ASSERT_EQ(User().Text(IDC_ANSWER), GREETING);
+    ASSERT_TRUE(m_server.WaitClosed(1)); // the close is there before the search starts
 
     ASSERT_TRUE(User().Type(IDC_GROUPS, "comp"));
     ASSERT_TRUE(User().Click(IDC_FIND));
