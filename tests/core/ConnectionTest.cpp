@@ -49,6 +49,18 @@ TEST(Connection, ConnectShowsTheGreetingAndSwitchesToReaderMode)
     EXPECT_EQ(connection.OwedReplies(), 1); // the MODE READER reply
 }
 
+// An IPv6 address is reached as an IPv4 one is.
+TEST(Connection, ReachesAServerOverIpv6)
+{
+    CFakeServer server(true);
+    server.Send("200 six ready\r\n").AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader\r\n");
+    server.Start();
+    CConnection connection;
+    const CConnectResult result = connection.Connect("::1", server.Port(), 5000);
+    EXPECT_EQ(result.m_strGreeting, "200 six ready\r\n");
+    EXPECT_TRUE(server.WaitFinished()) << server.Failure();
+}
+
 TEST(Connection, UnreachableServerFailsAtOnceWithItsError)
 {
     struct {

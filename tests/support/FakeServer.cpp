@@ -6,9 +6,9 @@ namespace {
 constexpr int STEP_TIMEOUT_MS = 5000; // a script step never waits longer for the client
 }
 
-CFakeServer::CFakeServer()
+CFakeServer::CFakeServer(bool bIpv6)
 {
-    m_listen = ListenOnLoopback(m_nPort);
+    m_listen = ListenOnLoopback(m_nPort, bIpv6);
 }
 
 CFakeServer::~CFakeServer()

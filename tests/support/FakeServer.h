@@ -14,7 +14,7 @@
 // records every byte the client sends.
 class CFakeServer {
 public:
-    CFakeServer();
+    explicit CFakeServer(bool bIpv6 = false); // listens on 127.0.0.1, or on ::1
     ~CFakeServer();
     CFakeServer(const CFakeServer&) = delete;
     CFakeServer& operator=(const CFakeServer&) = delete;

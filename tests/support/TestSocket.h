@@ -7,8 +7,8 @@
 using TestSocket = std::intptr_t;
 constexpr TestSocket NO_SOCKET = -1;
 
-// A listening socket on 127.0.0.1 at a port the system picks (written to nPort).
-TestSocket ListenOnLoopback(int& nPort);
+// A listening socket on 127.0.0.1 (or ::1) at a port the system picks (written to nPort).
+TestSocket ListenOnLoopback(int& nPort, bool bIpv6 = false);
 
 // A socket bound to 127.0.0.1 at a port the system picks (written to nPort) that does not
 // listen: connecting there is refused, and no other socket can take the port while it is open.

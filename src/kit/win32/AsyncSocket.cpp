@@ -1,13 +1,15 @@
-// The socket layer over Windows Sockets 1.1 (wsock32), with TLS through Schannel
-// (win32/TlsSchannel.cpp). Windows reports its own error numbers, which are the ones the
-// kit's callers show.
-#include "kit/AsyncSocket.h" // first: its error numbers equal the macros of <winsock.h>
+// The socket layer over Windows Sockets 2 (ws2_32: getaddrinfo, IPv6 and IPv4), with TLS
+// through Schannel (win32/TlsSchannel.cpp). Windows reports its own error numbers, which are
+// the ones the kit's callers show.
+#include "kit/AsyncSocket.h" // first: its error numbers equal the macros of <winsock2.h>
 
-#include <winsock.h>
+#include <winsock2.h>
+#include <ws2tcpip.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "kit/win32/TlsSchannel.h"
 
@@ -30,9 +32,9 @@ bool AfxSocketInit()
     if (g_bFailInit)
         return false;
     WSADATA data{};
-    if (WSAStartup(MAKEWORD(1, 1), &data) != 0)
+    if (WSAStartup(MAKEWORD(2, 2), &data) != 0)
         return false;
-    if (data.wVersion != MAKEWORD(1, 1)) {
+    if (LOBYTE(data.wVersion) < 2) {
         WSACleanup();
         return false;
     }
@@ -45,13 +47,90 @@ void AfxSocketInitFailForTesting(bool bFail)
     g_bFailInit = bFail;
 }
 
+namespace {
+
+// A failed connect after which the next address of the name is worth trying.
+bool IsWorthTheNextAddress(int nError)
+{
+    switch (nError) {
+    case WSAECONNREFUSED:
+    case WSAENETUNREACH:
+    case WSAEHOSTUNREACH:
+    case WSAETIMEDOUT:
+    case WSAEADDRNOTAVAIL:
+    case WSAEAFNOSUPPORT:
+    case WSAENETDOWN:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 struct CAsyncSocket::Impl {
     SOCKET m_socket = INVALID_SOCKET;
+    bool m_bCreated = false;
     // A non-blocking connect is under way: its result is read from the socket's error, not
     // from a receive (under Wine a refused connect reads as a close: recv 0, no error).
     bool m_bConnecting = false;
     int m_nConnectError = 0; // the failed connect's reason, reported by every later receive
+    std::vector<sockaddr_storage> m_addresses; // every address of the name, in the resolver's order
+    std::vector<int> m_lengths;
+    std::size_t m_nNext = 0; // the next address to try
     std::unique_ptr<CSchannelSession> m_pTls;
+
+    void CloseSocket()
+    {
+        m_pTls.reset();
+        if (m_socket != INVALID_SOCKET) {
+            closesocket(m_socket);
+            m_socket = INVALID_SOCKET;
+        }
+        m_bConnecting = false;
+    }
+
+    // Starts connecting to the next address: 1 connected at once, 0 under way, -1 no address
+    // left (the last reason in nError).
+    int ConnectNext(int& nError)
+    {
+        nError = WSAECONNREFUSED;
+        while (m_nNext < m_addresses.size()) {
+            const std::size_t n = m_nNext++;
+            CloseSocket();
+            m_socket = socket(m_addresses[n].ss_family, SOCK_STREAM, IPPROTO_TCP);
+            u_long nNonBlocking = 1;
+            if (m_socket == INVALID_SOCKET || ioctlsocket(m_socket, FIONBIO, &nNonBlocking) != 0) {
+                nError = WSAGetLastError();
+                CloseSocket();
+                continue;
+            }
+            if (connect(m_socket, reinterpret_cast<const sockaddr*>(&m_addresses[n]), m_lengths[n]) == 0)
+                return 1;
+            nError = WSAGetLastError();
+            if (nError == WSAEWOULDBLOCK) {
+                m_bConnecting = true;
+                return 0;
+            }
+            if (!IsWorthTheNextAddress(nError))
+                break;
+        }
+        CloseSocket();
+        return -1;
+    }
+
+    // A connect that failed in the background: the next address, if there is one. True when
+    // a new attempt is under way (or connected); false leaves nError as the reason.
+    bool RetryAfter(int& nError)
+    {
+        if (m_nNext >= m_addresses.size() || !IsWorthTheNextAddress(nError))
+            return false;
+        int nNextError = 0;
+        if (ConnectNext(nNextError) >= 0)
+            return true;
+        nError = nNextError;
+        return false;
+    }
 };
 
 namespace {
@@ -94,66 +173,65 @@ CAsyncSocket::~CAsyncSocket()
 
 bool CAsyncSocket::Create()
 {
+    // The socket itself is made by Connect, once the address family is known.
     Close();
-    const SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
-    if (s == INVALID_SOCKET) {
-        SetLastErrorFromSockets();
-        return false;
-    }
-    u_long nNonBlocking = 1;
-    if (ioctlsocket(s, FIONBIO, &nNonBlocking) != 0) {
-        SetLastErrorFromSockets();
-        closesocket(s);
-        return false;
-    }
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(INADDR_ANY);
-    if (bind(s, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
-        SetLastErrorFromSockets();
-        closesocket(s);
-        return false;
-    }
-    m_pImpl->m_socket = s;
+    m_pImpl->m_bCreated = true;
     g_nLastError = 0;
     return true;
 }
 
 bool CAsyncSocket::Connect(const std::string& strHost, int nPort)
 {
-    if (m_pImpl->m_socket == INVALID_SOCKET) {
+    Impl& impl = *m_pImpl;
+    if (!impl.m_bCreated) {
         g_nLastError = WSAENOTSOCK;
         return false;
     }
-    sockaddr_in remote{};
-    remote.sin_family = AF_INET;
-    remote.sin_port = htons(static_cast<u_short>(nPort & 0xFFFF));
-    if (strHost.find('\0') != std::string::npos) {
-        g_nLastError = WSAEINVAL;
+    impl.CloseSocket();
+    impl.m_nConnectError = 0;
+    impl.m_addresses.clear();
+    impl.m_lengths.clear();
+    impl.m_nNext = 0;
+    // As on POSIX, an empty name is not handed to the resolver (Windows would give this
+    // machine's own address).
+    if (strHost.empty() || strHost.find('\0') != std::string::npos) {
+        g_nLastError = WSAHOST_NOT_FOUND;
         return false;
     }
-    remote.sin_addr.s_addr = inet_addr(strHost.c_str());
-    if (remote.sin_addr.s_addr == INADDR_NONE && strHost != "255.255.255.255") {
-        // As on POSIX, an empty name is not handed to the resolver (Windows would give this
-        // machine's own address).
-        const hostent* pHost = strHost.empty() ? nullptr : gethostbyname(strHost.c_str());
-        if (pHost == nullptr || pHost->h_addrtype != AF_INET || pHost->h_addr_list[0] == nullptr) {
-            // "host not found" with the resolver's own number (11001, 11002, ...).
-            const int nError = pHost == nullptr && !strHost.empty() ? WSAGetLastError() : 0;
-            g_nLastError = nError >= WSAHOST_NOT_FOUND && nError <= WSANO_DATA ? nError : WSAHOST_NOT_FOUND;
-            return false;
-        }
-        std::memcpy(&remote.sin_addr, pHost->h_addr_list[0], sizeof remote.sin_addr);
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_protocol = IPPROTO_TCP;
+    addrinfo* pResult = nullptr;
+    const std::string strPort = std::to_string(nPort & 0xFFFF);
+    const int nResolve = getaddrinfo(strHost.c_str(), strPort.c_str(), &hints, &pResult);
+    if (nResolve != 0 || pResult == nullptr) {
+        // "host not found" with the resolver's own number (11001, 11002, ...).
+        const int nError = nResolve != 0 ? WSAGetLastError() : 0;
+        g_nLastError = nError >= WSAHOST_NOT_FOUND && nError <= WSANO_DATA ? nError : WSAHOST_NOT_FOUND;
+        return false;
     }
-    m_pImpl->m_nConnectError = 0;
-    if (connect(m_pImpl->m_socket, reinterpret_cast<sockaddr*>(&remote), sizeof remote) == 0) {
-        m_pImpl->m_bConnecting = false;
+    for (const addrinfo* p = pResult; p != nullptr; p = p->ai_next) {
+        if (p->ai_addrlen > sizeof(sockaddr_storage) || (p->ai_family != AF_INET && p->ai_family != AF_INET6))
+            continue;
+        sockaddr_storage address{};
+        std::memcpy(&address, p->ai_addr, p->ai_addrlen);
+        impl.m_addresses.push_back(address);
+        impl.m_lengths.push_back(static_cast<int>(p->ai_addrlen));
+    }
+    freeaddrinfo(pResult);
+    int nError = 0;
+    switch (impl.ConnectNext(nError)) {
+    case 1:
         g_nLastError = 0;
         return true;
+    case 0:
+        g_nLastError = WSAEWOULDBLOCK;
+        return false;
+    default:
+        g_nLastError = nError;
+        return false;
     }
-    SetLastErrorFromSockets();
-    m_pImpl->m_bConnecting = g_nLastError == WSAEWOULDBLOCK;
-    return false;
 }
 
 CTlsResult CAsyncSocket::StartTls(const std::string& strHost, const CTlsOptions& options, int nTimeout)
@@ -161,7 +239,7 @@ CTlsResult CAsyncSocket::StartTls(const std::string& strHost, const CTlsOptions&
     using Clock = std::chrono::steady_clock;
     Impl& impl = *m_pImpl;
     const auto deadline = Clock::now() + std::chrono::milliseconds(nTimeout < 0 ? 0 : nTimeout);
-    if (impl.m_socket == INVALID_SOCKET)
+    if (impl.m_nConnectError == 0 && impl.m_socket == INVALID_SOCKET)
         return {ETlsFailure::NotConnected, {}};
     if (impl.m_nConnectError != 0) {
         g_nLastError = impl.m_nConnectError;
@@ -176,6 +254,8 @@ CTlsResult CAsyncSocket::StartTls(const std::string& strHost, const CTlsOptions&
         if (nState > 0) {
             impl.m_bConnecting = false;
         } else if (nState < 0) {
+            if (impl.RetryAfter(nError))
+                continue; // the next address of the name
             Close();
             g_nLastError = nError;
             return {ETlsFailure::NotConnected, "error " + std::to_string(nError)};
@@ -204,6 +284,10 @@ bool CAsyncSocket::IsTls() const
 
 int CAsyncSocket::Receive(void* pBuffer, int nLength)
 {
+    if (m_pImpl->m_nConnectError != 0) { // the socket may be gone with the last address
+        g_nLastError = m_pImpl->m_nConnectError;
+        return SOCKET_ERROR;
+    }
     if (m_pImpl->m_socket == INVALID_SOCKET) {
         g_nLastError = WSAENOTSOCK;
         return SOCKET_ERROR;
@@ -227,6 +311,10 @@ int CAsyncSocket::Receive(void* pBuffer, int nLength)
         }
         m_pImpl->m_bConnecting = false;
         if (nState < 0) {
+            if (m_pImpl->RetryAfter(nError)) {
+                g_nLastError = WSAEWOULDBLOCK; // the next address of the name is being tried
+                return SOCKET_ERROR;
+            }
             m_pImpl->m_nConnectError = nError;
             g_nLastError = nError;
             return SOCKET_ERROR;
@@ -301,13 +389,11 @@ bool CAsyncSocket::WaitWritable(int nMilliseconds)
 
 void CAsyncSocket::Close()
 {
-    m_pImpl->m_pTls.reset();
-    if (m_pImpl->m_socket != INVALID_SOCKET) {
-        closesocket(m_pImpl->m_socket);
-        m_pImpl->m_socket = INVALID_SOCKET;
-    }
-    m_pImpl->m_bConnecting = false;
+    m_pImpl->CloseSocket();
     m_pImpl->m_nConnectError = 0;
+    m_pImpl->m_addresses.clear();
+    m_pImpl->m_lengths.clear();
+    m_pImpl->m_nNext = 0;
 }
 
 int CAsyncSocket::GetLastError()

@@ -9,24 +9,33 @@
 #include <cerrno>
 #include <cstring>
 
-TestSocket ListenOnLoopback(int& nPort)
+TestSocket ListenOnLoopback(int& nPort, bool bIpv6)
 {
-    const int nListen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int nListen = socket(bIpv6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (nListen < 0)
         return NO_SOCKET;
     const int nOne = 1;
     setsockopt(nListen, SOL_SOCKET, SO_REUSEADDR, &nOne, sizeof nOne);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t nLength = sizeof address;
-    if (bind(nListen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(nListen, 8) != 0 ||
+    sockaddr_storage address{};
+    socklen_t nLength = 0;
+    if (bIpv6) {
+        auto& address6 = reinterpret_cast<sockaddr_in6&>(address);
+        address6.sin6_family = AF_INET6;
+        address6.sin6_addr = in6addr_loopback;
+        nLength = sizeof address6;
+    } else {
+        auto& address4 = reinterpret_cast<sockaddr_in&>(address);
+        address4.sin_family = AF_INET;
+        address4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        nLength = sizeof address4;
+    }
+    if (bind(nListen, reinterpret_cast<sockaddr*>(&address), nLength) != 0 || listen(nListen, 8) != 0 ||
         getsockname(nListen, reinterpret_cast<sockaddr*>(&address), &nLength) != 0) {
         close(nListen);
         return NO_SOCKET;
     }
-    nPort = ntohs(address.sin_port);
+    nPort = ntohs(bIpv6 ? reinterpret_cast<sockaddr_in6&>(address).sin6_port
+                        : reinterpret_cast<sockaddr_in&>(address).sin_port);
     return nListen;
 }
 

@@ -1,6 +1,7 @@
 #include "TestSocket.h"
 
 #include <winsock2.h>
+#include <ws2tcpip.h>
 
 namespace {
 
@@ -22,23 +23,33 @@ SOCKET AsSocket(TestSocket s)
 
 } // namespace
 
-TestSocket ListenOnLoopback(int& nPort)
+TestSocket ListenOnLoopback(int& nPort, bool bIpv6)
 {
     StartSockets();
-    const SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+    const SOCKET s = socket(bIpv6 ? AF_INET6 : AF_INET, SOCK_STREAM, 0);
     if (s == INVALID_SOCKET)
         return NO_SOCKET;
     // NOTE: no SO_REUSEADDR: on Windows it lets a second socket steal the port.
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int nLength = sizeof address;
-    if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(s, 8) != 0 ||
+    sockaddr_storage address{};
+    int nLength = 0;
+    if (bIpv6) {
+        auto& address6 = reinterpret_cast<sockaddr_in6&>(address);
+        address6.sin6_family = AF_INET6;
+        address6.sin6_addr = in6addr_loopback;
+        nLength = sizeof address6;
+    } else {
+        auto& address4 = reinterpret_cast<sockaddr_in&>(address);
+        address4.sin_family = AF_INET;
+        address4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        nLength = sizeof address4;
+    }
+    if (bind(s, reinterpret_cast<sockaddr*>(&address), nLength) != 0 || listen(s, 8) != 0 ||
         getsockname(s, reinterpret_cast<sockaddr*>(&address), &nLength) != 0) {
         closesocket(s);
         return NO_SOCKET;
     }
-    nPort = ntohs(address.sin_port);
+    nPort = ntohs(bIpv6 ? reinterpret_cast<sockaddr_in6&>(address).sin6_port
+                        : reinterpret_cast<sockaddr_in&>(address).sin_port);
     return static_cast<TestSocket>(s);
 }
 
