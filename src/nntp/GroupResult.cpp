@@ -78,6 +78,16 @@ std::int64_t ParseCount(std::string_view text)
     bool bNegative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         bNegative = text[i++] == '-';
+    // Up to 18 digits cannot overflow: summed without the checks below (the usual case).
+    std::size_t nDigitsEnd = i;
+    while (nDigitsEnd < text.size() && text[nDigitsEnd] >= '0' && text[nDigitsEnd] <= '9')
+        ++nDigitsEnd;
+    if (nDigitsEnd - i <= 18) {
+        std::int64_t nValue = 0;
+        for (; i < nDigitsEnd; ++i)
+            nValue = nValue * 10 + (text[i] - '0');
+        return bNegative ? -nValue : nValue;
+    }
     constexpr std::int64_t nMax = std::numeric_limits<std::int64_t>::max();
     constexpr std::int64_t nMin = std::numeric_limits<std::int64_t>::min();
     std::int64_t nValue = 0; // accumulated toward the sign, so the minimum fits too

@@ -26,8 +26,8 @@ std::vector<const CGroupRecord*> ReferenceSorted(const CGroupRows& rows, SortSta
 std::vector<const CGroupRecord*> SortedRecords(const CGroupRows& rows)
 {
     std::vector<const CGroupRecord*> records;
-    for (const std::uint32_t nIndex : rows.Order())
-        records.push_back(rows.Records()[nIndex]);
+    for (const CGroupRecord* pRecord : rows.Sorted())
+        records.push_back(pRecord);
     return records;
 }
 
@@ -75,8 +75,8 @@ TEST(GroupRows, RecordsStayPutWhileRowsGrowAndGoWithClear)
     EXPECT_EQ(rows[0].m_strName, std::string_view("zero\0byte", 9));
     EXPECT_EQ(rows[100000].m_strName, "group.99999");
     rows.Sort({1, 1});
-    ASSERT_EQ(rows.Order().size(), rows.Size());
-    EXPECT_EQ(rows[rows.Order()[0]].m_strName, "group.99999");
+    ASSERT_EQ(rows.Sorted().size(), rows.Size());
+    EXPECT_EQ(rows.Sorted()[0]->Name(), "group.99999");
     EXPECT_EQ(rows.Records()[0], pFirst); // sorting moves no record
     rows.ReleaseIndex(); // the records stay for whoever holds their addresses
     EXPECT_TRUE(rows.Records().empty());
