@@ -223,7 +223,7 @@ void PrefetchRecord(const CGroupRecord* pRecord)
 {
     const auto* pStart = reinterpret_cast<const char*>(pRecord);
     __builtin_prefetch(pStart);
-    __builtin_prefetch(pStart + 36);
+    __builtin_prefetch(pStart + 30);
 }
 
 } // namespace

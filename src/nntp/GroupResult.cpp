@@ -25,8 +25,16 @@ const CGroupRecord* CGroupRecord::Make(void* pStorage, std::string_view name, st
 {
     auto* pRecord = new (pStorage) CGroupRecord;
     auto* pBytes = static_cast<unsigned char*>(pStorage);
-    std::memcpy(pBytes, &nCount, sizeof nCount);
-    unsigned char* pLength = pBytes + COUNT_BYTES;
+    unsigned char* pLength;
+    if (IsShortCount(nCount)) {
+        const auto nShort = static_cast<std::uint32_t>(nCount);
+        std::memcpy(pBytes, &nShort, sizeof nShort);
+        pLength = pBytes + SHORT_COUNT_BYTES;
+    } else {
+        std::memcpy(pBytes, &LONG_COUNT, sizeof LONG_COUNT);
+        std::memcpy(pBytes + SHORT_COUNT_BYTES, &nCount, sizeof nCount);
+        pLength = pBytes + LONG_COUNT_BYTES;
+    }
     char* pName;
     if (name.size() < LONG_NAME) {
         *pLength = static_cast<unsigned char>(name.size());

@@ -7,15 +7,15 @@
 #include <memory>
 #include <numeric>
 
-CGroupRows::CGroupRows(std::pmr::memory_resource* pMemory)
-    : m_pMemory(pMemory), m_arena(64 * 1024, pMemory), m_records(pMemory), m_sorted(pMemory)
+CGroupRows::CGroupRows(std::pmr::memory_resource* pMemory, std::size_t nFirstBlock)
+    : m_pMemory(pMemory), m_arena(nFirstBlock, pMemory), m_records(pMemory), m_sorted(pMemory)
 {
 }
 
 void CGroupRows::Add(std::string_view name, std::int64_t nCount)
 {
     // Names come from lines of at most CConnection::MAX_LINE bytes, far below 2^32.
-    void* pStorage = m_arena.allocate(CGroupRecord::SizeFor(name.size()), 1);
+    void* pStorage = m_arena.allocate(CGroupRecord::SizeFor(name.size(), nCount), 1);
     m_records.push_back(CGroupRecord::Make(pStorage, name, nCount));
     if (m_records.size() == 1)
         m_countRange = {nCount, nCount};

@@ -20,15 +20,20 @@ struct CCountRange {
 
 // The rows of one search: each a CGroupRecord (count and name side by side) in one arena that
 // never moves them, and their addresses in arrival order. A million rows cost their names,
-// nine bytes each and a pointer each, not a heap string each. Records stay valid until Clear
+// five bytes each (CGroupRecord) and a pointer each, not a heap string each. Records stay valid until Clear
 // or the end of the object, also while more are added.
 class CGroupRows {
 public:
     // pMemory gives the arena's blocks and the vectors' memory (kit/BulkMemory.h suits a
-    // program that fills them at once).
-    explicit CGroupRows(std::pmr::memory_resource* pMemory = std::pmr::get_default_resource());
+    // program that fills them at once); the arena's first block takes nFirstBlock bytes, the
+    // later ones more.
+    explicit CGroupRows(std::pmr::memory_resource* pMemory = std::pmr::get_default_resource(),
+                        std::size_t nFirstBlock = 64 * 1024);
     CGroupRows(const CGroupRows&) = delete;
     CGroupRows& operator=(const CGroupRows&) = delete;
+
+    // Makes room for the addresses of nRows rows before they come.
+    void Reserve(std::size_t nRows) { m_records.reserve(nRows); }
 
     // Appends one row, copying the name's bytes into the arena.
     void Add(std::string_view name, std::int64_t nCount);

@@ -90,12 +90,15 @@ TEST(GroupRows, RecordsStayPutWhileRowsGrowAndGoWithClear)
 
 TEST(GroupRows, RecordsKeepEveryNameLengthAndCount)
 {
-    // Lengths around the one-byte length's limit, empty names and extreme counts.
+    // Lengths around the one-byte length's limit, empty names, extreme counts and counts
+    // around the four bytes a usual count is kept in.
     const std::int64_t BIG = std::numeric_limits<std::int64_t>::max();
     struct {
         std::size_t nLength;
         std::int64_t nCount;
-    } const cases[] = {{0, 0}, {1, -1}, {254, BIG}, {255, -BIG - 1}, {256, 7}, {70000, 3000000000LL}};
+    } const cases[] = {{0, 0},           {1, -1},          {254, BIG},          {255, -BIG - 1},
+                       {256, 7},         {70000, 3000000000LL}, {3, 4294967294LL}, {0, 4294967295LL},
+                       {255, 4294967296LL}, {30, -4294967295LL}, {2, 4294967295LL}};
     CGroupRows rows;
     for (const auto& c : cases)
         rows.Add(std::string(c.nLength, static_cast<char>('a' + c.nLength % 26)), c.nCount);
