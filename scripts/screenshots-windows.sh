@@ -1,12 +1,12 @@
 #!/bin/bash
-# Takes pictures of the Windows program's three dialogs under Wine, on real Win32 windows:
+# Takes pictures of the Windows program's dialogs under Wine, on real Win32 windows:
 # the window tests' disabled screenshot case runs the program against the tests' fake server
 # inside Wine's virtual desktop (which draws the title bars) in a private Xvfb and Wine prefix.
 #
 #   scripts/screenshots-windows.sh [BUILD_DIR [OUT_DIR]]   (defaults: build-windows-x86_64, docs)
 #
-# Writes OUT_DIR/main-window-windows.png (after a search for "comp"), and setup-dialog-windows.png
-# and about-box-windows.png into BUILD_DIR/screenshots. Needs the x86_64 build with its tests
+# Writes OUT_DIR/main-window-windows.png (after a search for "comp"), and setup-dialog-windows.png,
+# about-box-windows.png and password-dialog-windows.png into BUILD_DIR/screenshots. Needs the x86_64 build with its tests
 # (scripts/build-windows.sh x86_64), Wine, Xvfb and ImageMagick.
 set -eu
 
@@ -46,5 +46,6 @@ wineserver -w
 convert "$WORK/shots/main-window.bmp" "$OUT/main-window-windows.png"
 convert "$WORK/shots/setup-dialog.bmp" "$BUILD/screenshots/setup-dialog-windows.png"
 convert "$WORK/shots/about-box.bmp" "$BUILD/screenshots/about-box-windows.png"
+convert "$WORK/shots/password-dialog.bmp" "$BUILD/screenshots/password-dialog-windows.png"
 echo "$OUT/main-window-windows.png"
 ls "$BUILD"/screenshots/*.png

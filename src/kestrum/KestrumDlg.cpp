@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "kestrum/AboutDlg.h"
+#include "kestrum/AnswerText.h"
 #include "kestrum/KestrumApp.h"
+#include "kestrum/PasswordDlg.h"
 #include "kestrum/SetupDlg.h"
 #include "nntp/SearchOutcomeText.h"
 #include "kit/PaintDC.h"
@@ -33,7 +35,10 @@ BEGIN_MESSAGE_MAP(CKestrumDlg, CDialog)
 END_MESSAGE_MAP()
 
 CKestrumDlg::CKestrumDlg(CDialog* pParent)
-    : CDialog(IDD_KESTRUM_DIALOG, pParent), m_hIcon(AfxGetApp()->LoadIcon(IDR_MAINFRAME))
+    : CDialog(IDD_KESTRUM_DIALOG, pParent), m_hIcon(AfxGetApp()->LoadIcon(IDR_MAINFRAME)),
+      m_passwords([this](const CSecretKey& key, std::string& strPassword, bool& bKeep) {
+          return AskPassword(key, strPassword, bKeep);
+      })
 {
 }
 
@@ -113,10 +118,14 @@ void CKestrumDlg::OnConnect()
     CWaitCursor wait;
     const CKestrumApp& app = KestrumApp(); // read now: Setup may have changed them
     m_connection.SetSecurity(static_cast<ESecurity>(app.m_nSecurity));
-    // NOTE: no password source yet (the password dialog is still to come): a login the server
-    // wants ends with "no password given" in the Answer box.
-    m_connection.SetLogin(app.m_strUser, nullptr, app.m_bPlainLogin != FALSE);
+    // The password is asked only when a login happens: at connect with a user set, or when
+    // the server answers 480. It belongs to this server, port and user.
+    m_loginKey = CSecretKey{app.m_strServer, app.m_nPort, app.m_strUser};
+    m_connection.SetLogin(app.m_strUser, [this](const std::string&) { return m_passwords.Supply(m_loginKey); },
+                          app.m_bPlainLogin != FALSE);
     const CConnectResult result = m_connection.Connect(app.m_strServer, app.m_nPort, app.m_nTimeout);
+    if (result.m_eLogin == ELoginResult::Refused)
+        m_passwords.Refused(m_loginKey); // asked again at the next login
     SetDlgItemInt(IDC_STATUS, static_cast<UINT>(result.m_bConnected), TRUE);
     if (result.m_bConnected)
         SetDlgItemInt(IDC_ERROR, static_cast<UINT>(result.m_nLastError), TRUE);
@@ -150,8 +159,26 @@ void CKestrumDlg::OnFind()
     // The list keeps what arrived; the Answer box says why it may be short or empty: the
     // server's reply line to a refused search, else one line naming what happened. No
     // message box, as for every other trouble with the connection.
-    if (outcome.m_eOutcome != ESearchOutcome::Done)
+    // After a search that ran to its end it names the way the groups were counted.
+    if (outcome.m_eLogin == ELoginResult::Refused)
+        m_passwords.Refused(m_loginKey); // asked again at the next login
+    if (outcome.m_eLogin != ELoginResult::Done)
+        SetDlgItemText(IDC_ANSWER, DescribeLogin(outcome.m_eLogin, m_connection.GetLoginReply()));
+    else if (outcome.m_eOutcome != ESearchOutcome::Done)
         SetDlgItemText(IDC_ANSWER, DescribeOutcome(outcome));
+    else
+        SetDlgItemText(IDC_ANSWER, SearchWayAnswer(outcome));
+}
+
+bool CKestrumDlg::AskPassword(const CSecretKey& key, std::string& strPassword, bool& bKeep)
+{
+    CWaitCursorPause pause; // the user types now: the normal cursor
+    CPasswordDlg dlgPassword(key.m_strServer + " (Port " + std::to_string(key.m_nPort) + ")", key.m_strUser);
+    if (dlgPassword.DoModal() != IDOK)
+        return false;
+    strPassword = dlgPassword.TakePassword();
+    bKeep = dlgPassword.IsKeepChecked();
+    return true;
 }
 
 void CKestrumDlg::AddResult(const std::string& strName, std::int64_t nCount)

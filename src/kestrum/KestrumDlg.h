@@ -6,6 +6,7 @@
 #include "nntp/GroupResult.h"
 #include "nntp/GroupRows.h"
 #include "nntp/GroupSearch.h"
+#include "kestrum/PasswordKeeper.h"
 #include "kestrum/Resource.h"
 #include "kit/Dialog.h"
 
@@ -53,7 +54,12 @@ private:
     // Widens the Count column to its widest count when that does not fit; never narrows it.
     void FitCountColumn();
 
+    // The password dialog, when the server wants a login and no password is known.
+    bool AskPassword(const CSecretKey& key, std::string& strPassword, bool& bKeep);
+
     const CIcon* m_hIcon;   // the application icon; resources live as long as the program
+    CPasswordKeeper m_passwords; // for this run only; declared before the connection that asks
+    CSecretKey m_loginKey;  // server, port and user of the current connection
     CConnection m_connection;
     CGroupRows m_results;   // the records the rows of the list own
     int m_nRows = 0;        // where the next row goes; only the fast search resets it

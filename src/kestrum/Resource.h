@@ -11,6 +11,7 @@
 #define IDS_SOCKETS_INIT_FAILED 103
 #define IDR_MAINFRAME 128
 #define IDD_SETUP 129
+#define IDD_PASSWORD 130
 
 // Main dialog.
 #define IDC_ERROR 1000
@@ -28,3 +29,14 @@
 #define IDC_TIMEOUT 1009
 #define IDC_PORT 1010
 #define IDC_FAST 1011
+#define IDC_SECURITY_NONE 1012      // the three radio buttons of one group, in this order
+#define IDC_SECURITY_TLS 1013
+#define IDC_SECURITY_STARTTLS 1014
+#define IDC_USER 1015
+#define IDC_PLAIN_LOGIN 1016
+
+// Password dialog.
+#define IDC_PASSWORD_SERVER 1017
+#define IDC_PASSWORD_USER 1018
+#define IDC_PASSWORD 1019
+#define IDC_KEEP_PASSWORD 1020

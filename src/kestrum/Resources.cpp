@@ -61,6 +61,34 @@ constexpr CControlTemplate s_setupControls[] = {
     B{BUTTON, IDC_FAST, "Server knows \"list counts\" command (much faster)", 19, 70, 175, 10,
       CHILD | BS_AUTOCHECKBOX | WS_TABSTOP},
     B{STATIC, IDC_STATIC, "Note: if unchecked, results will be estimated", 31, 82, 139, 8, CHILD | SS_LEFT},
+    // Added below the buttons, so every control above keeps its place, in a frame of their
+    // own: the connection's protection (one radio group, a single tab stop), the login name,
+    // plain-text logins.
+    B{BUTTON, IDC_STATIC, "Connection", 7, 130, 192, 58, CHILD | BS_GROUPBOX},
+    B{STATIC, IDC_STATIC, "Security:", 14, 144, 40, 8, CHILD | SS_LEFT},
+    B{BUTTON, IDC_SECURITY_NONE, "&None", 73, 143, 36, 10, CHILD | BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
+    B{BUTTON, IDC_SECURITY_TLS, "&TLS", 111, 143, 28, 10, CHILD | BS_AUTORADIOBUTTON},
+    B{BUTTON, IDC_SECURITY_STARTTLS, "&STARTTLS", 141, 143, 52, 10, CHILD | BS_AUTORADIOBUTTON},
+    B{STATIC, IDC_STATIC, "&User:", 14, 161, 40, 8, CHILD | SS_LEFT | WS_GROUP},
+    B{EDIT, IDC_USER, "", 73, 158, 107, 14, CHILD | ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
+    B{BUTTON, IDC_PLAIN_LOGIN, "&Allow login without TLS", 14, 175, 175, 10,
+      CHILD | BS_AUTOCHECKBOX | WS_TABSTOP},
+};
+
+// Template 130: the password dialog, asked when the server wants a login. The password box
+// shows dots; the focus starts in it.
+constexpr CControlTemplate s_passwordControls[] = {
+    B{STATIC, IDC_STATIC, "Server:", 7, 9, 40, 8, CHILD | SS_LEFT},
+    B{STATIC, IDC_PASSWORD_SERVER, "", 50, 9, 143, 8, CHILD | SS_LEFT | SS_NOPREFIX},
+    B{STATIC, IDC_STATIC, "User:", 7, 21, 40, 8, CHILD | SS_LEFT},
+    B{STATIC, IDC_PASSWORD_USER, "", 50, 21, 143, 8, CHILD | SS_LEFT | SS_NOPREFIX},
+    B{STATIC, IDC_STATIC, "&Password:", 7, 38, 40, 8, CHILD | SS_LEFT},
+    B{EDIT, IDC_PASSWORD, "", 50, 35, 143, 14,
+      CHILD | ES_LEFT | ES_PASSWORD | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
+    B{BUTTON, IDC_KEEP_PASSWORD, "&Remember in the password store", 50, 54, 143, 10,
+      CHILD | BS_AUTOCHECKBOX | WS_TABSTOP},
+    B{BUTTON, IDOK, "OK", 89, 74, 50, 14, CHILD | BS_DEFPUSHBUTTON | WS_TABSTOP},
+    B{BUTTON, IDCANCEL, "Cancel", 143, 74, 50, 14, CHILD | BS_PUSHBUTTON | WS_TABSTOP},
 };
 
 constexpr CDialogTemplate s_templates[] = {
@@ -68,8 +96,10 @@ constexpr CDialogTemplate s_templates[] = {
      DEFAULT_CHARSET, s_aboutControls},
     {IDD_KESTRUM_DIALOG, "Kestrum", 0, 0, 339, 262, DIALOG_FRAME | WS_VISIBLE, WS_EX_APPWINDOW,
      "MS Sans Serif", 8, 0, false, DEFAULT_CHARSET, s_mainControls},
-    {IDD_SETUP, "Setup", 0, 0, 206, 133, DIALOG_FRAME, 0, "MS Sans Serif", 8, 0, false,
+    {IDD_SETUP, "Setup", 0, 0, 206, 195, DIALOG_FRAME, 0, "MS Sans Serif", 8, 0, false,
      DEFAULT_CHARSET, s_setupControls},
+    {IDD_PASSWORD, "Login", 0, 0, 200, 95, DIALOG_FRAME, 0, "MS Sans Serif", 8, 0, false,
+     DEFAULT_CHARSET, s_passwordControls},
 };
 
 // Texts are Windows-1252: "\xFC" is the u with diaeresis.

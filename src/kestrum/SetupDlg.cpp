@@ -2,6 +2,19 @@
 
 #include "kestrum/KestrumApp.h"
 
+namespace {
+
+// The radio buttons in the order of the Security key's values 0, 1, 2.
+constexpr int SECURITY_BUTTONS[] = {IDC_SECURITY_NONE, IDC_SECURITY_TLS, IDC_SECURITY_STARTTLS};
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CSetupDlg, CDialog)
+    ON_BN_CLICKED(IDC_SECURITY_NONE, OnSecurity)
+    ON_BN_CLICKED(IDC_SECURITY_TLS, OnSecurity)
+    ON_BN_CLICKED(IDC_SECURITY_STARTTLS, OnSecurity)
+END_MESSAGE_MAP()
+
 BOOL CSetupDlg::OnInitDialog()
 {
     const CKestrumApp& app = KestrumApp();
@@ -9,7 +22,22 @@ BOOL CSetupDlg::OnInitDialog()
     SetDlgItemInt(IDC_PORT, static_cast<UINT>(app.m_nPort), TRUE);
     SetDlgItemInt(IDC_TIMEOUT, static_cast<UINT>(app.m_nTimeout), TRUE);
     CheckDlgButton(IDC_FAST, app.m_bFast ? 1 : 0);
+    const int nSecurity = app.m_nSecurity >= 0 && app.m_nSecurity <= 2 ? app.m_nSecurity : 1;
+    CheckRadioButton(IDC_SECURITY_NONE, IDC_SECURITY_STARTTLS, SECURITY_BUTTONS[nSecurity]);
+    SetDlgItemText(IDC_USER, app.m_strUser);
+    CheckDlgButton(IDC_PLAIN_LOGIN, app.m_bPlainLogin ? 1 : 0);
     return CDialog::OnInitDialog(); // the focus goes to the first tab stop, "OK"
+}
+
+void CSetupDlg::OnSecurity()
+{
+    // Only a port still at the other way's default follows: a port the user chose stays.
+    const bool bTls = IsDlgButtonChecked(IDC_SECURITY_TLS) != 0;
+    std::string strPort;
+    GetDlgItemText(IDC_PORT, strPort);
+    const std::string strFrom = std::to_string(bTls ? CSettings::DEFAULT_PORT : CSettings::DEFAULT_TLS_PORT);
+    if (strPort == strFrom)
+        SetDlgItemInt(IDC_PORT, bTls ? CSettings::DEFAULT_TLS_PORT : CSettings::DEFAULT_PORT, TRUE);
 }
 
 void CSetupDlg::OnOK()
@@ -20,6 +48,13 @@ void CSetupDlg::OnOK()
     app.m_nPort = static_cast<int>(GetDlgItemInt(IDC_PORT, nullptr, TRUE));
     app.m_nTimeout = static_cast<int>(GetDlgItemInt(IDC_TIMEOUT, nullptr, TRUE));
     app.m_bFast = IsDlgButtonChecked(IDC_FAST) ? 1 : 0;
+    switch (GetCheckedRadioButton(IDC_SECURITY_NONE, IDC_SECURITY_STARTTLS)) {
+    case IDC_SECURITY_NONE: app.m_nSecurity = 0; break;
+    case IDC_SECURITY_STARTTLS: app.m_nSecurity = 2; break;
+    default: app.m_nSecurity = 1; break; // never less protection than asked for
+    }
+    GetDlgItemText(IDC_USER, app.m_strUser);
+    app.m_bPlainLogin = IsDlgButtonChecked(IDC_PLAIN_LOGIN) ? TRUE : FALSE;
     app.SaveSettings(); // a failed write goes unnoticed; the values stay in force
     CDialog::OnOK();
 }

@@ -51,6 +51,10 @@ enum class EKey : int {
     Enter = 0x0D,
     Escape = 0x1B,
     Space = 0x20,
+    Left = 0x25,
+    Up = 0x26,
+    Right = 0x27,
+    Down = 0x28,
     F1 = 0x70,
     F4 = 0x73,
 };

@@ -191,6 +191,20 @@ void CDialog::CheckDlgButton(int nID, UINT nCheck)
         m_pWindow->SetCheck(nID, static_cast<int>(nCheck));
 }
 
+void CDialog::CheckRadioButton(int nIDFirst, int nIDLast, int nIDCheck)
+{
+    for (int nID = nIDFirst; nID <= nIDLast; ++nID)
+        CheckDlgButton(nID, nID == nIDCheck ? 1 : 0);
+}
+
+int CDialog::GetCheckedRadioButton(int nIDFirst, int nIDLast) const
+{
+    for (int nID = nIDFirst; nID <= nIDLast; ++nID)
+        if (IsDlgButtonChecked(nID))
+            return nID;
+    return 0;
+}
+
 UINT CDialog::IsDlgButtonChecked(int nID) const
 {
     return m_pWindow ? static_cast<UINT>(m_pWindow->GetCheck(nID)) : 0;

@@ -19,7 +19,9 @@
 // push button, else the default push button, else sends IDOK; Escape sends IDCANCEL;
 // Alt+letter (a bare letter too while the focus is not in an edit box) acts on the control
 // whose text marks that letter with '&' (a button or check box takes the focus and is
-// clicked, a label moves the focus to the next tab stop); F1 sends ID_HELP through the main
+// clicked, a label moves the focus to the next tab stop); a radio group (from a WS_GROUP
+// control to the next) is one tab stop entered at its checked button, and the arrow keys
+// move and click within it; F1 sends ID_HELP through the main
 // window; Alt+F4 and the close box send SC_CLOSE, which becomes IDCANCEL.
 class CDialog : public CCmdTarget {
 public:
@@ -64,6 +66,10 @@ public:
     UINT GetDlgItemInt(int nID, BOOL* pTrans = nullptr, BOOL bSigned = TRUE) const;
     void CheckDlgButton(int nID, UINT nCheck);
     UINT IsDlgButtonChecked(int nID) const;
+    // Checks radio button nIDCheck and unchecks the others numbered nIDFirst to nIDLast.
+    void CheckRadioButton(int nIDFirst, int nIDLast, int nIDCheck);
+    // The first checked button numbered nIDFirst to nIDLast, or 0 when none is checked.
+    int GetCheckedRadioButton(int nIDFirst, int nIDLast) const;
     void GotoDlgCtrl(int nID);
     // The list control nID (its calls do nothing while there is no window).
     CListCtrl GetListCtrl(int nID) const { return CListCtrl(m_pWindow.get(), nID); }
@@ -112,7 +118,9 @@ private:
     int FocusIndex() const;
     int NextTabStop(int nFrom, bool bBackward) const;
     void FocusFirstTabStop();
+    int CheckedRadioOf(int nIndex) const; // its group's checked radio button, else nIndex
     bool HandleTab(bool bBackward);
+    bool HandleArrow(bool bBackward);
     bool HandleEnter();
     bool HandleEscape();
     bool HandleMnemonic(char chLetter);

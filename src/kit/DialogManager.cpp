@@ -1,6 +1,7 @@
 // The dialog manager's keyboard rules, kept in the kit so that every back end behaves alike.
 #include <cctype>
 
+#include "kit/AutoCheck.h"
 #include "kit/Dialog.h"
 #include "kit/WinApp.h"
 
@@ -43,9 +44,41 @@ int CDialog::NextTabStop(int nFrom, bool bBackward) const
             nIndex = nIndex < 0 || nIndex >= nCount - 1 ? 0 : nIndex + 1;
         const CControlTemplate& control = m_pTemplate->m_controls[nIndex];
         if ((control.m_dwStyle & WS_TABSTOP) && control.m_nID != IDC_STATIC && IsUsable(nIndex))
-            return nIndex;
+            return IsRadioButton(control) ? CheckedRadioOf(nIndex) : nIndex;
     }
     return -1;
+}
+
+int CDialog::CheckedRadioOf(int nIndex) const
+{
+    // A radio group is one tab stop, entered at its checked button, as the platform does it.
+    for (int nOther : RadioGroupOf(m_pTemplate->m_controls, nIndex))
+        if (m_pWindow->GetCheck(m_pTemplate->m_controls[nOther].m_nID) && IsUsable(nOther))
+            return nOther;
+    return nIndex;
+}
+
+bool CDialog::HandleArrow(bool bBackward)
+{
+    // Inside a radio group the arrow keys move to the next usable button and click it (an
+    // automatic one checks itself); elsewhere the key goes to the control.
+    const int nFocus = FocusIndex();
+    if (nFocus < 0 || !IsRadioButton(m_pTemplate->m_controls[nFocus]))
+        return false;
+    const std::vector<int> group = RadioGroupOf(m_pTemplate->m_controls, nFocus);
+    const int nCount = static_cast<int>(group.size());
+    int nAt = 0;
+    while (nAt < nCount && group[nAt] != nFocus)
+        ++nAt;
+    for (int nStep = 1; nStep < nCount; ++nStep) {
+        const int nNext = group[(nAt + (bBackward ? nCount - nStep : nStep)) % nCount];
+        if (!IsUsable(nNext))
+            continue;
+        m_pWindow->SetFocus(m_pTemplate->m_controls[nNext].m_nID);
+        ClickButton(nNext);
+        break;
+    }
+    return true;
 }
 
 void CDialog::FocusFirstTabStop()
@@ -68,10 +101,8 @@ bool CDialog::HandleTab(bool bBackward)
 
 void CDialog::ClickButton(int nIndex)
 {
-    const CControlTemplate& control = m_pTemplate->m_controls[nIndex];
-    if (IsCheckBox(control) && (control.m_dwStyle & BS_TYPEMASK) == BS_AUTOCHECKBOX)
-        m_pWindow->SetCheck(control.m_nID, m_pWindow->GetCheck(control.m_nID) ? 0 : 1);
-    SendCommand(control.m_nID);
+    ApplyAutoCheck(*m_pWindow, *m_pTemplate, nIndex);
+    SendCommand(m_pTemplate->m_controls[nIndex].m_nID);
 }
 
 bool CDialog::HandleEnter()
@@ -111,7 +142,7 @@ bool CDialog::HandleMnemonic(char chLetter)
     for (int nStep = 0; nStep < nCount; ++nStep) {
         nIndex = nIndex < 0 || nIndex >= nCount - 1 ? 0 : nIndex + 1;
         const CControlTemplate& control = controls[nIndex];
-        const bool bButton = IsPushButton(control) || IsCheckBox(control);
+        const bool bButton = IsPushButton(control) || IsCheckable(control);
         const bool bLabel = IsGroupBox(control) ||
                             (IsStaticText(control) && !(control.m_dwStyle & SS_NOPREFIX));
         if (!bButton && !bLabel)
@@ -160,6 +191,9 @@ bool CDialog::HandleKey(const CKeyPress& key)
         return HandleEnter();
     if (key.m_eKey == EKey::Escape && !key.m_bAlt)
         return HandleEscape();
+    const bool bBack = key.m_eKey == EKey::Left || key.m_eKey == EKey::Up;
+    if ((bBack || key.m_eKey == EKey::Right || key.m_eKey == EKey::Down) && !key.m_bAlt)
+        return HandleArrow(bBack);
     const bool bLetter = (nKey >= 'A' && nKey <= 'Z') || (nKey >= '0' && nKey <= '9');
     if (!bLetter)
         return false;

@@ -48,6 +48,38 @@ bool IsCheckBox(const CControlTemplate& control)
            (ButtonType(control) == BS_CHECKBOX || ButtonType(control) == BS_AUTOCHECKBOX);
 }
 
+bool IsRadioButton(const CControlTemplate& control)
+{
+    return control.m_eClass == EControlClass::Button &&
+           (ButtonType(control) == BS_RADIOBUTTON || ButtonType(control) == BS_AUTORADIOBUTTON);
+}
+
+bool IsCheckable(const CControlTemplate& control)
+{
+    return IsCheckBox(control) || IsRadioButton(control);
+}
+
+bool IsAutoCheck(const CControlTemplate& control)
+{
+    return control.m_eClass == EControlClass::Button &&
+           (ButtonType(control) == BS_AUTOCHECKBOX || ButtonType(control) == BS_AUTORADIOBUTTON);
+}
+
+std::vector<int> RadioGroupOf(std::span<const CControlTemplate> controls, int nIndex)
+{
+    const int nCount = static_cast<int>(controls.size());
+    if (nIndex < 0 || nIndex >= nCount)
+        return {};
+    int nFirst = nIndex;
+    while (nFirst > 0 && !(controls[nFirst].m_dwStyle & WS_GROUP))
+        --nFirst;
+    std::vector<int> group;
+    for (int i = nFirst; i < nCount && (i == nFirst || !(controls[i].m_dwStyle & WS_GROUP)); ++i)
+        if (IsRadioButton(controls[i]))
+            group.push_back(i);
+    return group;
+}
+
 bool IsGroupBox(const CControlTemplate& control)
 {
     return control.m_eClass == EControlClass::Button && ButtonType(control) == BS_GROUPBOX;

@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kit/WinDefs.h"
 
@@ -13,7 +14,7 @@
 
 // The window class of a control; the class's style bits (BS_, ES_, SS_, LVS_) tell the kind.
 enum class EControlClass {
-    Button,   // "BUTTON": push, default push, check box, group box
+    Button,   // "BUTTON": push, default push, check box, radio button, group box
     Edit,     // "EDIT"
     Static,   // "STATIC": text or icon
     ListView, // "SysListView32"
@@ -73,6 +74,15 @@ struct CResourceTable {
 bool IsPushButton(const CControlTemplate& control);    // push or default push button
 bool IsDefPushButton(const CControlTemplate& control);
 bool IsCheckBox(const CControlTemplate& control);
+bool IsRadioButton(const CControlTemplate& control);
+// A check box or a radio button: a button with a check state.
+bool IsCheckable(const CControlTemplate& control);
+// A check box or radio button the platform checks itself when clicked (BS_AUTOCHECKBOX
+// toggles, BS_AUTORADIOBUTTON checks itself and unchecks the rest of its group).
+bool IsAutoCheck(const CControlTemplate& control);
+// The template indices of the radio buttons in nIndex's group, nIndex among them: a group
+// starts at a control with WS_GROUP (or the first control) and runs up to the next one.
+std::vector<int> RadioGroupOf(std::span<const CControlTemplate> controls, int nIndex);
 bool IsGroupBox(const CControlTemplate& control);
 bool IsEdit(const CControlTemplate& control);
 bool IsStaticText(const CControlTemplate& control);    // a static that shows text

@@ -16,3 +16,18 @@ CWaitCursor::~CWaitCursor()
     if (pApp != nullptr && pApp->m_pBackend != nullptr && --pApp->m_nWaitCursor == 0)
         pApp->m_pBackend->SetWaitCursor(false);
 }
+
+CWaitCursorPause::CWaitCursorPause()
+{
+    CWinApp* pApp = AfxGetApp();
+    m_bPaused = pApp != nullptr && pApp->m_pBackend != nullptr && pApp->m_nWaitCursor > 0;
+    if (m_bPaused)
+        pApp->m_pBackend->SetWaitCursor(false);
+}
+
+CWaitCursorPause::~CWaitCursorPause()
+{
+    CWinApp* pApp = AfxGetApp();
+    if (m_bPaused && pApp != nullptr && pApp->m_pBackend != nullptr && pApp->m_nWaitCursor > 0)
+        pApp->m_pBackend->SetWaitCursor(true);
+}

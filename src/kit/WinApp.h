@@ -54,6 +54,7 @@ private:
     friend int AfxWinMain(CBackend& backend);
     friend class CDialog;
     friend class CWaitCursor;
+    friend class CWaitCursorPause;
 
     const CResourceTable& m_resources;
     CBackend* m_pBackend = nullptr;

@@ -118,6 +118,7 @@ CConnectResult CConnection::Connect(const std::string& strServer, int nPort, int
         if (!bModeReplyRead)
             ReadStatusLine(strReply);
         const ELoginResult eLogin = Login();
+        result.m_eLogin = eLogin;
         if (eLogin != ELoginResult::Done)
             Fail(result, EConnectFailure::Login, DescribeLogin(eLogin, m_strLoginReply));
     }

@@ -152,9 +152,10 @@ protected:
         EXPECT_EQ(TabWalk(2, true), (std::vector<int>{IDC_GROUPS, IDC_CONNECT, IDC_SETUP}));
 
         ASSERT_TRUE(User().Click(IDC_SETUP));
-        // The time-out box comes before the port box although it sits below it.
-        EXPECT_EQ(TabWalk(6), (std::vector<int>{IDOK, IDCANCEL, IDC_SERVER, IDC_TIMEOUT, IDC_PORT,
-                                                IDC_FAST, IDOK}));
+        // The time-out box comes before the port box although it sits below it; the security
+        // buttons are one tab stop, entered at the checked one.
+        EXPECT_EQ(TabWalk(9), (std::vector<int>{IDOK, IDCANCEL, IDC_SERVER, IDC_TIMEOUT, IDC_PORT, IDC_FAST,
+                                                IDC_SECURITY_NONE, IDC_USER, IDC_PLAIN_LOGIN, IDOK}));
     }
 
     // Alt+letter clicks the button whose text marks the letter, tab stop or not.
@@ -184,6 +185,68 @@ protected:
         ASSERT_TRUE(User().PressAlt('O'));
         EXPECT_TRUE(User().IsFinished());
         EXPECT_EQ(CKestrumDlg::GetLiveRecordCount(), 0);
+    }
+
+    // The security buttons: one checked at a time by mouse, arrow keys and mnemonics; a port
+    // still at the other way's default follows TLS; the keys reach the profile on OK.
+    void SetupSecurityButtonsAndTheirKeys()
+    {
+        this->WriteProfile("127.0.0.1", UnusedPort(), 0);
+        this->StartProgram();
+        ASSERT_TRUE(User().Click(IDC_SETUP));
+        const auto checks = [this] {
+            return std::vector<int>{User().Check(IDC_SECURITY_NONE), User().Check(IDC_SECURITY_TLS),
+                                    User().Check(IDC_SECURITY_STARTTLS)};
+        };
+        EXPECT_EQ(checks(), (std::vector<int>{1, 0, 0})); // an older profile: no TLS
+        ASSERT_TRUE(User().Clear(IDC_PORT));
+        ASSERT_TRUE(User().Type(IDC_PORT, "119"));
+        ASSERT_TRUE(User().Click(IDC_SECURITY_TLS));
+        EXPECT_EQ(checks(), (std::vector<int>{0, 1, 0}));
+        EXPECT_EQ(User().Text(IDC_PORT), "563");
+        ASSERT_TRUE(User().Press(EKey::Down)); // the next button, checked
+        EXPECT_EQ(User().Focus(), IDC_SECURITY_STARTTLS);
+        EXPECT_EQ(checks(), (std::vector<int>{0, 0, 1}));
+        EXPECT_EQ(User().Text(IDC_PORT), "119");
+        ASSERT_TRUE(User().PressAlt('T'));
+        EXPECT_EQ(checks(), (std::vector<int>{0, 1, 0}));
+        ASSERT_TRUE(User().Type(IDC_USER, "alice"));
+        ASSERT_TRUE(User().Click(IDC_PLAIN_LOGIN));
+        ASSERT_TRUE(User().Click(IDOK));
+        EXPECT_EQ(ProfileText(), "[Setup]\nServer=127.0.0.1\nPort=563\nTimeout=0\nFast=1\n"
+                                 "Security=1\nUser=alice\nPlainLogin=1\n");
+    }
+
+    // A server that wants a login: the password dialog comes before the main window, names
+    // the server and the user, takes the password in its dotted box; the search then runs on
+    // the logged-in connection and the Answer box names its way. The password goes nowhere
+    // but to the server.
+    void PasswordDialogLogsIn()
+    {
+        CFakeServer server;
+        Greet(server).WaitForLine("AUTHINFO USER alice").Send("381 Enter password\r\n")
+            .WaitForLine("AUTHINFO PASS s3cret!").Send("281 Authentication accepted\r\n")
+            .AnswerCapabilities()
+            .WaitForLine("list counts *comp*").Send("215 list follows\r\ncomp.a 1 1 10 y\r\n.\r\n");
+        server.Start();
+        WriteWholeFile(this->ProfilePath(), "[Setup]\r\nServer=127.0.0.1\r\nPort=" + std::to_string(server.Port()) +
+                                                "\r\nTimeout=5000\r\nUser=alice\r\nPlainLogin=1\r\n");
+        this->StartProgram();
+        ASSERT_EQ(User().ActiveDialog(), IDD_PASSWORD);
+        EXPECT_EQ(User().Text(IDC_PASSWORD_SERVER), "127.0.0.1 (Port " + std::to_string(server.Port()) + ")");
+        EXPECT_EQ(User().Text(IDC_PASSWORD_USER), "alice");
+        EXPECT_EQ(User().Focus(), IDC_PASSWORD);
+        ASSERT_TRUE(User().Type(IDC_PASSWORD, "s3cret!"));
+        ASSERT_TRUE(User().Press(EKey::Enter));
+        ASSERT_EQ(User().ActiveDialog(), IDD_KESTRUM_DIALOG);
+        EXPECT_EQ(User().Text(IDC_ANSWER), this->GREETING);
+        ASSERT_TRUE(User().Type(IDC_GROUPS, "comp"));
+        ASSERT_TRUE(User().Click(IDC_FIND));
+        EXPECT_EQ(User().Rows(IDC_LIST), (CRows{{"comp.a", "10"}}));
+        EXPECT_EQ(User().Text(IDC_ANSWER), "1 group, fast count (LIST COUNTS)");
+        EXPECT_TRUE(server.WaitFinished());
+        EXPECT_EQ(server.Failure(), "");
+        EXPECT_EQ(ProfileText().find("s3cret"), std::string::npos);
     }
 
     // OK writes all four keys, in order; an emptied number reads as 0, and a typed non-digit
@@ -336,6 +399,8 @@ private:
     KESTRUM_USER_BEHAVIOUR_TEST(fixture, TabMovesAmongTheTabStopsInTemplateOrder)    \
     KESTRUM_USER_BEHAVIOUR_TEST(fixture, AltMnemonicsClickTheirButtons)              \
     KESTRUM_USER_BEHAVIOUR_TEST(fixture, SetupOkStoresAndSavesAllFourKeys)           \
+    KESTRUM_USER_BEHAVIOUR_TEST(fixture, SetupSecurityButtonsAndTheirKeys)           \
+    KESTRUM_USER_BEHAVIOUR_TEST(fixture, PasswordDialogLogsIn)                       \
     KESTRUM_USER_BEHAVIOUR_TEST(fixture, SetupCancelEscapeAndTheCloseBoxChangeNothing) \
     KESTRUM_USER_BEHAVIOUR_TEST(fixture, AboutOpensFromItsButtonAndTheWindowMenu)    \
     KESTRUM_USER_BEHAVIOUR_TEST(fixture, F1AsksForTheHelpContextOfTheDialogInFront)

@@ -26,9 +26,10 @@ TEST_F(CKeyboardTest, TabMovesAmongTheTabStopsInTemplateOrder)
     EXPECT_EQ(TabWalk(2, true), (std::vector<int>{IDC_GROUPS, IDC_CONNECT, IDC_SETUP}));
 
     ASSERT_TRUE(User().Click(IDC_SETUP));
-    // The time-out box comes before the port box although it sits below it.
-    EXPECT_EQ(TabWalk(6), (std::vector<int>{IDOK, IDCANCEL, IDC_SERVER, IDC_TIMEOUT, IDC_PORT,
-                                            IDC_FAST, IDOK}));
+    // The time-out box comes before the port box although it sits below it; the security
+    // buttons are one tab stop, entered at the checked one.
+    EXPECT_EQ(TabWalk(9), (std::vector<int>{IDOK, IDCANCEL, IDC_SERVER, IDC_TIMEOUT, IDC_PORT, IDC_FAST,
+                                            IDC_SECURITY_NONE, IDC_USER, IDC_PLAIN_LOGIN, IDOK}));
 }
 
 // Alt+letter clicks the button whose text marks the letter, tab stop or not.

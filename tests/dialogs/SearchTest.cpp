@@ -158,11 +158,13 @@ TEST_F(CSearchTest, SearchOnAClosedConnectionReconnectsFirst)
     WriteProfile("127.0.0.1", m_server.Port());
     StartProgram();
     ASSERT_EQ(User().Text(IDC_ANSWER), GREETING);
+    ASSERT_TRUE(m_server.WaitClosed(1)); // the close is there before the search starts
 
     ASSERT_TRUE(User().Type(IDC_GROUPS, "comp"));
     ASSERT_TRUE(User().Click(IDC_FIND));
     EXPECT_EQ(User().Rows(IDC_LIST), (CRows{{"comp.a", "10"}}));
-    EXPECT_EQ(User().Text(IDC_ANSWER), "201 fake.example again, no posting\r\n");
+    // The search ran to its end on the new connection: the Answer box names its way.
+    EXPECT_EQ(User().Text(IDC_ANSWER), "1 group, fast count (LIST COUNTS)");
     EXPECT_EQ(m_server.Connections(), 2);
 }
 
@@ -243,7 +245,7 @@ TEST_F(CFailedSearchTest, LateGroupReplyGivesZeroAndTheSearchGoesOn)
         .Send("211 3 1 3 comp.c\r\n");
     Find(false);
     EXPECT_EQ(User().Rows(IDC_LIST), (CRows{{"comp.b", "7"}, {"comp.c", "3"}, {"comp.a", "0"}}));
-    EXPECT_EQ(User().Text(IDC_ANSWER), GREETING); // the search ran to its end
+    EXPECT_EQ(User().Text(IDC_ANSWER), "3 groups, estimated (LIST NEWSGROUPS, GROUP)"); // ran to its end
     EXPECT_TRUE(m_server.WaitFinished());
     EXPECT_EQ(m_server.Failure(), "");
 }

@@ -126,4 +126,98 @@ TEST_F(CSetupTest, CancelEscapeAndTheCloseBoxChangeNothing)
     ExpectConnectionUntouched();
 }
 
+// The connection's keys: an older profile without them shows no TLS and no user; each value
+// is shown as stored (an unknown security as TLS, never less than asked for).
+struct CKeysCase {
+    const char* m_pszKeys;
+    int m_nButton;
+    const char* m_pszUser;
+    int m_nPlain;
+};
+
+class CSetupKeysTest : public CSetupTest, public ::testing::WithParamInterface<CKeysCase> {};
+
+TEST_P(CSetupKeysTest, ShowsTheConnectionKeys)
+{
+    const CKeysCase& test = GetParam();
+    StartWithProfile(test.m_pszKeys, false); // TLS fails at once against the plain server
+    ASSERT_TRUE(User().Click(IDC_SETUP));
+    for (int nButton : {IDC_SECURITY_NONE, IDC_SECURITY_TLS, IDC_SECURITY_STARTTLS})
+        EXPECT_EQ(User().Check(nButton), nButton == test.m_nButton ? 1 : 0) << nButton;
+    EXPECT_EQ(User().Text(IDC_USER), test.m_pszUser);
+    EXPECT_EQ(User().Check(IDC_PLAIN_LOGIN), test.m_nPlain);
+}
+
+const CKeysCase s_keysCases[] = {
+    {"", IDC_SECURITY_NONE, "", 0},
+    {"Security=0\nPlainLogin=1\n", IDC_SECURITY_NONE, "", 1},
+    {"Security=1\nUser=b&b\nPlainLogin=1\n", IDC_SECURITY_TLS, "b&b", 1},
+    {"Security=9\nPlainLogin=0\n", IDC_SECURITY_TLS, "", 0},
+};
+INSTANTIATE_TEST_SUITE_P(Profiles, CSetupKeysTest, ::testing::ValuesIn(s_keysCases));
+
+// The keys go to the profile and come back; the keyboard reaches the radio group as one
+// tab stop at its checked button, and the arrow keys choose within it.
+TEST_F(CSetupTest, ConnectionKeysRoundTrip)
+{
+    StartWithProfile("");
+    ASSERT_TRUE(User().Click(IDC_SETUP));
+    ASSERT_TRUE(User().Click(IDC_SECURITY_TLS));
+    ASSERT_TRUE(User().Click(IDC_FAST)); // focus just before the group
+    ASSERT_TRUE(User().Press(EKey::Tab));
+    EXPECT_EQ(User().Focus(), IDC_SECURITY_TLS);
+    ASSERT_TRUE(User().Press(EKey::Down));
+    EXPECT_EQ(User().Focus(), IDC_SECURITY_STARTTLS);
+    EXPECT_EQ(User().Check(IDC_SECURITY_STARTTLS), 1);
+    EXPECT_EQ(User().Check(IDC_SECURITY_TLS), 0);
+    ASSERT_TRUE(User().Type(IDC_USER, "bob"));
+    ASSERT_TRUE(User().Click(IDC_PLAIN_LOGIN));
+    ASSERT_TRUE(User().Click(IDOK));
+
+    const std::string strPort = std::to_string(m_server.Port());
+    EXPECT_EQ(LfLineEnds(ReadWholeFile(ProfilePath())),
+              "[Setup]\nServer=127.0.0.1\nPort=" + strPort +
+                  "\nTimeout=10000\nFast=0\nSecurity=2\nUser=bob\nPlainLogin=1\n");
+    EXPECT_EQ(KestrumApp().m_nSecurity, 2);
+    ExpectConnectionUntouched();
+
+    ASSERT_TRUE(User().Click(IDC_SETUP));
+    EXPECT_EQ(User().Check(IDC_SECURITY_STARTTLS), 1);
+    EXPECT_EQ(User().Text(IDC_USER), "bob");
+    EXPECT_EQ(User().Check(IDC_PLAIN_LOGIN), 1);
+    ASSERT_TRUE(User().PressAlt('N')); // "&None"
+    ASSERT_TRUE(User().Click(IDOK));
+    EXPECT_EQ(LfLineEnds(ReadWholeFile(ProfilePath())),
+              "[Setup]\nServer=127.0.0.1\nPort=" + strPort +
+                  "\nTimeout=10000\nFast=0\nSecurity=0\nUser=bob\nPlainLogin=1\n");
+}
+
+// Choosing TLS moves a port still at 119 to 563 and back; a port of the user's own stays.
+TEST_F(CSetupTest, PortFollowsTlsOnlyFromTheOtherDefault)
+{
+    struct {
+        const char* m_pszPort;
+        int m_nButton;
+        const char* m_pszAfter;
+    } const cases[] = {
+        {"119", IDC_SECURITY_TLS, "563"},
+        {"563", IDC_SECURITY_NONE, "119"},
+        {"563", IDC_SECURITY_STARTTLS, "119"},
+        {"119", IDC_SECURITY_STARTTLS, "119"},
+        {"2119", IDC_SECURITY_TLS, "2119"},
+        {"563", IDC_SECURITY_TLS, "563"},
+        {"", IDC_SECURITY_TLS, ""},
+    };
+    StartWithProfile("");
+    ASSERT_TRUE(User().Click(IDC_SETUP));
+    for (const auto& test : cases) {
+        SCOPED_TRACE(std::string(test.m_pszPort) + " " + std::to_string(test.m_nButton));
+        ASSERT_TRUE(User().Click(test.m_nButton == IDC_SECURITY_TLS ? IDC_SECURITY_NONE : IDC_SECURITY_TLS));
+        ASSERT_TRUE(User().Clear(IDC_PORT));
+        ASSERT_TRUE(User().Type(IDC_PORT, test.m_pszPort));
+        ASSERT_TRUE(User().Click(test.m_nButton));
+        EXPECT_EQ(User().Text(IDC_PORT), test.m_pszAfter);
+    }
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // Every dialog template, control by control, against the program's written design.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -50,6 +51,26 @@ const CControlRow s_controls[] = {
     {IDD_SETUP, "BUTTON", 1011, "Server knows \"list counts\" command (much faster)", 19, 70, 175, 10,
      CHILD | BS_AUTOCHECKBOX | WS_TABSTOP},
     {IDD_SETUP, "STATIC", -1, "Note: if unchecked, results will be estimated", 31, 82, 139, 8, CHILD | SS_LEFT},
+    // Added below the buttons: the security as one radio group, the user, plain-text logins.
+    {IDD_SETUP, "BUTTON", -1, "Connection", 7, 130, 192, 58, CHILD | BS_GROUPBOX},
+    {IDD_SETUP, "STATIC", -1, "Security:", 14, 144, 40, 8, CHILD | SS_LEFT},
+    {IDD_SETUP, "BUTTON", 1012, "&None", 73, 143, 36, 10, CHILD | BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
+    {IDD_SETUP, "BUTTON", 1013, "&TLS", 111, 143, 28, 10, CHILD | BS_AUTORADIOBUTTON},
+    {IDD_SETUP, "BUTTON", 1014, "&STARTTLS", 141, 143, 52, 10, CHILD | BS_AUTORADIOBUTTON},
+    {IDD_SETUP, "STATIC", -1, "&User:", 14, 161, 40, 8, CHILD | SS_LEFT | WS_GROUP},
+    {IDD_SETUP, "EDIT", 1015, "", 73, 158, 107, 14, CHILD | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
+    {IDD_SETUP, "BUTTON", 1016, "&Allow login without TLS", 14, 175, 175, 10, CHILD | BS_AUTOCHECKBOX | WS_TABSTOP},
+
+    {IDD_PASSWORD, "STATIC", -1, "Server:", 7, 9, 40, 8, CHILD | SS_LEFT},
+    {IDD_PASSWORD, "STATIC", 1017, "", 50, 9, 143, 8, CHILD | SS_LEFT | SS_NOPREFIX},
+    {IDD_PASSWORD, "STATIC", -1, "User:", 7, 21, 40, 8, CHILD | SS_LEFT},
+    {IDD_PASSWORD, "STATIC", 1018, "", 50, 21, 143, 8, CHILD | SS_LEFT | SS_NOPREFIX},
+    {IDD_PASSWORD, "STATIC", -1, "&Password:", 7, 38, 40, 8, CHILD | SS_LEFT},
+    {IDD_PASSWORD, "EDIT", 1019, "", 50, 35, 143, 14, CHILD | ES_PASSWORD | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
+    {IDD_PASSWORD, "BUTTON", 1020, "&Remember in the password store", 50, 54, 143, 10,
+     CHILD | BS_AUTOCHECKBOX | WS_TABSTOP},
+    {IDD_PASSWORD, "BUTTON", 1, "OK", 89, 74, 50, 14, CHILD | BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {IDD_PASSWORD, "BUTTON", 2, "Cancel", 143, 74, 50, 14, CHILD | BS_PUSHBUTTON | WS_TABSTOP},
 
     {IDD_ABOUTBOX, "STATIC", -1, "", 19, 17, 18, 20, CHILD | SS_ICON},
     {IDD_ABOUTBOX, "STATIC", -1, "Kestrum, Version 1.0", 48, 21, 119, 8, CHILD | SS_LEFT | SS_NOPREFIX | WS_GROUP},
@@ -70,7 +91,8 @@ constexpr std::uint32_t FRAME = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRA
 const CDialogRow s_dialogs[] = {
     {IDD_ABOUTBOX, "About Kestrum", 217, 90, FRAME, 0, 3},
     {IDD_KESTRUM_DIALOG, "Kestrum", 339, 262, FRAME | WS_VISIBLE, WS_EX_APPWINDOW, 15},
-    {IDD_SETUP, "Setup", 206, 133, FRAME, 0, 10},
+    {IDD_SETUP, "Setup", 206, 195, FRAME, 0, 18},
+    {IDD_PASSWORD, "Login", 200, 95, FRAME, 0, 9},
 };
 
 TEST(Templates, EveryDialogHasItsFrameFontAndPlace)
@@ -122,6 +144,23 @@ TEST(Templates, EveryControlHasItsNumberKindTextPlaceAndStyle)
         EXPECT_EQ(control.m_cy, row.m_cy);
         EXPECT_EQ(control.m_dwStyle, row.m_dwStyle);
         EXPECT_EQ(control.m_nIcon, IsStaticIcon(control) ? IDR_MAINFRAME : 0);
+    }
+}
+
+// Setup grew downwards: every added control lies below the ten it had, inside the dialog.
+TEST(Templates, SetupAddsItsControlsBelowTheOldOnes)
+{
+    const CDialogTemplate* pSetup = KestrumResources().FindTemplate(IDD_SETUP);
+    ASSERT_NE(pSetup, nullptr);
+    int nOldBottom = 0;
+    for (std::size_t i = 0; i < 10; ++i)
+        nOldBottom = std::max(nOldBottom, pSetup->m_controls[i].m_y + pSetup->m_controls[i].m_cy);
+    for (std::size_t i = 10; i < pSetup->m_controls.size(); ++i) {
+        const CControlTemplate& control = pSetup->m_controls[i];
+        SCOPED_TRACE(std::string(control.m_strText));
+        EXPECT_GE(control.m_y, nOldBottom);
+        EXPECT_LE(control.m_y + control.m_cy, pSetup->m_cy);
+        EXPECT_LE(control.m_x + control.m_cx, pSetup->m_cx);
     }
 }
 

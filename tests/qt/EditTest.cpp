@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -97,6 +98,63 @@ TEST_F(CEditTest, CheckBoxClickTogglesAndReportsOnce)
         PressKey(dialog, Qt::Key_Space); // the check box has the focus now
         EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_FAST), 1u);
         EXPECT_EQ(dlg.m_commands, (std::vector<int>{IDC_FAST, IDC_FAST}));
+    });
+}
+
+// The password box shows dots, never the text, and gives the program the very text typed.
+TEST_F(CEditTest, PasswordBoxShowsDots)
+{
+    CRecordingDlg dlg(IDD_PASSWORD);
+    Run(dlg, [&](CQtDialog& dialog) {
+        EXPECT_EQ(FocusedID(dialog), IDC_PASSWORD); // the first tab stop
+        TypeText(dialog, QStringLiteral("geheim\u00FC"));
+        const auto* pEdit = static_cast<QLineEdit*>(dialog.GetControl(IDC_PASSWORD));
+        EXPECT_EQ(pEdit->echoMode(), QLineEdit::Password);
+        EXPECT_FALSE(pEdit->displayText().contains(QStringLiteral("geheim")));
+        EXPECT_EQ(pEdit->displayText().size(), 7);
+        EXPECT_EQ(dialog.GetControlText(IDC_PASSWORD), "geheim\xFC");
+        // The server and the user are shown as given, '&' and all.
+        dlg.SetDlgItemText(IDC_PASSWORD_USER, "b&b");
+        EXPECT_EQ(static_cast<QLabel*>(dialog.GetControl(IDC_PASSWORD_USER))->text(), QStringLiteral("b&b"));
+    });
+}
+
+// A radio button: a click checks it and unchecks the rest of its group, a click on the
+// checked one keeps it; the arrow keys move through the group and check; Tab enters the
+// group at its checked button. Each reports one BN_CLICKED.
+TEST_F(CEditTest, RadioButtonsCheckOneOfTheirGroup)
+{
+    CRecordingDlg dlg(IDD_SETUP);
+    Run(dlg, [&](CQtDialog& dialog) {
+        const auto checks = [&] {
+            return std::vector<UINT>{dlg.IsDlgButtonChecked(IDC_SECURITY_NONE), dlg.IsDlgButtonChecked(IDC_SECURITY_TLS),
+                                     dlg.IsDlgButtonChecked(IDC_SECURITY_STARTTLS)};
+        };
+        dlg.CheckRadioButton(IDC_SECURITY_NONE, IDC_SECURITY_STARTTLS, IDC_SECURITY_NONE);
+        EXPECT_EQ(checks(), (std::vector<UINT>{1, 0, 0}));
+        QTest::mouseClick(dialog.GetControl(IDC_SECURITY_TLS), Qt::LeftButton);
+        EXPECT_EQ(checks(), (std::vector<UINT>{0, 1, 0}));
+        QTest::mouseClick(dialog.GetControl(IDC_SECURITY_TLS), Qt::LeftButton);
+        EXPECT_EQ(checks(), (std::vector<UINT>{0, 1, 0}));
+        EXPECT_EQ(dlg.GetCheckedRadioButton(IDC_SECURITY_NONE, IDC_SECURITY_STARTTLS), IDC_SECURITY_TLS);
+        EXPECT_EQ(dlg.m_commands, (std::vector<int>{IDC_SECURITY_TLS, IDC_SECURITY_TLS}));
+        dlg.m_commands.clear();
+
+        dialog.SetFocus(IDC_FAST);
+        PressKey(dialog, Qt::Key_Tab);
+        EXPECT_EQ(FocusedID(dialog), IDC_SECURITY_TLS);
+        PressKey(dialog, Qt::Key_Down);
+        EXPECT_EQ(FocusedID(dialog), IDC_SECURITY_STARTTLS);
+        EXPECT_EQ(checks(), (std::vector<UINT>{0, 0, 1}));
+        PressKey(dialog, Qt::Key_Right); // round to the first
+        EXPECT_EQ(FocusedID(dialog), IDC_SECURITY_NONE);
+        EXPECT_EQ(checks(), (std::vector<UINT>{1, 0, 0}));
+        PressKey(dialog, Qt::Key_Tab);
+        EXPECT_EQ(FocusedID(dialog), IDC_USER);
+        EXPECT_EQ(dlg.m_commands, (std::vector<int>{IDC_SECURITY_STARTTLS, IDC_SECURITY_NONE}));
+        // The check box after the group is not part of it.
+        QTest::mouseClick(dialog.GetControl(IDC_PLAIN_LOGIN), Qt::LeftButton);
+        EXPECT_EQ(checks(), (std::vector<UINT>{1, 0, 0}));
     });
 }
 

@@ -46,7 +46,8 @@ struct CClient {
 
 const CClient CLIENTS[] = {
     {IDD_KESTRUM_DIALOG, QSize(593, 426)}, // 339 x 262
-    {IDD_SETUP, QSize(361, 216)},          // 206 x 133
+    {IDD_SETUP, QSize(361, 317)},          // 206 x 195
+    {IDD_PASSWORD, QSize(350, 154)},       // 200 x 95
     {IDD_ABOUTBOX, QSize(380, 146)},       // 217 x 90
 };
 
@@ -94,18 +95,18 @@ TEST_F(CGeometryTest, ClientAreaIsTheTemplateSize)
     }
 }
 
-// Each text fits its control in the dialog font: labels, check boxes and push buttons show
-// their whole text.
+// Each text fits its control in the dialog font: labels, check boxes, radio buttons and push
+// buttons show their whole text.
 TEST_F(CGeometryTest, TextsFitTheirControls)
 {
-    for (const int nTemplate : {IDD_KESTRUM_DIALOG, IDD_SETUP, IDD_ABOUTBOX}) {
+    for (const int nTemplate : {IDD_KESTRUM_DIALOG, IDD_SETUP, IDD_PASSWORD, IDD_ABOUTBOX}) {
         auto pWindow = Create(nTemplate);
         const auto& dialog = static_cast<CQtDialog&>(*pWindow);
         const auto& controls = KestrumResources().FindTemplate(nTemplate)->m_controls;
         for (std::size_t i = 0; i < controls.size(); ++i) {
             const QWidget& widget = *dialog.GetControlAt(i);
             int nNeeded = 0;
-            if (IsStaticText(controls[i]) || IsCheckBox(controls[i]))
+            if (IsStaticText(controls[i]) || IsCheckable(controls[i]))
                 nNeeded = widget.sizeHint().width();
             else if (const auto* pButton = qobject_cast<const QPushButton*>(&widget))
                 nNeeded = widget.fontMetrics().horizontalAdvance(pButton->text().remove(u'&')) + 6;

@@ -78,6 +78,14 @@ void CFakeServer::Start()
     m_thread = std::thread([this] { Run(); });
 }
 
+bool CFakeServer::WaitClosed(int nCount, int nMilliseconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nMilliseconds);
+    while (m_nClosed < nCount && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return m_nClosed >= nCount;
+}
+
 bool CFakeServer::WaitFinished(int nMilliseconds)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nMilliseconds);
@@ -194,6 +202,7 @@ void CFakeServer::Run()
         case CStep::CLOSE:
             CloseSocket(m_client);
             m_client = NO_SOCKET;
+            ++m_nClosed;
             break;
         case CStep::STOP_LISTENING:
             CloseSocket(m_listen);

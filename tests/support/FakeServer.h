@@ -40,6 +40,8 @@ public:
 
     // Waits up to nMilliseconds for the script to run to its end.
     bool WaitFinished(int nMilliseconds = 5000);
+    // Waits up to nMilliseconds until the script has closed nCount connections.
+    bool WaitClosed(int nCount, int nMilliseconds = 5000);
     // Everything received on every connection so far, in order.
     std::string Received() const;
     // Empty while the script went as written; otherwise what the client did instead.
@@ -69,6 +71,7 @@ private:
     std::atomic<bool> m_bStop{false};
     std::atomic<bool> m_bFinished{false};
     std::atomic<int> m_nConnections{0};
+    std::atomic<int> m_nClosed{0};
     std::atomic<long long> m_nRepeated{0};
 public:
     // Bytes the Repeat step got sent before the client went.

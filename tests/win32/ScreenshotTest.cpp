@@ -1,4 +1,4 @@
-// Pictures of the three dialogs on real Win32 windows, for the documentation; run by hand
+// Pictures of the program's dialogs on real Win32 windows, for the documentation; run by hand
 // through scripts/screenshots-windows.sh (Wine's virtual desktop draws the title bars), which
 // sets KESTRUM_SCREENSHOT_DIR. Disabled in the normal test run.
 #include <gtest/gtest.h>
@@ -30,6 +30,11 @@ TEST(CScreenshotTest, DISABLED_TheThreeDialogs)
         .AnswerCapabilities()
         .WaitForLine("MODE READER")
         .Send("200 news.example.org InterNetNews NNRP server INN 2.7.0 ready (posting ok)\r\n")
+        .WaitForLine("AUTHINFO USER alice")
+        .Send("381 Enter password\r\n")
+        .WaitForLine("AUTHINFO PASS geheim")
+        .Send("281 Authentication accepted\r\n")
+        .AnswerCapabilities()
         .WaitForLine("list counts *comp*")
         .Send("215 Newsgroups in form \"group high low count status\"\r\n"
               "comp.lang.c 1212 1 1212 y\r\ncomp.lang.c++ 845 1 845 y\r\ncomp.os.linux.misc 3401 1 3401 y\r\n"
@@ -41,7 +46,8 @@ TEST(CScreenshotTest, DISABLED_TheThreeDialogs)
     const std::string strProfile = GetProfilePath("KestrumScreenshots");
     {
         std::ofstream profile(strProfile, std::ios::binary);
-        profile << "[Setup]\r\nServer=127.0.0.1\r\nPort=" << server.Port() << "\r\nTimeout=5000\r\nFast=1\r\n";
+        profile << "[Setup]\r\nServer=127.0.0.1\r\nPort=" << server.Port()
+                << "\r\nTimeout=5000\r\nFast=1\r\nUser=alice\r\nPlainLogin=1\r\n";
     }
     CKestrumApp app;
     CWin32User user(backend);
@@ -52,6 +58,9 @@ TEST(CScreenshotTest, DISABLED_TheThreeDialogs)
         user.OnProgramThread([&] { SaveWindowPicture(user.FrontWindow(), strDir + "\\" + pszName); });
     };
 
+    ASSERT_TRUE(user.Type(IDC_PASSWORD, "geheim"));
+    capture("password-dialog.bmp");
+    ASSERT_TRUE(user.Press(EKey::Enter));
     ASSERT_TRUE(user.Type(IDC_GROUPS, "comp"));
     ASSERT_TRUE(user.Click(IDC_FIND));
     ASSERT_TRUE(user.Click(IDC_GROUPS));

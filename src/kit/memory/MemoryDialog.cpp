@@ -184,7 +184,7 @@ std::string CMemoryDialog::GetControlText(int nID) const
 
 void CMemoryDialog::SetCheck(int nID, int nCheck)
 {
-    if (CMemoryControl* pControl = FindControl(nID); pControl != nullptr && IsCheckBox(*pControl->m_pTemplate))
+    if (CMemoryControl* pControl = FindControl(nID); pControl != nullptr && IsCheckable(*pControl->m_pTemplate))
         pControl->m_nCheck = nCheck != 0 ? 1 : 0;
 }
 

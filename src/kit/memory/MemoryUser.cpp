@@ -1,5 +1,7 @@
 #include "kit/memory/MemoryUser.h"
 
+#include "kit/AutoCheck.h"
+
 #include <chrono>
 
 #include "kit/EditRules.h"
@@ -142,9 +144,9 @@ bool CMemoryUser::Click(int nID)
         pDialog->FocusByMouse(nID);
         CMemoryControl* pClicked = pDialog->FindControl(nID);
         const CControlTemplate& control = *pClicked->m_pTemplate;
-        if (IsCheckBox(control) && (control.m_dwStyle & BS_TYPEMASK) == BS_AUTOCHECKBOX)
-            pClicked->m_nCheck = pClicked->m_nCheck ? 0 : 1;
-        if (IsPushButton(control) || IsCheckBox(control))
+        ApplyAutoCheck(*pDialog, pDialog->Template(),
+                       static_cast<int>(pClicked->m_pTemplate - pDialog->Template().m_controls.data()));
+        if (IsPushButton(control) || IsCheckable(control))
             pDialog->Events().OnCommand(nID, BN_CLICKED);
     });
 }
@@ -217,9 +219,9 @@ bool CMemoryUser::Press(EKey eKey, bool bShift, bool bCtrl, bool bAlt)
         if (pFocus == nullptr || key.m_eKey != EKey::Space || key.m_bAlt || key.m_bCtrl)
             return;
         const CControlTemplate& control = *pFocus->m_pTemplate;
-        if (IsCheckBox(control) && (control.m_dwStyle & BS_TYPEMASK) == BS_AUTOCHECKBOX)
-            pFocus->m_nCheck = pFocus->m_nCheck ? 0 : 1;
-        if (IsPushButton(control) || IsCheckBox(control))
+        ApplyAutoCheck(*pDialog, pDialog->Template(),
+                       static_cast<int>(pFocus->m_pTemplate - pDialog->Template().m_controls.data()));
+        if (IsPushButton(control) || IsCheckable(control))
             pDialog->Events().OnCommand(control.m_nID, BN_CLICKED);
         else if (IsEdit(control))
             PutChar(*pFocus, ' ');

@@ -34,10 +34,10 @@ std::optional<CKeyPress> KeyPressOf(const QKeyEvent& event)
     case Qt::Key_PageDown: key.m_eKey = static_cast<EKey>(0x22); return key;
     case Qt::Key_End: key.m_eKey = static_cast<EKey>(0x23); return key;
     case Qt::Key_Home: key.m_eKey = static_cast<EKey>(0x24); return key;
-    case Qt::Key_Left: key.m_eKey = static_cast<EKey>(0x25); return key;
-    case Qt::Key_Up: key.m_eKey = static_cast<EKey>(0x26); return key;
-    case Qt::Key_Right: key.m_eKey = static_cast<EKey>(0x27); return key;
-    case Qt::Key_Down: key.m_eKey = static_cast<EKey>(0x28); return key;
+    case Qt::Key_Left: key.m_eKey = EKey::Left; return key;
+    case Qt::Key_Up: key.m_eKey = EKey::Up; return key;
+    case Qt::Key_Right: key.m_eKey = EKey::Right; return key;
+    case Qt::Key_Down: key.m_eKey = EKey::Down; return key;
     case Qt::Key_Insert: key.m_eKey = static_cast<EKey>(0x2D); return key;
     case Qt::Key_Delete: key.m_eKey = static_cast<EKey>(0x2E); return key;
     default: return std::nullopt;

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -21,6 +22,7 @@
 #include <QValidator>
 #include <QWindow>
 
+#include "kit/AutoCheck.h"
 #include "kit/EditRules.h"
 #include "kit/qt/Cp1252.h"
 #include "kit/qt/DialogUnits.h"
@@ -265,6 +267,22 @@ QWidget* CQtDialog::CreateControl(CControl& control, const CResourceTable& resou
             pCheck->setContextMenuPolicy(Qt::PreventContextMenu);
             return pCheck;
         }
+        if (IsRadioButton(controlTemplate)) {
+            // The group is the template's (WS_GROUP), not the parent widget's: Qt's own
+            // exclusivity is off and the kit's applies.
+            auto* pRadio = new QRadioButton(m_pWindow);
+            pRadio->setAutoExclusive(false);
+            const int nIndex = static_cast<int>(&controlTemplate - m_template.m_controls.data());
+            const bool bAuto = IsAutoCheck(controlTemplate);
+            QObject::connect(pRadio, &QRadioButton::clicked, [this, pRadio, nID, nIndex, bAuto] {
+                pRadio->setChecked(!pRadio->isChecked()); // undo Qt's toggle; the kit decides
+                if (bAuto)
+                    ApplyAutoCheck(*this, m_template, nIndex);
+                m_events.OnCommand(nID, BN_CLICKED);
+            });
+            pRadio->setContextMenuPolicy(Qt::PreventContextMenu);
+            return pRadio;
+        }
         auto* pButton = new QPushButton(m_pWindow);
         pButton->setAutoDefault(false);
         pButton->setDefault(IsDefPushButton(controlTemplate));
@@ -285,6 +303,8 @@ QWidget* CQtDialog::CreateControl(CControl& control, const CResourceTable& resou
         }
         if (!(dwStyle & ES_MULTILINE))
             pEdit->setValidator(new CFirstLineValidator(pEdit));
+        if (dwStyle & ES_PASSWORD)
+            pEdit->setEchoMode(QLineEdit::Password); // dots; no copying out of it either
         return pEdit;
     }
     case EControlClass::Static: {
@@ -682,14 +702,14 @@ std::string CQtDialog::GetControlText(int nID) const
 void CQtDialog::SetCheck(int nID, int nCheck)
 {
     const CControl* pControl = FindControl(nID);
-    if (pControl != nullptr && IsCheckBox(*pControl->m_pTemplate))
+    if (pControl != nullptr && IsCheckable(*pControl->m_pTemplate))
         ButtonOf(pControl->m_pWidget)->setChecked(nCheck != 0);
 }
 
 int CQtDialog::GetCheck(int nID) const
 {
     const CControl* pControl = FindControl(nID);
-    if (pControl == nullptr || !IsCheckBox(*pControl->m_pTemplate))
+    if (pControl == nullptr || !IsCheckable(*pControl->m_pTemplate))
         return 0;
     return ButtonOf(pControl->m_pWidget)->isChecked() ? 1 : 0;
 }

@@ -57,7 +57,7 @@ add_executable(Kestrum WIN32
     ${CMAKE_CURRENT_LIST_DIR}/WinMain.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TheApp.cpp
 )
-target_link_libraries(Kestrum PRIVATE kit_win32 kestrum_app kestrum_win32_resources)
+target_link_libraries(Kestrum PRIVATE kit_win32 kestrum_app kestrum_win32_resources kit_secrets)
 target_link_options(Kestrum PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>) # no symbols shipped
 install(TARGETS Kestrum RUNTIME DESTINATION bin)
 
