@@ -1,7 +1,11 @@
 #include "cli/ResultWriter.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <charconv>
+#include <cstring>
+#include <memory>
 #include <ranges>
 #include <cstdio>
 
@@ -23,43 +27,67 @@ std::size_t DisplayWidth(std::string_view strText)
 }
 
 // Gathers output and hands it to the stream in large blocks: one write per block, not one
-// stream call per field.
+// stream call per field. Each row is written straight into the block; Flush is called
+// between rows, so a row never waits for the block to be handed on.
 class CBlockWriter {
 public:
-    explicit CBlockWriter(std::ostream& out) : m_out(out) { m_strBlock.reserve(BLOCK_SIZE + 256); }
+    explicit CBlockWriter(std::ostream& out) : m_out(out), m_pBlock(std::make_unique_for_overwrite<char[]>(BLOCK_SIZE))
+    {
+        m_pPos = m_pBlock.get();
+    }
     ~CBlockWriter() { Flush(); }
     CBlockWriter(const CBlockWriter&) = delete;
     CBlockWriter& operator=(const CBlockWriter&) = delete;
 
     CBlockWriter& operator<<(std::string_view text)
     {
-        m_strBlock.append(text);
-        if (m_strBlock.size() >= BLOCK_SIZE)
+        if (text.size() > Room()) {
             Flush();
+            if (text.size() > Room()) { // larger than a block: straight to the stream
+                m_out.write(text.data(), static_cast<std::streamsize>(text.size()));
+                return *this;
+            }
+        }
+        std::memcpy(m_pPos, text.data(), text.size());
+        m_pPos += text.size();
         return *this;
     }
     CBlockWriter& operator<<(char c)
     {
-        m_strBlock.push_back(c);
+        if (Room() == 0)
+            Flush();
+        *m_pPos++ = c;
         return *this;
     }
     CBlockWriter& operator<<(std::int64_t nValue)
     {
-        char szDigits[24];
-        const auto result = std::to_chars(szDigits, szDigits + sizeof szDigits, nValue);
-        return *this << std::string_view(szDigits, static_cast<std::size_t>(result.ptr - szDigits));
+        if (Room() < MAX_DIGITS)
+            Flush();
+        m_pPos = std::to_chars(m_pPos, m_pPos + MAX_DIGITS, nValue).ptr;
+        return *this;
+    }
+    // Ends a row: the block goes out once it is nearly full.
+    void EndRow()
+    {
+        if (Room() < FLUSH_ROOM)
+            Flush();
     }
     void Flush()
     {
-        if (!m_strBlock.empty())
-            m_out.write(m_strBlock.data(), static_cast<std::streamsize>(m_strBlock.size()));
-        m_strBlock.clear();
+        if (m_pPos != m_pBlock.get())
+            m_out.write(m_pBlock.get(), m_pPos - m_pBlock.get());
+        m_pPos = m_pBlock.get();
     }
 
 private:
     static constexpr std::size_t BLOCK_SIZE = 256 * 1024;
+    static constexpr std::size_t FLUSH_ROOM = 4 * 1024;
+    static constexpr std::size_t MAX_DIGITS = 20; // an int64 with its sign
+    std::size_t Room() const { return BLOCK_SIZE - static_cast<std::size_t>(m_pPos - m_pBlock.get()); }
+
     std::ostream& m_out;
-    std::string m_strBlock;
+    std::unique_ptr<char[]> m_pBlock;
+    char* m_pPos;
 };
 
 bool NeedsCsvQuotes(std::string_view text)
@@ -121,7 +149,10 @@ void WriteRows(std::ostream& out, const TRows& results, EOutputFormat eFormat)
     case EOutputFormat::Tsv: {
         CBlockWriter writer(out);
         for (const CGroupResult& result : results)
+        {
             writer << result.m_strName << '\t' << result.m_nCount << '\n';
+            writer.EndRow();
+        }
         break;
     }
     case EOutputFormat::Csv: {
@@ -133,6 +164,7 @@ void WriteRows(std::ostream& out, const TRows& results, EOutputFormat eFormat)
             else
                 writer << result.m_strName;
             writer << ',' << result.m_nCount << "\r\n";
+            writer.EndRow();
         }
         break;
     }
@@ -142,6 +174,7 @@ void WriteRows(std::ostream& out, const TRows& results, EOutputFormat eFormat)
         for (std::size_t i = 0; i < results.size(); ++i) {
             writer << (i == 0 ? "\n  " : ",\n  ") << "{\"group\": " << std::string_view(JsonString(results[i].m_strName))
                    << ", \"count\": " << results[i].m_nCount << '}';
+            writer.EndRow();
         }
         writer << (results.empty() ? "]\n" : "\n]\n");
         break;
@@ -179,25 +212,36 @@ void WriteResults(std::ostream& out, const std::vector<CGroupResult>& results, E
     WriteRows(out, results, eFormat);
 }
 
+namespace {
+
+// How many rows ahead a walk in sorted order fetches the records: they lie far from their
+// arrival order, and the walk would otherwise wait on memory once per row.
+constexpr std::ptrdiff_t PREFETCH_AHEAD = 24;
+
+// A record's first line, and the line where a usual one (a name of about 25 bytes) ends.
+void PrefetchRecord(const CGroupRecord* pRecord)
+{
+    const auto* pStart = reinterpret_cast<const char*>(pRecord);
+    __builtin_prefetch(pStart);
+    __builtin_prefetch(pStart + 30);
+}
+
+} // namespace
+
 void WriteResults(std::ostream& out, const CGroupRows& rows, EOutputFormat eFormat)
 {
-    const std::span<const CGroupRecord* const> records = rows.Records();
-    const std::span<const std::uint32_t> order = rows.Order();
-    if (order.empty()) {
+    const std::span<const CGroupRecord* const> sorted = rows.Sorted();
+    const std::span<const CGroupRecord* const> records = sorted.empty() ? rows.Records() : sorted;
+    if (sorted.empty()) {
         WriteRows(out, records | std::views::transform([](const CGroupRecord* pRecord) { return pRecord->Result(); }),
                   eFormat);
         return;
     }
-    const std::uint32_t* pEnd = order.data() + order.size();
-    const auto sorted = order | std::views::transform([records, pEnd](const std::uint32_t& nIndex) {
-        // The rows are read out of arrival order: fetch the pointers and then the records a
-        // few rows ahead, so the memory is there by the time they are written.
-        const std::uint32_t* pIndex = &nIndex;
-        if (pEnd - pIndex > 16)
-            __builtin_prefetch(&records[pIndex[16]]);
-        if (pEnd - pIndex > 8)
-            __builtin_prefetch(records[pIndex[8]]);
-        return records[nIndex]->Result();
+    const CGroupRecord* const* pEnd = records.data() + records.size();
+    const auto inOrder = records | std::views::transform([pEnd](const CGroupRecord* const& pRecord) {
+        if (pEnd - &pRecord > PREFETCH_AHEAD)
+            PrefetchRecord((&pRecord)[PREFETCH_AHEAD]);
+        return pRecord->Result();
     });
-    WriteRows(out, sorted, eFormat);
+    WriteRows(out, inOrder, eFormat);
 }

@@ -33,6 +33,8 @@ enum : int { EXIT_SEARCHED = 0, EXIT_SERVER = 1, EXIT_USAGE = 2, EXIT_REFUSED = 
 // sort's scratch space.
 constexpr std::size_t MAX_HELD = 160u * 1024 * 1024;
 constexpr std::size_t ROW_COST = 64;
+// The least block of bulk memory that is backed by large pages (kit/BulkMemory.h).
+constexpr std::size_t BULK_BLOCK = 2u * 1024 * 1024;
 
 // Collects the rows; on a terminal, shows how many have arrived while a long listing runs.
 class CCollectingSink : public CResultSink {
@@ -216,7 +218,11 @@ int main(int argc, char** argv)
 
     // NOTE: never freed: the end of the process gives the memory back faster than a million
     // records released one by one. In bulk memory: the rows fill it as fast as they arrive.
-    CGroupRows& rows = *new CGroupRows(GetBulkMemoryResource());
+    // Every block as large as a large page from the start: a large listing then fills large
+    // pages only, and a small one touches no more memory than before (untouched pages cost
+    // nothing).
+    CGroupRows& rows = *new CGroupRows(GetBulkMemoryResource(), BULK_BLOCK);
+    rows.Reserve(BULK_BLOCK / sizeof(const CGroupRecord*));
     CCollectingSink sink(rows, IsStderrTerminal());
     CGroupSearch search(connection, connect);
     if (options.m_bFast)

@@ -25,8 +25,16 @@ const CGroupRecord* CGroupRecord::Make(void* pStorage, std::string_view name, st
 {
     auto* pRecord = new (pStorage) CGroupRecord;
     auto* pBytes = static_cast<unsigned char*>(pStorage);
-    std::memcpy(pBytes, &nCount, sizeof nCount);
-    unsigned char* pLength = pBytes + COUNT_BYTES;
+    unsigned char* pLength;
+    if (IsShortCount(nCount)) {
+        const auto nShort = static_cast<std::uint32_t>(nCount);
+        std::memcpy(pBytes, &nShort, sizeof nShort);
+        pLength = pBytes + SHORT_COUNT_BYTES;
+    } else {
+        std::memcpy(pBytes, &LONG_COUNT, sizeof LONG_COUNT);
+        std::memcpy(pBytes + SHORT_COUNT_BYTES, &nCount, sizeof nCount);
+        pLength = pBytes + LONG_COUNT_BYTES;
+    }
     char* pName;
     if (name.size() < LONG_NAME) {
         *pLength = static_cast<unsigned char>(name.size());
@@ -78,6 +86,16 @@ std::int64_t ParseCount(std::string_view text)
     bool bNegative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         bNegative = text[i++] == '-';
+    // Up to 18 digits cannot overflow: summed without the checks below (the usual case).
+    std::size_t nDigitsEnd = i;
+    while (nDigitsEnd < text.size() && text[nDigitsEnd] >= '0' && text[nDigitsEnd] <= '9')
+        ++nDigitsEnd;
+    if (nDigitsEnd - i <= 18) {
+        std::int64_t nValue = 0;
+        for (; i < nDigitsEnd; ++i)
+            nValue = nValue * 10 + (text[i] - '0');
+        return bNegative ? -nValue : nValue;
+    }
     constexpr std::int64_t nMax = std::numeric_limits<std::int64_t>::max();
     constexpr std::int64_t nMin = std::numeric_limits<std::int64_t>::min();
     std::int64_t nValue = 0; // accumulated toward the sign, so the minimum fits too

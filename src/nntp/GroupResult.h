@@ -13,29 +13,39 @@ struct CGroupResult {
 };
 
 // One search result as the rows keep it (CGroupRows): the count, then the name's length and
-// bytes, side by side in the rows' arena, so a row costs its name and nine bytes, and one
-// memory access reaches both. A record's address is the item data of its row in the list.
+// bytes, side by side in the rows' arena, so a row costs its name and five bytes (usual
+// counts) or thirteen (counts beyond 32 bits), and one memory access reaches both. A record's
+// address is the item data of its row in the list.
 class CGroupRecord {
 public:
     CGroupRecord(const CGroupRecord&) = delete;
     CGroupRecord& operator=(const CGroupRecord&) = delete;
 
-    // The bytes a record with a name of nLength bytes takes (fewer than 2^32).
-    static std::size_t SizeFor(std::size_t nLength) { return COUNT_BYTES + (nLength < LONG_NAME ? 1 : 5) + nLength; }
+    // The bytes a record of this count and a name of nLength bytes takes (fewer than 2^32).
+    static std::size_t SizeFor(std::size_t nLength, std::int64_t nCount)
+    {
+        return (IsShortCount(nCount) ? SHORT_COUNT_BYTES : LONG_COUNT_BYTES) + (nLength < LONG_NAME ? 1 : 5) + nLength;
+    }
 
-    // Writes a record into SizeFor(name.size()) bytes at pStorage (no alignment needed).
+    // Writes a record into SizeFor(name.size(), nCount) bytes at pStorage (no alignment needed).
     static const CGroupRecord* Make(void* pStorage, std::string_view name, std::int64_t nCount);
 
     std::int64_t Count() const
     {
+        std::uint32_t nShort;
+        std::memcpy(&nShort, Bytes(), sizeof nShort);
+        if (nShort != LONG_COUNT)
+            return nShort;
         std::int64_t nCount;
-        std::memcpy(&nCount, Bytes(), sizeof nCount);
+        std::memcpy(&nCount, Bytes() + SHORT_COUNT_BYTES, sizeof nCount);
         return nCount;
     }
 
     std::string_view Name() const
     {
-        const unsigned char* pLength = Bytes() + COUNT_BYTES;
+        std::uint32_t nShort;
+        std::memcpy(&nShort, Bytes(), sizeof nShort);
+        const unsigned char* pLength = Bytes() + (nShort != LONG_COUNT ? SHORT_COUNT_BYTES : LONG_COUNT_BYTES);
         if (*pLength != LONG_NAME)
             return {reinterpret_cast<const char*>(pLength + 1), *pLength};
         std::uint32_t nLength;
@@ -46,9 +56,14 @@ public:
     CGroupResult Result() const { return {Name(), Count()}; }
 
 private:
-    static constexpr std::size_t COUNT_BYTES = sizeof(std::int64_t);
+    // A count from 0 to 2^32 - 2 takes four bytes; any other is this marker and eight bytes.
+    static constexpr std::uint32_t LONG_COUNT = 0xFFFFFFFFu;
+    static constexpr std::size_t SHORT_COUNT_BYTES = sizeof(std::uint32_t);
+    static constexpr std::size_t LONG_COUNT_BYTES = SHORT_COUNT_BYTES + sizeof(std::int64_t);
     // A length byte of this value is followed by the length in four bytes.
     static constexpr unsigned char LONG_NAME = 0xFF;
+
+    static bool IsShortCount(std::int64_t nCount) { return nCount >= 0 && nCount < std::int64_t{LONG_COUNT}; }
 
     CGroupRecord() = default;
     const unsigned char* Bytes() const { return reinterpret_cast<const unsigned char*>(this); }

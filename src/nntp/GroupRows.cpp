@@ -7,29 +7,28 @@
 #include <memory>
 #include <numeric>
 
-CGroupRows::CGroupRows(std::pmr::memory_resource* pMemory)
-    : m_pMemory(pMemory), m_arena(64 * 1024, pMemory), m_records(pMemory), m_order(pMemory)
+CGroupRows::CGroupRows(std::pmr::memory_resource* pMemory, std::size_t nFirstBlock)
+    : m_pMemory(pMemory), m_arena(nFirstBlock, pMemory), m_records(pMemory), m_sorted(pMemory)
 {
 }
 
 void CGroupRows::Add(std::string_view name, std::int64_t nCount)
 {
     // Names come from lines of at most CConnection::MAX_LINE bytes, far below 2^32.
-    void* pStorage = m_arena.allocate(CGroupRecord::SizeFor(name.size()), 1);
+    void* pStorage = m_arena.allocate(CGroupRecord::SizeFor(name.size(), nCount), 1);
     m_records.push_back(CGroupRecord::Make(pStorage, name, nCount));
+    if (m_records.size() == 1)
+        m_countRange = {nCount, nCount};
+    else
+        m_countRange.Include(nCount);
     ++m_nRows;
-}
-
-void CGroupRows::Sort(const SortState& state)
-{
-    m_order = SortOrder(m_records, state, m_pMemory);
 }
 
 void CGroupRows::ReleaseIndex()
 {
     // Swapped out, so the vectors' memory goes too, not only their elements.
     std::pmr::vector<const CGroupRecord*>(m_pMemory).swap(m_records);
-    std::pmr::vector<std::uint32_t>(m_pMemory).swap(m_order);
+    std::pmr::vector<const CGroupRecord*>(m_pMemory).swap(m_sorted);
 }
 
 void CGroupRows::Clear()
@@ -62,37 +61,40 @@ void RadixSortHigh32(std::uint64_t* pItems, std::size_t nItems, int nKeyBytes)
         std::memcpy(pItems, pFrom, nItems * sizeof *pItems);
 }
 
-using COrder = std::pmr::vector<std::uint32_t>;
+using COrder = std::pmr::vector<const CGroupRecord*>;
 using CRecords = std::span<const CGroupRecord* const>;
 
-COrder Identity(std::size_t nSize, std::pmr::memory_resource* pMemory)
+COrder Identity(CRecords records, std::pmr::memory_resource* pMemory)
 {
-    COrder order(nSize, pMemory);
-    std::iota(order.begin(), order.end(), 0u);
-    return order;
+    return COrder(records.begin(), records.end(), pMemory);
 }
 
-COrder CountOrder(CRecords records, bool bHighestFirst, std::pmr::memory_resource* pMemory)
+// The smallest and largest count among records (not empty).
+CCountRange CountRange(CRecords records)
 {
-    std::int64_t nMin = records[0]->Count();
-    std::int64_t nMax = nMin;
-    for (const CGroupRecord* pRecord : records) {
-        nMin = std::min(nMin, pRecord->Count());
-        nMax = std::max(nMax, pRecord->Count());
-    }
+    CCountRange range{records[0]->Count(), records[0]->Count()};
+    for (const CGroupRecord* pRecord : records)
+        range.Include(pRecord->Count());
+    return range;
+}
+
+COrder CountOrder(CRecords records, bool bHighestFirst, CCountRange range, std::pmr::memory_resource* pMemory)
+{
+    const std::int64_t nMin = range.m_nMin;
+    const std::int64_t nMax = range.m_nMax;
     // Unsigned differences cannot overflow, whatever the counts.
     const std::uint64_t nSpan = static_cast<std::uint64_t>(nMax) - static_cast<std::uint64_t>(nMin);
     if (nSpan == 0)
-        return Identity(records.size(), pMemory); // all equal: a stable sort keeps the order
+        return Identity(records, pMemory); // all equal: a stable sort keeps the order
     const auto key = [&](std::int64_t nCount) {
         return bHighestFirst ? static_cast<std::uint64_t>(nMax) - static_cast<std::uint64_t>(nCount)
                              : static_cast<std::uint64_t>(nCount) - static_cast<std::uint64_t>(nMin);
     };
     if (nSpan > std::numeric_limits<std::uint32_t>::max()) {
         // Counts this far apart are rare: the general stable sort on the keys.
-        COrder order = Identity(records.size(), pMemory);
-        std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-            return key(records[a]->Count()) < key(records[b]->Count());
+        COrder order = Identity(records, pMemory);
+        std::stable_sort(order.begin(), order.end(), [&](const CGroupRecord* pA, const CGroupRecord* pB) {
+            return key(pA->Count()) < key(pB->Count());
         });
         return order;
     }
@@ -105,8 +107,8 @@ COrder CountOrder(CRecords records, bool bHighestFirst, std::pmr::memory_resourc
             ++starts[static_cast<std::size_t>(key(pRecord->Count())) + 1];
         std::partial_sum(starts.begin(), starts.end(), starts.begin());
         COrder order(nItems, pMemory);
-        for (std::uint32_t i = 0; i < nItems; ++i)
-            order[starts[static_cast<std::size_t>(key(records[i]->Count()))]++] = i;
+        for (const CGroupRecord* pRecord : records)
+            order[starts[static_cast<std::size_t>(key(pRecord->Count()))]++] = pRecord;
         return order;
     }
     int nKeyBytes = 1;
@@ -118,7 +120,7 @@ COrder CountOrder(CRecords records, bool bHighestFirst, std::pmr::memory_resourc
     RadixSortHigh32(pItems.get(), nItems, nKeyBytes);
     COrder order(nItems, pMemory);
     for (std::size_t i = 0; i < nItems; ++i)
-        order[i] = static_cast<std::uint32_t>(pItems[i]);
+        order[i] = records[static_cast<std::uint32_t>(pItems[i])];
     return order;
 }
 
@@ -152,23 +154,39 @@ COrder NameOrder(CRecords records, bool bAscending, std::pmr::memory_resource* p
         std::stable_sort(items.begin(), items.end(), [&](const CItem& a, const CItem& b) { return less(b, a); });
     COrder order(records.size(), pMemory);
     for (std::size_t i = 0; i < items.size(); ++i)
-        order[i] = items[i].m_nIndex;
+        order[i] = records[items[i].m_nIndex];
     return order;
 }
 
 } // namespace
 
-std::pmr::vector<std::uint32_t> SortOrder(std::span<const CGroupRecord* const> records, const SortState& state,
-                                          std::pmr::memory_resource* pMemory)
+namespace {
+
+COrder SortOrderIn(CRecords records, const SortState& state, const CCountRange& range,
+                   std::pmr::memory_resource* pMemory)
 {
     if (records.size() < 2)
-        return Identity(records.size(), pMemory);
+        return Identity(records, pMemory);
     switch (state.m_nSortColumn) {
     case 0:
         return NameOrder(records, state.m_bSortFlag != 0, pMemory);
     case 1:
-        return CountOrder(records, state.m_bSortFlag != 0, pMemory);
+        return CountOrder(records, state.m_bSortFlag != 0, range, pMemory);
     default:
-        return Identity(records.size(), pMemory); // every row compares equal: the order stays
+        return Identity(records, pMemory); // every row compares equal: the order stays
     }
+}
+
+} // namespace
+
+std::pmr::vector<const CGroupRecord*> SortOrder(std::span<const CGroupRecord* const> records, const SortState& state,
+                                                std::pmr::memory_resource* pMemory)
+{
+    return SortOrderIn(records, state, records.empty() ? CCountRange{} : CountRange(records), pMemory);
+}
+
+void CGroupRows::Sort(const SortState& state)
+{
+    // The counts' range was kept as the rows came: no pass over the records to find it.
+    m_sorted = SortOrderIn(m_records, state, m_countRange, m_pMemory);
 }

@@ -26,8 +26,8 @@ std::vector<const CGroupRecord*> ReferenceSorted(const CGroupRows& rows, SortSta
 std::vector<const CGroupRecord*> SortedRecords(const CGroupRows& rows)
 {
     std::vector<const CGroupRecord*> records;
-    for (const std::uint32_t nIndex : rows.Order())
-        records.push_back(rows.Records()[nIndex]);
+    for (const CGroupRecord* pRecord : rows.Sorted())
+        records.push_back(pRecord);
     return records;
 }
 
@@ -75,8 +75,8 @@ TEST(GroupRows, RecordsStayPutWhileRowsGrowAndGoWithClear)
     EXPECT_EQ(rows[0].m_strName, std::string_view("zero\0byte", 9));
     EXPECT_EQ(rows[100000].m_strName, "group.99999");
     rows.Sort({1, 1});
-    ASSERT_EQ(rows.Order().size(), rows.Size());
-    EXPECT_EQ(rows[rows.Order()[0]].m_strName, "group.99999");
+    ASSERT_EQ(rows.Sorted().size(), rows.Size());
+    EXPECT_EQ(rows.Sorted()[0]->Name(), "group.99999");
     EXPECT_EQ(rows.Records()[0], pFirst); // sorting moves no record
     rows.ReleaseIndex(); // the records stay for whoever holds their addresses
     EXPECT_TRUE(rows.Records().empty());
@@ -90,12 +90,15 @@ TEST(GroupRows, RecordsStayPutWhileRowsGrowAndGoWithClear)
 
 TEST(GroupRows, RecordsKeepEveryNameLengthAndCount)
 {
-    // Lengths around the one-byte length's limit, empty names and extreme counts.
+    // Lengths around the one-byte length's limit, empty names, extreme counts and counts
+    // around the four bytes a usual count is kept in.
     const std::int64_t BIG = std::numeric_limits<std::int64_t>::max();
     struct {
         std::size_t nLength;
         std::int64_t nCount;
-    } const cases[] = {{0, 0}, {1, -1}, {254, BIG}, {255, -BIG - 1}, {256, 7}, {70000, 3000000000LL}};
+    } const cases[] = {{0, 0},           {1, -1},          {254, BIG},          {255, -BIG - 1},
+                       {256, 7},         {70000, 3000000000LL}, {3, 4294967294LL}, {0, 4294967295LL},
+                       {255, 4294967296LL}, {30, -4294967295LL}, {2, 4294967295LL}};
     CGroupRows rows;
     for (const auto& c : cases)
         rows.Add(std::string(c.nLength, static_cast<char>('a' + c.nLength % 26)), c.nCount);

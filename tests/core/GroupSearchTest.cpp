@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -70,6 +71,13 @@ TEST(GroupSearch, FastWayReadsEachListingLineByItsFields)
         .Send("de.\xe4rger.ganz.lang\t20\t1\t17\ty\r\n")
         .Send("multi.space.group.name   8  1   6 y\n")
         .Send("vertical\x0btab.splits.the.name 1 2 3 y\r\n")
+        // Counts around the digits read without overflow checks, and counts that are no
+        // plain run of digits.
+        .Send("eighteen.digits 1 1 999999999999999999 y\r\n")
+        .Send("nineteen.digits 1 1 9999999999999999999 y\r\n")
+        .Send("signed.count 1 1 -4 y\r\n")
+        .Send("trailing.junk 1 1 12x y\r\n")
+        .Send("count.at.line.end 1 1 42\r\n")
         .Send(".\r\n");
     const CSearchRun run = Search(server, "comp.lang", true);
     EXPECT_EQ(run.m_outcome.m_eOutcome, ESearchOutcome::Done);
@@ -82,7 +90,12 @@ TEST(GroupSearch, FastWayReadsEachListingLineByItsFields)
                                        {"alt.\x01" "control.in.a.long.name", 7},
                                        {"de.\xe4rger.ganz.lang", 17},
                                        {"multi.space.group.name", 6},
-                                       {"vertical", 2}}));
+                                       {"vertical", 2},
+                                       {"eighteen.digits", 999999999999999999LL},
+                                       {"nineteen.digits", std::numeric_limits<std::int64_t>::max()},
+                                       {"signed.count", -4},
+                                       {"trailing.junk", 12},
+                                       {"count.at.line.end", 42}}));
     EXPECT_EQ(server.Received(), "CAPABILITIES\r\nMODE READER\r\nlist counts *comp.lang*\r\n");
 }
 
