@@ -9,13 +9,18 @@
 #include <cerrno>
 #include <cstring>
 
-TestSocket ListenOnLoopback(int& nPort, bool bIpv6)
+namespace {
+
+// A socket bound to the loopback address at a port the system picks (written to nPort), or -1.
+int BindLoopback(int& nPort, bool bIpv6, bool bReuseAddress)
 {
-    const int nListen = socket(bIpv6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (nListen < 0)
-        return NO_SOCKET;
-    const int nOne = 1;
-    setsockopt(nListen, SOL_SOCKET, SO_REUSEADDR, &nOne, sizeof nOne);
+    const int nSocket = socket(bIpv6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (nSocket < 0)
+        return -1;
+    if (bReuseAddress) {
+        const int nOne = 1;
+        setsockopt(nSocket, SOL_SOCKET, SO_REUSEADDR, &nOne, sizeof nOne);
+    }
     sockaddr_storage address{};
     socklen_t nLength = 0;
     if (bIpv6) {
@@ -29,33 +34,35 @@ TestSocket ListenOnLoopback(int& nPort, bool bIpv6)
         address4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         nLength = sizeof address4;
     }
-    if (bind(nListen, reinterpret_cast<sockaddr*>(&address), nLength) != 0 || listen(nListen, 8) != 0 ||
-        getsockname(nListen, reinterpret_cast<sockaddr*>(&address), &nLength) != 0) {
-        close(nListen);
-        return NO_SOCKET;
+    if (bind(nSocket, reinterpret_cast<sockaddr*>(&address), nLength) != 0 ||
+        getsockname(nSocket, reinterpret_cast<sockaddr*>(&address), &nLength) != 0) {
+        close(nSocket);
+        return -1;
     }
     nPort = ntohs(bIpv6 ? reinterpret_cast<sockaddr_in6&>(address).sin6_port
                         : reinterpret_cast<sockaddr_in&>(address).sin_port);
+    return nSocket;
+}
+
+} // namespace
+
+TestSocket ListenOnLoopback(int& nPort, bool bIpv6)
+{
+    const int nListen = BindLoopback(nPort, bIpv6, true);
+    if (nListen < 0)
+        return NO_SOCKET;
+    if (listen(nListen, 8) != 0) {
+        close(nListen);
+        return NO_SOCKET;
+    }
     return nListen;
 }
 
 TestSocket BindOnLoopback(int& nPort)
 {
     // NOTE: no SO_REUSEADDR: with it, a second socket that has it too could bind the port.
-    const int nSocket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (nSocket < 0)
-        return NO_SOCKET;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t nLength = sizeof address;
-    if (bind(nSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        getsockname(nSocket, reinterpret_cast<sockaddr*>(&address), &nLength) != 0) {
-        close(nSocket);
-        return NO_SOCKET;
-    }
-    nPort = ntohs(address.sin_port);
-    return nSocket;
+    const int nSocket = BindLoopback(nPort, false, false);
+    return nSocket < 0 ? NO_SOCKET : nSocket;
 }
 
 TestSocket ConnectToLoopback(int nPort, int nTimeoutSeconds)

@@ -21,15 +21,14 @@ SOCKET AsSocket(TestSocket s)
     return static_cast<SOCKET>(s);
 }
 
-} // namespace
-
-TestSocket ListenOnLoopback(int& nPort, bool bIpv6)
+// A socket bound to the loopback address at a port the system picks (written to nPort).
+// NOTE: no SO_REUSEADDR: on Windows it lets a second socket steal the port.
+TestSocket BindOnLoopbackAs(int& nPort, bool bIpv6)
 {
     StartSockets();
     const SOCKET s = socket(bIpv6 ? AF_INET6 : AF_INET, SOCK_STREAM, 0);
     if (s == INVALID_SOCKET)
         return NO_SOCKET;
-    // NOTE: no SO_REUSEADDR: on Windows it lets a second socket steal the port.
     sockaddr_storage address{};
     int nLength = 0;
     if (bIpv6) {
@@ -43,7 +42,7 @@ TestSocket ListenOnLoopback(int& nPort, bool bIpv6)
         address4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         nLength = sizeof address4;
     }
-    if (bind(s, reinterpret_cast<sockaddr*>(&address), nLength) != 0 || listen(s, 8) != 0 ||
+    if (bind(s, reinterpret_cast<sockaddr*>(&address), nLength) != 0 ||
         getsockname(s, reinterpret_cast<sockaddr*>(&address), &nLength) != 0) {
         closesocket(s);
         return NO_SOCKET;
@@ -53,23 +52,21 @@ TestSocket ListenOnLoopback(int& nPort, bool bIpv6)
     return static_cast<TestSocket>(s);
 }
 
+} // namespace
+
 TestSocket BindOnLoopback(int& nPort)
 {
-    StartSockets();
-    const SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
-    if (s == INVALID_SOCKET)
-        return NO_SOCKET;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int nLength = sizeof address;
-    if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        getsockname(s, reinterpret_cast<sockaddr*>(&address), &nLength) != 0) {
-        closesocket(s);
+    return BindOnLoopbackAs(nPort, false);
+}
+
+TestSocket ListenOnLoopback(int& nPort, bool bIpv6)
+{
+    const TestSocket s = BindOnLoopbackAs(nPort, bIpv6);
+    if (s != NO_SOCKET && listen(AsSocket(s), 8) != 0) {
+        closesocket(AsSocket(s));
         return NO_SOCKET;
     }
-    nPort = ntohs(address.sin_port);
-    return static_cast<TestSocket>(s);
+    return s;
 }
 
 TestSocket ConnectToLoopback(int nPort, int nTimeoutSeconds)
