@@ -7,8 +7,19 @@
 #include <cstdint>
 #include <cstdio>
 
+// The port a listening socket is bound to (what port 0 became), or -1.
+inline int BoundPort(int nListen)
+{
+    sockaddr_in addr{};
+    socklen_t nSize = sizeof addr;
+    if (getsockname(nListen, reinterpret_cast<sockaddr*>(&addr), &nSize) != 0)
+        return -1;
+    return ntohs(addr.sin_port);
+}
+
 // The listening socket on 127.0.0.1:nPort (0: a free port the system picks), or -1 (the
-// reason printed under pszName).
+// reason printed under pszName). Says "ready PORT" on standard output, the line the bench
+// scripts wait for to learn the port.
 inline int ListenOnLoopback(int nPort, const char* pszName)
 {
     const int nListen = socket(AF_INET, SOCK_STREAM, 0);
@@ -22,15 +33,7 @@ inline int ListenOnLoopback(int nPort, const char* pszName)
         std::perror(pszName);
         return -1;
     }
+    std::printf("ready %d\n", BoundPort(nListen));
+    std::fflush(stdout);
     return nListen;
-}
-
-// The port a listening socket is bound to (what port 0 became), or -1.
-inline int BoundPort(int nListen)
-{
-    sockaddr_in addr{};
-    socklen_t nSize = sizeof addr;
-    if (getsockname(nListen, reinterpret_cast<sockaddr*>(&addr), &nSize) != 0)
-        return -1;
-    return ntohs(addr.sin_port);
 }

@@ -108,8 +108,6 @@ int main(int argc, char** argv)
     if (nListen < 0)
         return 1;
     const int nOne = 1;
-    std::printf("ready %d\n", BoundPort(nListen));
-    std::fflush(stdout);
     for (;;) {
         const int nClient = accept(nListen, nullptr, nullptr);
         if (nClient < 0)

@@ -210,8 +210,6 @@ int main(int argc, char** argv)
     if (nListen < 0)
         return 1;
     const int nOne = 1;
-    std::printf("ready %d\n", BoundPort(nListen));
-    std::fflush(stdout);
     for (;;) {
         const int nSocket = accept(nListen, nullptr, nullptr);
         if (nSocket < 0)
