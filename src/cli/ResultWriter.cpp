@@ -226,15 +226,65 @@ void PrefetchRecord(const CGroupRecord* pRecord)
     __builtin_prefetch(pStart + 30);
 }
 
+// Tab-separated rows straight from the records, in the given order: the format scripts read
+// a million rows in, so each row is one copy of its name and its count's digits, with no
+// check per field.
+void WriteTsv(std::ostream& out, std::span<const CGroupRecord* const> records)
+{
+    constexpr std::size_t BLOCK_SIZE = 256 * 1024;
+    constexpr std::size_t ROW_EXTRA = 22; // a tab, an int64 with its sign, a line end
+    const auto pBlock = std::make_unique_for_overwrite<char[]>(BLOCK_SIZE);
+    char* const pLimit = pBlock.get() + BLOCK_SIZE;
+    char* pPos = pBlock.get();
+    const auto flush = [&] {
+        out.write(pBlock.get(), pPos - pBlock.get());
+        pPos = pBlock.get();
+    };
+    // Rows are read in batches before any is written: the writes' addresses depend on the
+    // rows before, and loads queued behind them would wait for each record in turn instead
+    // of fetching many at once.
+    constexpr std::size_t BATCH = 16;
+    std::array<CGroupResult, BATCH> batch;
+    const std::size_t nRecords = records.size();
+    for (std::size_t nFirst = 0; nFirst < nRecords; nFirst += BATCH) {
+        const std::size_t nBatch = std::min(BATCH, nRecords - nFirst);
+        for (std::size_t k = 0; k < nBatch; ++k) {
+            if (nFirst + k + PREFETCH_AHEAD < nRecords)
+                PrefetchRecord(records[nFirst + k + PREFETCH_AHEAD]);
+            batch[k] = records[nFirst + k]->Result();
+        }
+        for (std::size_t k = 0; k < nBatch; ++k) {
+            std::string_view name = batch[k].m_strName;
+            if (name.size() + ROW_EXTRA > static_cast<std::size_t>(pLimit - pPos)) {
+                flush();
+                if (name.size() + ROW_EXTRA > BLOCK_SIZE) { // a name larger than a block: on its own
+                    out.write(name.data(), static_cast<std::streamsize>(name.size()));
+                    name = {};
+                }
+            }
+            std::memcpy(pPos, name.data(), name.size());
+            pPos += name.size();
+            *pPos++ = '\t';
+            pPos = std::to_chars(pPos, pLimit, batch[k].m_nCount).ptr;
+            *pPos++ = '\n';
+        }
+    }
+    flush();
+}
+
 } // namespace
 
 void WriteResults(std::ostream& out, const CGroupRows& rows, EOutputFormat eFormat)
 {
-    const std::span<const CGroupRecord* const> sorted = rows.Sorted();
-    const std::span<const CGroupRecord* const> records = sorted.empty() ? rows.Records() : sorted;
-    if (sorted.empty()) {
-        WriteRows(out, records | std::views::transform([](const CGroupRecord* pRecord) { return pRecord->Result(); }),
+    const std::span<const CGroupRecord* const> records = rows.Sorted();
+    if (records.empty()) {
+        const auto arrived = rows.Records();
+        WriteRows(out, arrived | std::views::transform([](const CGroupRecord* pRecord) { return pRecord->Result(); }),
                   eFormat);
+        return;
+    }
+    if (eFormat == EOutputFormat::Tsv) {
+        WriteTsv(out, records);
         return;
     }
     const CGroupRecord* const* pEnd = records.data() + records.size();

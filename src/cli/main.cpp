@@ -29,11 +29,11 @@ enum : int { EXIT_SEARCHED = 0, EXIT_SERVER = 1, EXIT_USAGE = 2, EXIT_REFUSED = 
 // What the rows may take before the search is stopped: with the line and listing limits of
 // the connection, this keeps the whole program under 300 MB whatever a server sends (a real
 // server's 1,000,000 groups take about 100 MB by this count). Each row is counted as its
-// name's bytes and ROW_COST: its record, room for the records' vector to grow, and the
-// sort's scratch space.
+// name's bytes and ROW_COST: its record, its place in the sorted order, and the sort's
+// scratch space.
 constexpr std::size_t MAX_HELD = 160u * 1024 * 1024;
 constexpr std::size_t ROW_COST = 64;
-// The least block of bulk memory that is backed by large pages (kit/BulkMemory.h).
+// The rows' first block: one large page (kit/BulkMemory.h).
 constexpr std::size_t BULK_BLOCK = 2u * 1024 * 1024;
 
 // Collects the rows; on a terminal, shows how many have arrived while a long listing runs.
@@ -41,11 +41,11 @@ class CCollectingSink : public CResultSink {
 public:
     CCollectingSink(CGroupRows& rows, bool bShowProgress) : m_rows(rows), m_bShowProgress(bShowProgress) {}
 
-    void AddResult(const std::string& strName, std::int64_t nCount) override
+    void AddResult(std::string_view name, std::int64_t nCount) override
     {
-        m_rows.Add(strName, nCount);
-        // The name's bytes, the record with room for the vector to grow, the sort's scratch.
-        m_nHeld += strName.size() + ROW_COST;
+        m_rows.Add(name, nCount);
+        // The name's bytes, the record, its place in the sorted order and the sort's scratch.
+        m_nHeld += name.size() + ROW_COST;
         if (m_bShowProgress && m_rows.Size() % 1000 == 0) {
             const auto now = std::chrono::steady_clock::now();
             if (now - m_lastShown >= std::chrono::milliseconds(100)) {
@@ -222,7 +222,6 @@ int main(int argc, char** argv)
     // pages only, and a small one touches no more memory than before (untouched pages cost
     // nothing).
     CGroupRows& rows = *new CGroupRows(GetBulkMemoryResource(), BULK_BLOCK);
-    rows.Reserve(BULK_BLOCK / sizeof(const CGroupRecord*));
     CCollectingSink sink(rows, IsStderrTerminal());
     CGroupSearch search(connection, connect);
     if (options.m_bFast)
@@ -262,7 +261,9 @@ int main(int argc, char** argv)
         return EXIT_SERVER;
     }
 
-    connection.Quit(); // the server ends the session cleanly
+    // The server ends the session while the rows are sorted and written; its reply to QUIT
+    // is taken at the end if it has come, never waited for.
+    connection.SendQuit();
 
     SortState state;
     state.m_nSortColumn = options.m_bSortByName ? 0 : 1;
@@ -274,6 +275,7 @@ int main(int argc, char** argv)
     std::ios::sync_with_stdio(false);
     WriteResults(std::cout, rows, eFormat);
     std::cout.flush();
+    connection.Quit(0);
     if (!std::cout) {
         std::cerr << "kestrum-find: could not write the results\n";
         return EXIT_SERVER;

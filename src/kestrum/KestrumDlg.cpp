@@ -181,9 +181,9 @@ bool CKestrumDlg::AskPassword(const CSecretKey& key, std::string& strPassword, b
     return true;
 }
 
-void CKestrumDlg::AddResult(const std::string& strName, std::int64_t nCount)
+void CKestrumDlg::AddResult(std::string_view name, std::int64_t nCount)
 {
-    m_results.Add(strName, nCount);
+    m_results.Add(name, nCount);
 }
 
 void CKestrumDlg::InsertResults()
@@ -202,7 +202,6 @@ void CKestrumDlg::InsertResults()
     }
     s_nLiveRecords += nCount;
     m_nRows += nCount;
-    m_results.ReleaseIndex(); // the rows hold the records' addresses now
 }
 
 std::string CKestrumDlg::GetItemText(std::intptr_t nData, int nSubItem) const

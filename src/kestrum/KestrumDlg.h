@@ -42,7 +42,7 @@ protected:
 
 private:
     // Keeps one record of the running search; InsertResults shows them.
-    void AddResult(const std::string& strName, std::int64_t nCount) override;
+    void AddResult(std::string_view name, std::int64_t nCount) override;
     // Every record of the search as rows at m_nRows (past the end appends), one batch, each
     // row owning its record. The first row of a counter at 0 starts out selected and focused.
     void InsertResults();

@@ -47,6 +47,7 @@ CConnectResult CConnection::Connect(const std::string& strServer, int nPort, int
     m_nOwed = 1; // the greeting
     m_bInReply = false;
     m_bUnsure = false;
+    m_bQuitSent = false;
     m_bClosed = false;
     m_nLate = 0;
     m_strPartial.clear();
@@ -84,8 +85,11 @@ CConnectResult CConnection::Connect(const std::string& strServer, int nPort, int
     // Only a server that welcomed us (200, 201) is asked anything before MODE READER.
     std::string strGreeting;
     const bool bWelcomed = m_bGreeted && (m_buffer[0] == '2') && ReadStatusLine(strGreeting);
+    // Without STARTTLS, MODE READER follows CAPABILITIES in the same write (a command that
+    // changes the mode may end a pipeline): one round trip for both.
+    const bool bModeReaderSent = bWelcomed && m_eSecurity != ESecurity::StartTls;
     if (bWelcomed)
-        AskCapabilities();
+        AskCapabilities(bModeReaderSent);
     if (m_eSecurity == ESecurity::StartTls) {
         // Never a word more in plain text than the greeting and the capabilities.
         std::string strReply;
@@ -101,7 +105,8 @@ CConnectResult CConnection::Connect(const std::string& strServer, int nPort, int
             return result;
         AskCapabilities(); // what a server offers may change under TLS (RFC 4642)
     }
-    SendCommand("MODE READER");
+    if (!bModeReaderSent)
+        SendCommand("MODE READER");
     bool bModeReplyRead = false;
     if (m_capabilities.m_bModeReader && !m_capabilities.m_bReader) {
         // A mode-switching server offers its reader commands only after MODE READER, and
@@ -146,11 +151,12 @@ bool CConnection::SwitchToTls(const std::string& strServer, int nTimeout, CConne
     return false;
 }
 
-bool CConnection::AskCapabilities()
+bool CConnection::AskCapabilities(bool bThenModeReader)
 {
     m_capabilities = CCapabilities();
     std::string strLine;
-    if (!SendCommand("CAPABILITIES") || !ReadStatusLine(strLine))
+    const bool bSent = bThenModeReader ? SendCommands({"CAPABILITIES", "MODE READER"}) : SendCommand("CAPABILITIES");
+    if (!bSent || !ReadStatusLine(strLine))
         return false;
     if (strLine.compare(0, 3, "101") != 0 || (strLine.size() > 3 && !IsSpace(strLine[3])))
         return true; // an older server (500 What?): nothing known
@@ -234,6 +240,7 @@ void CConnection::GiveUp(EReadError eReason)
     m_nLate = 0;
     m_bInReply = false;
     m_bUnsure = false;
+    m_bQuitSent = false;
     m_strPartial.clear();
     m_strPartial.shrink_to_fit();
     std::string().swap(m_strQueued);
@@ -485,7 +492,7 @@ bool CConnection::ReadListLine(std::string& strLine, bool& bEnd)
     return true;
 }
 
-bool CConnection::ReadListLine(std::string_view& line, std::string& strScratch, bool& bEnd)
+bool CConnection::ReadListLineInBuffer(std::string_view& line, std::string& strScratch, bool& bEnd)
 {
     bEnd = false;
     if (m_strPartial.empty() && m_pRead < m_pEnd) {

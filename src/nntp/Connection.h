@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -96,13 +97,15 @@ public:
 
     // Closes any old connection (sending nothing), connects to strServer:nPort, waits up to
     // nTimeout ms for the greeting, asks a greeting server for its capabilities and sends
-    // MODE READER. A negative time-out counts as 0. MODE READER's reply is left owed, except
-    // on a mode-switching server, whose capabilities are asked again once it has switched.
+    // MODE READER (in the same write, unless STARTTLS comes between). A negative time-out
+    // counts as 0. MODE READER's reply is left owed, except on a mode-switching server, whose
+    // capabilities are asked again once it has switched.
     CConnectResult Connect(const std::string& strServer, int nPort, int nTimeout);
 
     // Sends CAPABILITIES and reads the whole reply. Any status but 101 leaves the
     // capabilities unknown. False when no whole reply could be read (nothing is known then).
-    bool AskCapabilities();
+    // bThenModeReader sends MODE READER in the same write, after it (its reply left owed).
+    bool AskCapabilities(bool bThenModeReader = false);
 
     // What the server said of itself at the last Connect (or AskCapabilities).
     const CCapabilities& GetCapabilities() const { return m_capabilities; }
@@ -126,9 +129,13 @@ public:
     // The server's reply line to the last login step (never holds the password).
     const std::string& GetLoginReply() const { return m_strLoginReply; }
 
-    // Sends QUIT (after the replies still owed) and waits briefly for its reply, so the
-    // server ends the session cleanly.
-    void Quit();
+    // Sends QUIT after the replies still owed, once per connection, without waiting for
+    // its reply: the server can end the session while the caller goes on.
+    void SendQuit();
+
+    // SendQuit, then waits up to nReplyWait ms for QUIT's reply, so the server ends the
+    // session cleanly (0: the reply is taken only if it has come already).
+    void Quit(int nReplyWait = 300);
 
     // Waits up to nTimeout ms (negative: 0) for one receive, which replaces the buffer's text
     // (a zero byte follows it). True when data arrived: it ends the wait at once. False, with
@@ -186,7 +193,27 @@ public:
 
     // The same, the line given as a view: of the receive buffer where the line lies whole in
     // it (the usual case: no copy), else of strScratch. Valid until the next read.
-    bool ReadListLine(std::string_view& line, std::string& strScratch, bool& bEnd);
+    bool ReadListLine(std::string_view& line, std::string& strScratch, bool& bEnd)
+    {
+        // Inline for the usual line of a long listing: whole in the buffer, within the
+        // limits, not starting with a dot. Everything else takes the general way.
+        if (m_strPartial.empty() && m_pRead < m_pEnd && *m_pRead != '.') {
+            const auto* pLf = static_cast<const char*>(std::memchr(m_pRead, '\n', static_cast<std::size_t>(m_pEnd - m_pRead)));
+            if (pLf != nullptr) {
+                std::size_t nLength = static_cast<std::size_t>(pLf - m_pRead);
+                if (nLength > 0 && pLf[-1] == '\r')
+                    --nLength;
+                if (nLength <= m_nMaxLine && m_nListingBytes + nLength + 2 <= m_nMaxListing) {
+                    m_nListingBytes += nLength + 2;
+                    line = std::string_view(m_pRead, nLength);
+                    m_pRead = const_cast<char*>(pLf) + 1;
+                    bEnd = false;
+                    return true;
+                }
+            }
+        }
+        return ReadListLineInBuffer(line, strScratch, bEnd);
+    }
 
     // Discards the owed replies and whatever else has already arrived (see the class note).
     void Drain();
@@ -238,6 +265,7 @@ private:
     bool SkipLateReplies();
     // A listing line's accounting: its bytes, the end line, dot-stuffing; false past the limit.
     bool TakeListLine(std::string_view& line, bool& bEnd);
+    bool ReadListLineInBuffer(std::string_view& line, std::string& strScratch, bool& bEnd);
 
     std::unique_ptr<CAsyncSocket> m_pSocket;
     CCapabilities m_capabilities;
@@ -255,6 +283,7 @@ private:
     int m_nOwed = 0;         // replies the server still owes
     bool m_bInReply = false; // inside a multi-line reply
     bool m_bUnsure = false;  // a read ran out of time: the owed count is unknown
+    bool m_bQuitSent = false; // QUIT went out; its reply is owed
     bool m_bClosed = true;
     bool m_bGreeted = false;
     int m_nLate = 0;            // single-line replies owed to readers that gave up on them

@@ -9,7 +9,7 @@
 #include "nntp/NntpText.h"
 
 CGroupSearch::EGroupsEnd CGroupSearch::QueryGroupCountsPipelined(
-    const std::vector<std::string>& names, const std::function<bool(const std::string&, std::int64_t)>& fnAddRow)
+    const std::vector<std::string>& names, const std::function<bool(std::string_view, std::int64_t)>& fnAddRow)
 {
     // The bytes of each command still waiting for its reply, oldest first; 0 for a name that
     // was never sent (it holds a zero byte) and so has no reply to wait for.

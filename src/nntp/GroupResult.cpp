@@ -1,7 +1,6 @@
 #include "nntp/GroupResult.h"
 
 #include <limits>
-#include <new>
 
 #include "nntp/NntpText.h"
 
@@ -20,35 +19,6 @@ int CompareCounts(std::int64_t a, std::int64_t b)
 }
 
 } // namespace
-
-const CGroupRecord* CGroupRecord::Make(void* pStorage, std::string_view name, std::int64_t nCount)
-{
-    auto* pRecord = new (pStorage) CGroupRecord;
-    auto* pBytes = static_cast<unsigned char*>(pStorage);
-    unsigned char* pLength;
-    if (IsShortCount(nCount)) {
-        const auto nShort = static_cast<std::uint32_t>(nCount);
-        std::memcpy(pBytes, &nShort, sizeof nShort);
-        pLength = pBytes + SHORT_COUNT_BYTES;
-    } else {
-        std::memcpy(pBytes, &LONG_COUNT, sizeof LONG_COUNT);
-        std::memcpy(pBytes + SHORT_COUNT_BYTES, &nCount, sizeof nCount);
-        pLength = pBytes + LONG_COUNT_BYTES;
-    }
-    char* pName;
-    if (name.size() < LONG_NAME) {
-        *pLength = static_cast<unsigned char>(name.size());
-        pName = reinterpret_cast<char*>(pLength + 1);
-    } else {
-        *pLength = LONG_NAME;
-        const auto nLength = static_cast<std::uint32_t>(name.size());
-        std::memcpy(pLength + 1, &nLength, sizeof nLength);
-        pName = reinterpret_cast<char*>(pLength + 5);
-    }
-    if (!name.empty())
-        std::memcpy(pName, name.data(), name.size());
-    return pRecord;
-}
 
 int CompareResults(std::intptr_t lParam1, std::intptr_t lParam2, std::intptr_t lParamSort)
 {

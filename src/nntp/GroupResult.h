@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,20 @@ public:
 
     CGroupResult Result() const { return {Name(), Count()}; }
 
+    // The bytes this record takes: SizeFor its name and count.
+    std::size_t Size() const
+    {
+        std::uint32_t nShort;
+        std::memcpy(&nShort, Bytes(), sizeof nShort);
+        const std::size_t nCountBytes = nShort != LONG_COUNT ? SHORT_COUNT_BYTES : LONG_COUNT_BYTES;
+        const unsigned char nLength = Bytes()[nCountBytes];
+        if (nLength != LONG_NAME)
+            return nCountBytes + 1 + nLength;
+        std::uint32_t nLongLength;
+        std::memcpy(&nLongLength, Bytes() + nCountBytes + 1, sizeof nLongLength);
+        return nCountBytes + 5 + nLongLength;
+    }
+
 private:
     // A count from 0 to 2^32 - 2 takes four bytes; any other is this marker and eight bytes.
     static constexpr std::uint32_t LONG_COUNT = 0xFFFFFFFFu;
@@ -68,6 +83,35 @@ private:
     CGroupRecord() = default;
     const unsigned char* Bytes() const { return reinterpret_cast<const unsigned char*>(this); }
 };
+
+inline const CGroupRecord* CGroupRecord::Make(void* pStorage, std::string_view name, std::int64_t nCount)
+{
+    auto* pRecord = new (pStorage) CGroupRecord;
+    auto* pBytes = static_cast<unsigned char*>(pStorage);
+    unsigned char* pLength;
+    if (IsShortCount(nCount)) {
+        const auto nShort = static_cast<std::uint32_t>(nCount);
+        std::memcpy(pBytes, &nShort, sizeof nShort);
+        pLength = pBytes + SHORT_COUNT_BYTES;
+    } else {
+        std::memcpy(pBytes, &LONG_COUNT, sizeof LONG_COUNT);
+        std::memcpy(pBytes + SHORT_COUNT_BYTES, &nCount, sizeof nCount);
+        pLength = pBytes + LONG_COUNT_BYTES;
+    }
+    char* pName;
+    if (name.size() < LONG_NAME) {
+        *pLength = static_cast<unsigned char>(name.size());
+        pName = reinterpret_cast<char*>(pLength + 1);
+    } else {
+        *pLength = LONG_NAME;
+        const auto nLength = static_cast<std::uint32_t>(name.size());
+        std::memcpy(pLength + 1, &nLength, sizeof nLength);
+        pName = reinterpret_cast<char*>(pLength + 5);
+    }
+    if (!name.empty())
+        std::memcpy(pName, name.data(), name.size());
+    return pRecord;
+}
 
 // The sort column (0 name, 1 count) and direction flag, handed to the comparator as one
 // parameter. Flag 1: names A to Z, counts highest first; 0: the reverse of each.

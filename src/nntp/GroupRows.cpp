@@ -8,45 +8,74 @@
 #include <numeric>
 
 CGroupRows::CGroupRows(std::pmr::memory_resource* pMemory, std::size_t nFirstBlock)
-    : m_pMemory(pMemory), m_arena(nFirstBlock, pMemory), m_records(pMemory), m_sorted(pMemory)
+    : m_pMemory(pMemory), m_nFirstBlock(std::max<std::size_t>(nFirstBlock, 64)), m_nNextBlock(m_nFirstBlock),
+      m_sorted(pMemory)
 {
 }
 
-void CGroupRows::Add(std::string_view name, std::int64_t nCount)
+void CGroupRows::NewBlock(std::size_t nSize)
 {
     // Names come from lines of at most CConnection::MAX_LINE bytes, far below 2^32.
-    void* pStorage = m_arena.allocate(CGroupRecord::SizeFor(name.size(), nCount), 1);
-    m_records.push_back(CGroupRecord::Make(pStorage, name, nCount));
-    if (m_records.size() == 1)
-        m_countRange = {nCount, nCount};
-    else
-        m_countRange.Include(nCount);
-    ++m_nRows;
+    const std::size_t nBlock = std::max(nSize, m_nNextBlock);
+    auto* pStart = static_cast<unsigned char*>(m_pMemory->allocate(nBlock, 1));
+    if (!m_blocks.empty())
+        m_blocks.back().m_pUsedEnd = m_pFree;
+    m_blocks.push_back({pStart, nBlock, pStart});
+    m_pFree = pStart;
+    m_pBlockEnd = pStart + nBlock;
+    m_nNextBlock = nBlock * 2;
 }
 
-void CGroupRows::ReleaseIndex()
+std::pmr::vector<const CGroupRecord*> CGroupRows::Records() const
 {
-    // Swapped out, so the vectors' memory goes too, not only their elements.
-    std::pmr::vector<const CGroupRecord*>(m_pMemory).swap(m_records);
-    std::pmr::vector<const CGroupRecord*>(m_pMemory).swap(m_sorted);
+    std::pmr::vector<const CGroupRecord*> records(m_pMemory);
+    records.reserve(m_nRows);
+    ForEachRecord([&](const CGroupRecord* pRecord) { records.push_back(pRecord); });
+    return records;
 }
 
 void CGroupRows::Clear()
 {
-    ReleaseIndex();
-    m_arena.release();
+    // Swapped out, so the vector's memory goes too, not only its elements.
+    std::pmr::vector<const CGroupRecord*>(m_pMemory).swap(m_sorted);
+    for (const CBlock& block : m_blocks)
+        m_pMemory->deallocate(block.m_pStart, block.m_nSize, 1);
+    m_blocks.clear();
+    m_pFree = m_pBlockEnd = nullptr;
+    m_nNextBlock = m_nFirstBlock;
     m_nRows = 0;
 }
 
 namespace {
 
+// Uninitialised room for n trivial values from a memory resource: the sort's scratch, as
+// large as the rows, is written before it is read.
+template <class T>
+class CScratch {
+public:
+    CScratch(std::size_t n, std::pmr::memory_resource* pMemory)
+        : m_p(static_cast<T*>(pMemory->allocate(std::max<std::size_t>(n, 1) * sizeof(T), alignof(T)))), m_n(n),
+          m_pMemory(pMemory)
+    {
+    }
+    ~CScratch() { m_pMemory->deallocate(m_p, std::max<std::size_t>(m_n, 1) * sizeof(T), alignof(T)); }
+    CScratch(const CScratch&) = delete;
+    CScratch& operator=(const CScratch&) = delete;
+    T* Get() const { return m_p; }
+    T& operator[](std::size_t i) const { return m_p[i]; }
+
+private:
+    T* m_p;
+    std::size_t m_n;
+    std::pmr::memory_resource* m_pMemory;
+};
+
 // Stable by construction: least significant byte first, each pass keeping the order of
 // equal bytes. Each item holds its key in the high 32 bits and its old index in the low.
-void RadixSortHigh32(std::uint64_t* pItems, std::size_t nItems, int nKeyBytes)
+void RadixSortHigh32(std::uint64_t* pItems, std::uint64_t* pScratch, std::size_t nItems, int nKeyBytes)
 {
-    const auto pScratch = std::make_unique_for_overwrite<std::uint64_t[]>(nItems);
     std::uint64_t* pFrom = pItems;
-    std::uint64_t* pTo = pScratch.get();
+    std::uint64_t* pTo = pScratch;
     for (int nByte = 0; nByte < nKeyBytes; ++nByte) {
         const int nShift = 32 + 8 * nByte;
         std::array<std::size_t, 257> starts{};
@@ -62,65 +91,59 @@ void RadixSortHigh32(std::uint64_t* pItems, std::size_t nItems, int nKeyBytes)
 }
 
 using COrder = std::pmr::vector<const CGroupRecord*>;
-using CRecords = std::span<const CGroupRecord* const>;
 
-COrder Identity(CRecords records, std::pmr::memory_resource* pMemory)
-{
-    return COrder(records.begin(), records.end(), pMemory);
-}
-
-// The smallest and largest count among records (not empty).
-CCountRange CountRange(CRecords records)
-{
-    CCountRange range{records[0]->Count(), records[0]->Count()};
-    for (const CGroupRecord* pRecord : records)
-        range.Include(pRecord->Count());
-    return range;
-}
-
-COrder CountOrder(CRecords records, bool bHighestFirst, CCountRange range, std::pmr::memory_resource* pMemory)
+// The sorts read the records by walking the arena in arrival order (front to back through
+// memory, the cheapest order there is), as often as they need.
+COrder CountOrder(const CGroupRows& rows, bool bHighestFirst, CCountRange range, std::pmr::memory_resource* pMemory)
 {
     const std::int64_t nMin = range.m_nMin;
     const std::int64_t nMax = range.m_nMax;
     // Unsigned differences cannot overflow, whatever the counts.
     const std::uint64_t nSpan = static_cast<std::uint64_t>(nMax) - static_cast<std::uint64_t>(nMin);
     if (nSpan == 0)
-        return Identity(records, pMemory); // all equal: a stable sort keeps the order
+        return rows.Records(); // all equal: a stable sort keeps the order
     const auto key = [&](std::int64_t nCount) {
         return bHighestFirst ? static_cast<std::uint64_t>(nMax) - static_cast<std::uint64_t>(nCount)
                              : static_cast<std::uint64_t>(nCount) - static_cast<std::uint64_t>(nMin);
     };
     if (nSpan > std::numeric_limits<std::uint32_t>::max()) {
         // Counts this far apart are rare: the general stable sort on the keys.
-        COrder order = Identity(records, pMemory);
+        COrder order = rows.Records();
         std::stable_sort(order.begin(), order.end(), [&](const CGroupRecord* pA, const CGroupRecord* pB) {
             return key(pA->Count()) < key(pB->Count());
         });
         return order;
     }
-    const std::size_t nItems = records.size();
+    const std::size_t nItems = rows.Size();
     if (nSpan < std::max<std::uint64_t>(nItems, 65536)) {
         // Counts close together (the usual case): one counting sort straight into the order,
-        // reading the records front to back twice; a table no larger than the rows.
-        std::vector<std::uint32_t> starts(static_cast<std::size_t>(nSpan) + 2, 0);
-        for (const CGroupRecord* pRecord : records)
-            ++starts[static_cast<std::size_t>(key(pRecord->Count())) + 1];
+        // walking the records twice; a table no larger than the rows.
+        std::pmr::vector<std::uint32_t> starts(static_cast<std::size_t>(nSpan) + 2, 0, pMemory);
+        rows.ForEachRecord([&](const CGroupRecord* pRecord) { ++starts[static_cast<std::size_t>(key(pRecord->Count())) + 1]; });
         std::partial_sum(starts.begin(), starts.end(), starts.begin());
         COrder order(nItems, pMemory);
-        for (const CGroupRecord* pRecord : records)
+        rows.ForEachRecord([&](const CGroupRecord* pRecord) {
             order[starts[static_cast<std::size_t>(key(pRecord->Count()))]++] = pRecord;
+        });
         return order;
     }
     int nKeyBytes = 1;
     while (nKeyBytes < 4 && (nSpan >> (8 * nKeyBytes)) != 0)
         ++nKeyBytes;
-    auto pItems = std::make_unique_for_overwrite<std::uint64_t[]>(nItems);
-    for (std::uint32_t i = 0; i < nItems; ++i)
-        pItems[i] = (key(records[i]->Count()) << 32) | i;
-    RadixSortHigh32(pItems.get(), nItems, nKeyBytes);
+    const CScratch<std::uint64_t> items(nItems, pMemory);
+    const CScratch<std::uint64_t> scratch(nItems, pMemory);
+    std::uint32_t nIndex = 0;
+    rows.ForEachRecord([&](const CGroupRecord* pRecord) {
+        items[nIndex] = (key(pRecord->Count()) << 32) | nIndex;
+        ++nIndex;
+    });
+    RadixSortHigh32(items.Get(), scratch.Get(), nItems, nKeyBytes);
+    // The scratch, done with, holds the records' addresses by arrival index.
+    nIndex = 0;
+    rows.ForEachRecord([&](const CGroupRecord* pRecord) { scratch[nIndex++] = reinterpret_cast<std::uintptr_t>(pRecord); });
     COrder order(nItems, pMemory);
     for (std::size_t i = 0; i < nItems; ++i)
-        order[i] = records[static_cast<std::uint32_t>(pItems[i])];
+        order[i] = reinterpret_cast<const CGroupRecord*>(static_cast<std::uintptr_t>(scratch[static_cast<std::uint32_t>(items[i])]));
     return order;
 }
 
@@ -134,59 +157,50 @@ std::uint64_t NamePrefix(std::string_view name)
     return nPrefix;
 }
 
-COrder NameOrder(CRecords records, bool bAscending, std::pmr::memory_resource* pMemory)
+COrder NameOrder(const CGroupRows& rows, bool bAscending, std::pmr::memory_resource* pMemory)
 {
     struct CItem {
         std::uint64_t m_nPrefix;
-        std::uint32_t m_nIndex;
+        const CGroupRecord* m_pRecord;
     };
-    std::vector<CItem> items(records.size());
-    for (std::uint32_t i = 0; i < records.size(); ++i)
-        items[i] = {NamePrefix(records[i]->Name()), i};
-    const auto less = [&](const CItem& a, const CItem& b) {
+    std::pmr::vector<CItem> items(pMemory);
+    items.reserve(rows.Size());
+    rows.ForEachRecord([&](const CGroupRecord* pRecord) { items.push_back({NamePrefix(pRecord->Name()), pRecord}); });
+    const auto less = [](const CItem& a, const CItem& b) {
         if (a.m_nPrefix != b.m_nPrefix)
             return a.m_nPrefix < b.m_nPrefix;
-        return records[a.m_nIndex]->Name().compare(records[b.m_nIndex]->Name()) < 0;
+        return a.m_pRecord->Name().compare(b.m_pRecord->Name()) < 0;
     };
     if (bAscending)
         std::stable_sort(items.begin(), items.end(), less);
     else
         std::stable_sort(items.begin(), items.end(), [&](const CItem& a, const CItem& b) { return less(b, a); });
-    COrder order(records.size(), pMemory);
+    COrder order(items.size(), pMemory);
     for (std::size_t i = 0; i < items.size(); ++i)
-        order[i] = records[items[i].m_nIndex];
+        order[i] = items[i].m_pRecord;
     return order;
 }
 
 } // namespace
 
-namespace {
-
-COrder SortOrderIn(CRecords records, const SortState& state, const CCountRange& range,
-                   std::pmr::memory_resource* pMemory)
-{
-    if (records.size() < 2)
-        return Identity(records, pMemory);
-    switch (state.m_nSortColumn) {
-    case 0:
-        return NameOrder(records, state.m_bSortFlag != 0, pMemory);
-    case 1:
-        return CountOrder(records, state.m_bSortFlag != 0, range, pMemory);
-    default:
-        return Identity(records, pMemory); // every row compares equal: the order stays
-    }
-}
-
-} // namespace
-
-std::pmr::vector<const CGroupRecord*> SortOrder(std::span<const CGroupRecord* const> records, const SortState& state,
-                                                std::pmr::memory_resource* pMemory)
-{
-    return SortOrderIn(records, state, records.empty() ? CCountRange{} : CountRange(records), pMemory);
-}
-
 void CGroupRows::Sort(const SortState& state)
 {
-    // The counts' range was kept as the rows came: no pass over the records to find it.
-    m_sorted = SortOrderIn(m_records, state, m_countRange, m_pMemory);
+    // The sorted order's memory goes before the new one is made.
+    std::pmr::vector<const CGroupRecord*>(m_pMemory).swap(m_sorted);
+    if (m_nRows < 2) {
+        m_sorted = Records();
+        return;
+    }
+    switch (state.m_nSortColumn) {
+    case 0:
+        m_sorted = NameOrder(*this, state.m_bSortFlag != 0, m_pMemory);
+        break;
+    case 1:
+        // The counts' range was kept as the rows came: no walk to find it.
+        m_sorted = CountOrder(*this, state.m_bSortFlag != 0, m_countRange, m_pMemory);
+        break;
+    default:
+        m_sorted = Records(); // every row compares equal: the order stays
+        break;
+    }
 }

@@ -194,8 +194,8 @@ CSearchOutcome CGroupSearch::Run(const std::string& strText, bool bFast, CResult
     m_connection.StartListing();
     m_bListEnded = false;
 
-    const auto addRow = [&](const std::string& strName, std::int64_t nCount) {
-        sink.AddResult(strName, nCount);
+    const auto addRow = [&](std::string_view name, std::int64_t nCount) {
+        sink.AddResult(name, nCount);
         ++outcome.m_nRows;
         if (!sink.IsFull())
             return true;
@@ -205,10 +205,10 @@ CSearchOutcome CGroupSearch::Run(const std::string& strText, bool bFast, CResult
     };
 
     if (bFast) {
-        std::string strName;
+        std::string_view name;
         std::int64_t nCount = 0;
-        while (ReadCountsEntry(strName, nCount)) {
-            if (!addRow(strName, nCount)) {
+        while (ReadCountsEntry(name, nCount)) {
+            if (!addRow(name, nCount)) {
                 outcome.m_eStage = ESearchStage::Listing;
                 return outcome;
             }
@@ -302,7 +302,7 @@ std::string DescribeSearchWay(const CSearchOutcome& outcome)
     return "Searched the " + strWay;
 }
 
-bool CGroupSearch::ReadCountsEntry(std::string& strName, std::int64_t& nCount)
+bool CGroupSearch::ReadCountsEntry(std::string_view& name, std::int64_t& nCount)
 {
     std::string_view line;
     bool bEnd = false;
@@ -311,11 +311,8 @@ bool CGroupSearch::ReadCountsEntry(std::string& strName, std::int64_t& nCount)
             m_bListEnded = true;
             return false;
         }
-        std::string_view name;
-        if (!SplitCountsLine(line, name, nCount))
-            continue;
-        strName.assign(name);
-        return true;
+        if (SplitCountsLine(line, name, nCount))
+            return true;
     }
     return false;
 }

@@ -11,7 +11,8 @@
 class CResultSink {
 public:
     virtual ~CResultSink() = default;
-    virtual void AddResult(const std::string& strName, std::int64_t nCount) = 0;
+    // name is valid only during the call: a sink that keeps it copies it.
+    virtual void AddResult(std::string_view name, std::int64_t nCount) = 0;
     // True when the sink can hold no more rows: the search then ends with TooManyGroups.
     virtual bool IsFull() const { return false; }
 };
@@ -77,7 +78,8 @@ public:
 
     // One entry of a LIST COUNTS listing: the name is its first word, the count the third
     // word after the name. False at the listing's end or when the reply broke off.
-    bool ReadCountsEntry(std::string& strName, std::int64_t& nCount);
+    // The name is a view of the line, valid until the next read.
+    bool ReadCountsEntry(std::string_view& name, std::int64_t& nCount);
 
     // Sends GROUP for strName and reads the server's estimate: the second word of a 211
     // reply, else 0. A reply that comes late gives 0 and is thrown away when it comes.
@@ -94,7 +96,7 @@ public:
     // waiting, so a late reply gives 0 and is thrown away when it comes, shifting nothing.
     enum class EGroupsEnd { Done, ReplyFailed, RowsStopped };
     EGroupsEnd QueryGroupCountsPipelined(const std::vector<std::string>& names,
-                                         const std::function<bool(const std::string&, std::int64_t)>& fnAddRow);
+                                         const std::function<bool(std::string_view, std::int64_t)>& fnAddRow);
 
     // Over TLS: the replies owed (a little longer than their commands) then fit the smallest default
     // receive buffer of our platforms (64 KiB), so the server never waits on us while we

@@ -68,18 +68,27 @@ ELoginResult CConnection::Login()
     return ELoginResult::Done;
 }
 
-void CConnection::Quit()
+void CConnection::SendQuit()
 {
-    if (!m_pSocket || m_bClosed)
+    if (!m_pSocket || m_bClosed || m_bQuitSent)
         return;
     // Replies still owed come first, unless where they end is unknown (that would cost a
-    // whole read time-out); QUIT's own reply is waited for only briefly.
+    // whole read time-out).
     if (!m_bUnsure)
         Drain();
+    m_bQuitSent = SendCommand("QUIT");
+}
+
+void CConnection::Quit(int nReplyWait)
+{
+    SendQuit();
+    if (!m_bQuitSent || m_bClosed)
+        return;
+    m_bQuitSent = false;
+    // QUIT's own reply is waited for only briefly.
     const int nReadTimeout = m_nReadTimeout;
-    m_nReadTimeout = std::min(m_nReadTimeout, 300);
+    m_nReadTimeout = std::clamp(nReplyWait, 0, m_nReadTimeout);
     std::string strReply;
-    if (SendCommand("QUIT"))
-        ReadStatusLine(strReply);
+    ReadStatusLine(strReply);
     m_nReadTimeout = nReadTimeout;
 }

@@ -26,7 +26,7 @@ const char INN_CAPABILITIES[] =
 
 class CRowSink : public CResultSink {
 public:
-    void AddResult(const std::string& strName, std::int64_t) override { m_names.push_back(strName); }
+    void AddResult(std::string_view name, std::int64_t) override { m_names.emplace_back(name); }
     std::vector<std::string> m_names;
 };
 

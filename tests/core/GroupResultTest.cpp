@@ -14,7 +14,8 @@ std::vector<std::string> SortedNames(const std::vector<CGroupResult>& results, S
     CGroupRows rows;
     for (const CGroupResult& result : results)
         rows.Add(result.m_strName, result.m_nCount);
-    std::vector<const CGroupRecord*> records(rows.Records().begin(), rows.Records().end());
+    const auto arrived = rows.Records();
+    std::vector<const CGroupRecord*> records(arrived.begin(), arrived.end());
     std::stable_sort(records.begin(), records.end(), [&](const CGroupRecord* a, const CGroupRecord* b) {
         return CompareResults(reinterpret_cast<std::intptr_t>(a), reinterpret_cast<std::intptr_t>(b),
                               reinterpret_cast<std::intptr_t>(&state)) < 0;

@@ -13,7 +13,8 @@ namespace {
 // What the list's own sort gives: a stable sort of the records with the comparator.
 std::vector<const CGroupRecord*> ReferenceSorted(const CGroupRows& rows, SortState state)
 {
-    std::vector<const CGroupRecord*> records(rows.Records().begin(), rows.Records().end());
+    const auto arrived = rows.Records();
+    std::vector<const CGroupRecord*> records(arrived.begin(), arrived.end());
     std::stable_sort(records.begin(), records.end(), [&](const CGroupRecord* a, const CGroupRecord* b) {
         return CompareResults(reinterpret_cast<std::intptr_t>(a), reinterpret_cast<std::intptr_t>(b),
                               reinterpret_cast<std::intptr_t>(&state)) < 0;
@@ -71,21 +72,22 @@ TEST(GroupRows, RecordsStayPutWhileRowsGrowAndGoWithClear)
     const CGroupRecord* pFirst = rows.Records()[0];
     for (int i = 0; i < 100000; ++i)
         rows.Add("group." + std::to_string(i), i);
-    EXPECT_EQ(rows.Records()[0], pFirst);
-    EXPECT_EQ(rows[0].m_strName, std::string_view("zero\0byte", 9));
-    EXPECT_EQ(rows[100000].m_strName, "group.99999");
+    const auto records = rows.Records();
+    ASSERT_EQ(records.size(), 100001u);
+    EXPECT_EQ(records[0], pFirst);
+    EXPECT_EQ(records[0]->Name(), std::string_view("zero\0byte", 9));
+    EXPECT_EQ(records[100000]->Name(), "group.99999");
     rows.Sort({1, 1});
     ASSERT_EQ(rows.Sorted().size(), rows.Size());
     EXPECT_EQ(rows.Sorted()[0]->Name(), "group.99999");
-    EXPECT_EQ(rows.Records()[0], pFirst); // sorting moves no record
-    rows.ReleaseIndex(); // the records stay for whoever holds their addresses
-    EXPECT_TRUE(rows.Records().empty());
+    EXPECT_TRUE(rows.Records() == records); // sorting moves no record
     EXPECT_EQ(rows.Size(), 100001u);
-    EXPECT_EQ(pFirst->Name(), std::string_view("zero\0byte", 9));
     rows.Clear();
     EXPECT_TRUE(rows.Empty());
+    EXPECT_TRUE(rows.Records().empty());
+    EXPECT_TRUE(rows.Sorted().empty());
     rows.Add("again", 3);
-    EXPECT_EQ(rows[0].m_strName, "again");
+    EXPECT_EQ(rows.Records()[0]->Name(), "again");
 }
 
 TEST(GroupRows, RecordsKeepEveryNameLengthAndCount)
@@ -102,9 +104,11 @@ TEST(GroupRows, RecordsKeepEveryNameLengthAndCount)
     CGroupRows rows;
     for (const auto& c : cases)
         rows.Add(std::string(c.nLength, static_cast<char>('a' + c.nLength % 26)), c.nCount);
+    const auto records = rows.Records();
+    ASSERT_EQ(records.size(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        EXPECT_EQ(rows[i].m_strName, std::string(cases[i].nLength, static_cast<char>('a' + cases[i].nLength % 26)))
+        EXPECT_EQ(records[i]->Name(), std::string(cases[i].nLength, static_cast<char>('a' + cases[i].nLength % 26)))
             << "length " << cases[i].nLength;
-        EXPECT_EQ(rows[i].m_nCount, cases[i].nCount) << "length " << cases[i].nLength;
+        EXPECT_EQ(records[i]->Count(), cases[i].nCount) << "length " << cases[i].nLength;
     }
 }

@@ -9,7 +9,7 @@ namespace {
 
 class CRowSink : public CResultSink {
 public:
-    void AddResult(const std::string& strName, std::int64_t nCount) override { m_rows.push_back({strName, nCount}); }
+    void AddResult(std::string_view name, std::int64_t nCount) override { m_rows.push_back({std::string(name), nCount}); }
     std::vector<std::pair<std::string, std::int64_t>> m_rows;
 };
 using Rows = std::vector<std::pair<std::string, std::int64_t>>;
