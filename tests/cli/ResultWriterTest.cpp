@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <sstream>
 
 #include "cli/ResultWriter.h"
@@ -57,4 +58,30 @@ TEST(ResultWriter, TableAlignsColumns)
               "comp.lang.c  1234567\n"
               "2 groups\n");
     EXPECT_EQ(Written({}, EOutputFormat::Table), "No groups found.\n");
+}
+
+TEST(ResultWriter, RowsInSortedOrderWriteAsTheirResults)
+{
+    // Enough rows for several output blocks, a name larger than a block, and the bytes and
+    // counts that need care: the rows' own writer must give exactly what the general one
+    // gives for the same results in the same order.
+    CGroupRows rows;
+    rows.Add(std::string(300 * 1024, 'x'), 7);
+    rows.Add(std::string("zero\0byte", 9), -42);
+    rows.Add("", std::numeric_limits<std::int64_t>::min());
+    rows.Add("de.\xe4rger", std::numeric_limits<std::int64_t>::max());
+    for (int i = 0; i < 30000; ++i)
+        rows.Add("comp.group." + std::to_string(i * 7919 % 30000), i % 97);
+    for (const SortState state : {SortState{1, 1}, SortState{0, 0}}) {
+        rows.Sort(state);
+        std::vector<CGroupResult> results;
+        for (const CGroupRecord* pRecord : rows.Sorted())
+            results.push_back(pRecord->Result());
+        for (const EOutputFormat eFormat : {EOutputFormat::Tsv, EOutputFormat::Csv, EOutputFormat::Json}) {
+            std::ostringstream out;
+            WriteResults(out, rows, eFormat);
+            EXPECT_TRUE(out.str() == Written(results, eFormat))
+                << "format " << static_cast<int>(eFormat) << ", column " << state.m_nSortColumn;
+        }
+    }
 }

@@ -70,7 +70,9 @@ TEST(Capabilities, ListingLinesSetWhatTheServerOffers)
 }
 
 // Connects, then searches the fast way: what CAPABILITIES made of the server, and that the
-// search after it still gets every row.
+// search after it still gets every row. MODE READER comes in the same write as CAPABILITIES:
+// the server answers neither before it has both, which a client waiting in between would not
+// survive.
 TEST(Capabilities, AskedAfterTheGreetingWithEveryLaterReplyIntact)
 {
     struct {
@@ -88,10 +90,10 @@ TEST(Capabilities, AskedAfterTheGreetingWithEveryLaterReplyIntact)
     };
     for (const auto& c : cases) {
         CFakeServer server;
-        server.Send("200 news.example ready\r\n").WaitForLine("CAPABILITIES").Send(c.strReply);
+        server.Send("200 news.example ready\r\n").WaitForLine("CAPABILITIES").WaitForLine("MODE READER").Send(c.strReply);
         if (std::string(c.pszName) == "dot-stuffed, split")
             server.Pause(50).Send("NTS\r\n.\r\n");
-        server.WaitForLine("MODE READER").Send("200 reader\r\n")
+        server.Send("200 reader\r\n")
             .WaitForLine("list counts *a*")
             .Send("215 list\r\nalt.a 1 1 1 y\r\nalt.b 2 1 2 y\r\n.\r\n");
         server.Start();

@@ -114,7 +114,7 @@ TEST(Connection, WordsAsTheServerSplitsThem)
 TEST(Connection, FillTakesWaitingDataEvenWithoutTimeOutAndWaitsOnlyInSilence)
 {
     CFakeServer server;
-    server.Send("200 hi\r\n").AnswerCapabilities().WaitForLine("MODE READER").Send("waiting\r\n");
+    server.Send("200 hi\r\n").AnswerCapabilities().WaitForLine("MODE READER").Pause(100).Send("waiting\r\n");
     CConnection connection;
     ConnectTo(connection, server);
     ASSERT_TRUE(server.WaitFinished()) << server.Failure();
