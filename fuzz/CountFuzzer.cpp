@@ -1,10 +1,12 @@
 // The count parser against a plain reference: leading whitespace, a sign, digits, saturating
-// at the limits of 64 bits.
+// at the limits of 64 bits. And a LIST COUNTS line's quick split against the word-by-word
+// one, the input taken as the line.
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <string_view>
 
+#include "nntp/CountsLine.h"
 #include "nntp/GroupResult.h"
 #include "nntp/NntpText.h"
 
@@ -40,6 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
 {
     const std::string_view text(reinterpret_cast<const char*>(pData), nSize);
     if (ParseCount(text) != Reference(text))
+        std::abort();
+    std::string_view quickName, wordName;
+    std::int64_t nQuick = -1, nWord = -1;
+    const bool bQuick = SplitCountsLine(text, quickName, nQuick);
+    if (bQuick != SplitCountsLineByWords(text, wordName, nWord) || (bQuick && (quickName != wordName || nQuick != nWord)))
         std::abort();
     return 0;
 }

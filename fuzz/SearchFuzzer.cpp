@@ -15,10 +15,10 @@ namespace {
 
 class CCountingSink : public CResultSink {
 public:
-    void AddResult(const std::string& strName, std::int64_t) override
+    void AddResult(std::string_view name, std::int64_t) override
     {
         // A name is never empty and never holds a line end: it came from one listing line.
-        if (strName.empty() || strName.find_first_of("\r\n") != std::string::npos)
+        if (name.empty() || name.find_first_of("\r\n") != std::string_view::npos)
             std::abort();
         ++m_nRows;
     }

@@ -1,41 +1,13 @@
 #include "nntp/GroupSearch.h"
 
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
+#include "nntp/CountsLine.h"
 #include "nntp/GroupResult.h"
 #include "nntp/NntpText.h"
 
 namespace {
-
-// Where the run of word bytes from i ends: at the first whitespace byte or the line's end.
-std::size_t WordEnd(std::string_view line, std::size_t i)
-{
-    // A listing holds a million words: eight bytes are looked at a time, and the first of
-    // them that is ' ' or below (every whitespace byte is) found by its bit, not byte by byte.
-    constexpr std::uint64_t ONES = 0x0101010101010101ull;
-    constexpr std::uint64_t HIGHS = 0x8080808080808080ull;
-    static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
-    while (i + 8 <= line.size()) {
-        std::uint64_t nBytes;
-        std::memcpy(&nBytes, line.data() + i, sizeof nBytes);
-        // Exact for the lowest byte it marks (a borrow only runs upward from a marked byte).
-        const std::uint64_t nLow = (nBytes - ONES * 0x21) & ~nBytes & HIGHS;
-        if (nLow == 0) {
-            i += 8;
-            continue;
-        }
-        const std::size_t nAt = i + static_cast<std::size_t>(std::countr_zero(nLow)) / 8;
-        if (IsSpace(line[nAt]))
-            return nAt;
-        i = nAt + 1; // a control byte that is no whitespace belongs to the word
-    }
-    while (i < line.size() && !IsSpace(line[i]))
-        ++i;
-    return i;
-}
 
 // The nIndex-th whitespace-separated word of a line, or an empty view when there is none.
 std::string_view NthWord(std::string_view line, int nIndex)
@@ -51,40 +23,6 @@ std::string_view NthWord(std::string_view line, int nIndex)
             return line.substr(i, nEnd - i);
         i = nEnd;
     }
-}
-
-// A LIST COUNTS line ("name high low count flags") in one pass: the first word as the name,
-// the fourth as the count (NthWord(line, 0) and ParseCount(NthWord(line, 3)) by their
-// meaning). False when the line holds no word.
-bool SplitCountsLine(std::string_view line, std::string_view& name, std::int64_t& nCount)
-{
-    const auto skipSpaces = [&](std::size_t i) {
-        while (i < line.size() && IsSpace(line[i]))
-            ++i;
-        return i;
-    };
-    const auto skipWord = [&](std::size_t i) {
-        while (i < line.size() && !IsSpace(line[i]))
-            ++i;
-        return i;
-    };
-    std::size_t i = skipSpaces(0);
-    if (i == line.size())
-        return false;
-    const std::size_t nNameEnd = WordEnd(line, i); // names are long: eight bytes at a time
-    name = line.substr(i, nNameEnd - i);
-    i = skipWord(skipSpaces(skipWord(skipSpaces(nNameEnd)))); // high, then low
-    i = skipSpaces(i);
-    // The usual count, a few plain digits, is read here; anything else as ParseCount reads it.
-    std::int64_t nValue = 0;
-    std::size_t nEnd = i;
-    while (nEnd < line.size() && nEnd - i < 18 && line[nEnd] >= '0' && line[nEnd] <= '9')
-        nValue = nValue * 10 + (line[nEnd++] - '0');
-    if (nEnd > i && (nEnd == line.size() || IsSpace(line[nEnd])))
-        nCount = nValue;
-    else
-        nCount = ParseCount(line.substr(i, skipWord(i) - i));
-    return true;
 }
 
 bool HasStatus(const std::string& strLine, std::string_view code)
