@@ -19,7 +19,6 @@ PORT_ASKED=${3:-0}
 
 die() { echo "bench: $*" >&2; exit 1; }
 [ -x "$FIND" ] || die "no kestrum-find at $FIND (build it, or pass its path)"
-[ -x /usr/bin/time ] || die "needs /usr/bin/time (Debian package time)"
 
 WORK=$(mktemp -d /tmp/kestrum-scale.XXXXXX)
 SERVER_PID=""
@@ -29,17 +28,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-for tool in scripted_server bare_client; do
+for tool in scripted_server bare_client timed; do
     g++ -O2 -std=c++20 -o "$WORK/$tool" "$HERE/$tool.cpp"
 done
 
 median() { printf '%s\n' "$@" | sort -g | sed -n "$((($# + 1) / 2))p"; }
 
-# "wall cpu peak_kb" of one run, output discarded.
-measure() {
-    /usr/bin/time -f '%e %U %S %M' -o "$WORK/time" "$@" >/dev/null
-    awk '{ printf "%s %.3f %s\n", $1, $2 + $3, $4 }' "$WORK/time"
-}
+# "wall cpu peak_kb" of one run, output discarded (bench/timed.cpp: to the microsecond).
+measure() { "$WORK/timed" "$@"; }
 
 bench_groups() {
     local n=$1 bytes rows line
@@ -68,9 +64,9 @@ bench_groups() {
     mf=$(median "${m_find[@]}")
     echo "scripted server, $n groups ($bytes bytes of LIST COUNTS), median of $REPEATS:"
     awk -v wf="$wf" -v wb="$wb" -v cf="$cf" -v cb="$cb" -v mf="$mf" -v bytes="$bytes" 'BEGIN {
-        printf "  kestrum-find  %7.3f s wall  %6.3f s cpu\n", wf, cf
-        printf "  bare reader   %7.3f s wall  %6.3f s cpu\n", wb, cb
-        printf "  ratio         %7.2f wall    %6.2f cpu\n", wf / wb, (cb > 0 ? cf / cb : 0)
+        printf "  kestrum-find  %7.4f s wall  %6.3f s cpu\n", wf, cf
+        printf "  bare reader   %7.4f s wall  %6.3f s cpu\n", wb, cb
+        printf "  ratio         %7.2f wall    %6.2f cpu\n", wf / wb, cf / cb
         printf "  kestrum-find peak memory %.1f MB = %.2f x the listing (%.1f MB)\n",
                mf / 1024, mf * 1024 / bytes, bytes / 1048576
     }'

@@ -216,7 +216,7 @@ namespace {
 
 // How many rows ahead a walk in sorted order fetches the records: they lie far from their
 // arrival order, and the walk would otherwise wait on memory once per row.
-constexpr std::ptrdiff_t PREFETCH_AHEAD = 24;
+constexpr std::ptrdiff_t PREFETCH_AHEAD = 32;
 
 // A record's first line, and the line where a usual one (a name of about 25 bytes) ends.
 void PrefetchRecord(const CGroupRecord* pRecord)
@@ -243,7 +243,7 @@ void WriteTsv(std::ostream& out, std::span<const CGroupRecord* const> records)
     // Rows are read in batches before any is written: the writes' addresses depend on the
     // rows before, and loads queued behind them would wait for each record in turn instead
     // of fetching many at once.
-    constexpr std::size_t BATCH = 16;
+    constexpr std::size_t BATCH = 32;
     std::array<CGroupResult, BATCH> batch;
     const std::size_t nRecords = records.size();
     for (std::size_t nFirst = 0; nFirst < nRecords; nFirst += BATCH) {
