@@ -92,7 +92,9 @@ public:
     // Waits up to nMilliseconds until data, a close or an error can be received; returns at
     // once when one is already there. True when something is there, false when the time ran
     // out. Used in place of a fixed pause, so a waiting reader wakes as soon as data arrives.
-    bool WaitReadable(int nMilliseconds);
+    // bOrWritable also ends the wait when a send can take bytes: for a reader that has bytes
+    // of its own waiting to go.
+    bool WaitReadable(int nMilliseconds, bool bOrWritable = false);
 
     // Waits up to nMilliseconds until a send can take bytes (or will report an error); returns
     // at once when it can already. True when it can, false when the time ran out.

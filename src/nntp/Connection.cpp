@@ -223,11 +223,11 @@ bool CConnection::FillBuffer(int nTimeout)
                 m_eReadError = EReadError::Silent;
             return false;
         }
-        // Wait at most 100 ms at a time, and no longer than the time-out leaves; while
-        // queued commands wait for room in the socket, 1 ms, so they go as soon as it has some.
+        // Wait at most 100 ms at a time, and no longer than the time-out leaves; queued
+        // commands end the wait as soon as the socket has room for them.
         const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(end - now);
-        const long long nSlice = m_nQueuedStart < m_strQueued.size() ? 1 : 100;
-        m_pSocket->WaitReadable(static_cast<int>(std::min<long long>(remaining.count() + 1, nSlice)));
+        m_pSocket->WaitReadable(static_cast<int>(std::min<long long>(remaining.count() + 1, 100)),
+                                m_nQueuedStart < m_strQueued.size());
     }
 }
 

@@ -126,7 +126,7 @@ int CAsyncSocket::Send(const void* pData, int nLength)
     return nLength;
 }
 
-bool CAsyncSocket::WaitReadable(int)
+bool CAsyncSocket::WaitReadable(int, bool)
 {
     return true; // the stand-in never makes anyone wait
 }

@@ -342,7 +342,7 @@ int CAsyncSocket::Send(const void* pData, int nLength)
     return static_cast<int>(nSent);
 }
 
-bool CAsyncSocket::WaitReadable(int nMilliseconds)
+bool CAsyncSocket::WaitReadable(int nMilliseconds, bool bOrWritable)
 {
     if (m_pImpl->m_nSocket < 0)
         return true; // nothing to wait for: the next receive reports the error at once
@@ -356,7 +356,7 @@ bool CAsyncSocket::WaitReadable(int nMilliseconds)
     const int nOne = 1;
     setsockopt(m_pImpl->m_nSocket, IPPROTO_TCP, TCP_QUICKACK, &nOne, sizeof nOne);
 #endif
-    pollfd entry{m_pImpl->m_nSocket, POLLIN, 0};
+    pollfd entry{m_pImpl->m_nSocket, static_cast<short>(POLLIN | (bOrWritable ? POLLOUT : 0)), 0};
     for (;;) {
         const int nReady = poll(&entry, 1, nMilliseconds < 0 ? 0 : nMilliseconds);
         if (nReady < 0 && errno == EINTR)

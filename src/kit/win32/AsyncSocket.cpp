@@ -350,7 +350,7 @@ int CAsyncSocket::Send(const void* pData, int nLength)
     return nSent;
 }
 
-bool CAsyncSocket::WaitReadable(int nMilliseconds)
+bool CAsyncSocket::WaitReadable(int nMilliseconds, bool bOrWritable)
 {
     const SOCKET s = m_pImpl->m_socket;
     if (s == INVALID_SOCKET || m_pImpl->m_nConnectError != 0)
@@ -366,10 +366,11 @@ bool CAsyncSocket::WaitReadable(int nMilliseconds)
     FD_SET(s, &failed); // a failed connect shows here, not as readable
     // While connecting, the end of the connect (either way) also wakes the caller, whose
     // next receive reads its outcome: some socket layers show a refusal only as writable.
-    if (m_pImpl->m_bConnecting)
+    const bool bWritable = bOrWritable || m_pImpl->m_bConnecting;
+    if (bWritable)
         FD_SET(s, &writable);
     timeval wait{nWait / 1000, (nWait % 1000) * 1000};
-    return select(0, &readable, m_pImpl->m_bConnecting ? &writable : nullptr, &failed, &wait) != 0;
+    return select(0, &readable, bWritable ? &writable : nullptr, &failed, &wait) != 0;
 }
 
 bool CAsyncSocket::WaitWritable(int nMilliseconds)
