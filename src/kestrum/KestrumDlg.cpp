@@ -188,13 +188,12 @@ void CKestrumDlg::AddResult(std::string_view name, std::int64_t nCount)
 
 void CKestrumDlg::InsertResults()
 {
-    const auto records = m_results.Records();
-    if (records.empty())
+    if (m_results.Empty())
         return;
-    const int nCount = static_cast<int>(records.size());
-    std::vector<LPARAM> data(records.size());
-    for (std::size_t i = 0; i < records.size(); ++i)
-        data[i] = reinterpret_cast<LPARAM>(records[i]);
+    const int nCount = static_cast<int>(m_results.Size());
+    std::vector<LPARAM> data;
+    data.reserve(m_results.Size());
+    m_results.ForEachRecord([&](const CGroupRecord* pRecord) { data.push_back(reinterpret_cast<LPARAM>(pRecord)); });
     const UINT nFirstState = m_nRows == 0 ? ROW_STATE_MASK : 0;
     if (GetListCtrl(IDC_LIST).InsertItems(m_nRows, data.data(), nCount, nFirstState, ROW_STATE_MASK, *this) < 0) {
         m_results.Clear(); // the list refused the rows: the results are not shown

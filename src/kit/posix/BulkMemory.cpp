@@ -10,9 +10,6 @@
 namespace {
 
 constexpr std::size_t LARGE_PAGE = 2 * 1024 * 1024;
-// From this size on a block gets large pages of its own, rounded up: a table of a few
-// hundred KiB read at random costs a page fault and a TLB miss per 4 KiB page otherwise.
-constexpr std::size_t LEAST_LARGE = 256 * 1024;
 
 std::size_t RoundUp(std::size_t nBytes)
 {
@@ -22,7 +19,7 @@ std::size_t RoundUp(std::size_t nBytes)
 class CBulkMemory final : public std::pmr::memory_resource {
     void* do_allocate(std::size_t nBytes, std::size_t nAlign) override
     {
-        if (nBytes < LEAST_LARGE || nAlign > LARGE_PAGE)
+        if (nBytes < LARGE_PAGE || nAlign > LARGE_PAGE)
             return std::pmr::new_delete_resource()->allocate(nBytes, nAlign);
         // A large page must start on a large-page boundary: map one more and trim both ends.
         const std::size_t nSize = RoundUp(nBytes);
@@ -41,7 +38,7 @@ class CBulkMemory final : public std::pmr::memory_resource {
 
     void do_deallocate(void* p, std::size_t nBytes, std::size_t nAlign) override
     {
-        if (nBytes < LEAST_LARGE || nAlign > LARGE_PAGE)
+        if (nBytes < LARGE_PAGE || nAlign > LARGE_PAGE)
             std::pmr::new_delete_resource()->deallocate(p, nBytes, nAlign);
         else
             munmap(p, RoundUp(nBytes));
