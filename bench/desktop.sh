@@ -36,6 +36,7 @@ cleanup() {
 trap cleanup EXIT
 
 g++ -O2 -std=c++20 -o "$WORK/scripted_server" "$HERE/scripted_server.cpp"
+g++ -O2 -std=c++20 -o "$WORK/timed" "$HERE/timed.cpp"
 "$WORK/scripted_server" "$PORT_ASKED" "$N" >"$WORK/server.out" &
 PIDS+=($!)
 exec 3>"$WORK/display"
@@ -60,9 +61,9 @@ run_desktop() {
         XDG_RUNTIME_DIR="$WORK/runtime" "$BENCH" '' >"$WORK/desktop.out" 2>"$WORK/desktop.err" ||
         die "desktop_bench failed: $(tail -n3 "$WORK/desktop.err")"
 }
-run_find() {
-    /usr/bin/time -f '%e %M' -o "$WORK/find.time" "$FIND" --server 127.0.0.1 --port "$PORT" \
-        --profile /nonexistent/kestrum.ini --timeout 10000 --counts --format tsv '' >/dev/null
+run_find() { # "wall cpu peak_kb" (bench/timed.cpp)
+    "$WORK/timed" "$FIND" --server 127.0.0.1 --port "$PORT" \
+        --profile /nonexistent/kestrum.ini --timeout 10000 --counts --format tsv '' >"$WORK/find.time"
 }
 
 run_find # untimed: the server builds its listing
@@ -78,15 +79,15 @@ for _ in $(seq "$REPEATS"); do
     after+=("$(field after_search_kib "$WORK/desktop.out")")
     peak_desk+=("$(field peak_kib "$WORK/desktop.out")")
     run_find
-    read -r t m <"$WORK/find.time"
+    read -r t _ m <"$WORK/find.time"
     t_find+=("$t"); peak_find+=("$m")
 done
 awk -v n="$((N + 3))" -v r="$REPEATS" -v td="$(median "${t_desk[@]}")" -v tf="$(median "${t_find[@]}")" \
     -v pr="$(median "${per_row[@]}")" -v e="$(median "${empty[@]}")" -v a="$(median "${after[@]}")" \
     -v pd="$(median "${peak_desk[@]}")" -v pf="$(median "${peak_find[@]}")" 'BEGIN {
     printf "desktop program, %d rows (scripted server), median of %d:\n", n, r
-    printf "  Find in the window   %7.3f s (until the list is painted)\n", td
-    printf "  kestrum-find         %7.3f s (whole process)\n", tf
+    printf "  Find in the window   %7.4f s (until the list is painted)\n", td
+    printf "  kestrum-find         %7.4f s (whole process)\n", tf
     printf "  ratio                %7.2f\n", td / tf
     printf "  window memory: empty %.1f MB, after the search %.1f MB: %.0f bytes per row\n", e / 1024, a / 1024, pr
     printf "  peak memory: desktop program %.1f MB, kestrum-find %.1f MB (%.2f x)\n", pd / 1024, pf / 1024, pd / pf

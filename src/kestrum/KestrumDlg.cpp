@@ -1,7 +1,7 @@
 #include "kestrum/KestrumDlg.h"
 
 #include <atomic>
-#include <cstdio>
+#include <charconv>
 #include <vector>
 
 #include "kestrum/AboutDlg.h"
@@ -211,9 +211,9 @@ std::string CKestrumDlg::GetItemText(std::intptr_t nData, int nSubItem) const
     if (nSubItem == 0)
         return std::string(pRecord->Name());
     if (nSubItem == 1) {
+        // Asked for every row when the column is fitted: no formatted printing.
         char szCount[24];
-        std::snprintf(szCount, sizeof szCount, "%lld", static_cast<long long>(pRecord->Count()));
-        return szCount;
+        return std::string(szCount, std::to_chars(szCount, szCount + sizeof szCount, pRecord->Count()).ptr);
     }
     return {};
 }

@@ -34,10 +34,15 @@ std::pmr::vector<const CGroupRecord*> CGroupRows::Records() const
     return records;
 }
 
-void CGroupRows::Clear()
+void CGroupRows::ForgetSorted()
 {
     // Swapped out, so the vector's memory goes too, not only its elements.
     std::pmr::vector<const CGroupRecord*>(m_pMemory).swap(m_sorted);
+}
+
+void CGroupRows::Clear()
+{
+    ForgetSorted();
     for (const CBlock& block : m_blocks)
         m_pMemory->deallocate(block.m_pStart, block.m_nSize, 1);
     m_blocks.clear();
@@ -185,8 +190,7 @@ COrder NameOrder(const CGroupRows& rows, bool bAscending, std::pmr::memory_resou
 
 void CGroupRows::Sort(const SortState& state)
 {
-    // The sorted order's memory goes before the new one is made.
-    std::pmr::vector<const CGroupRecord*>(m_pMemory).swap(m_sorted);
+    ForgetSorted(); // its memory goes before the new order's is taken
     if (m_nRows < 2) {
         m_sorted = Records();
         return;

@@ -88,6 +88,8 @@ public:
 private:
     // Takes a block for at least nSize bytes (each block twice the last, from nFirstBlock).
     void NewBlock(std::size_t nSize);
+    // Drops the sorted order and its memory; the records stay.
+    void ForgetSorted();
 
     struct CBlock {
         unsigned char* m_pStart;
