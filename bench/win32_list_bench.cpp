@@ -100,7 +100,7 @@ int main(int argc, char* argv[])
     std::printf("%d rows\n", nRows);
     CStopwatch stopwatch;
     stopwatch.Report("show the window");
-    pWindow->InsertItems(IDC_LIST, 0, data.data(), nRows, LVIS_SELECTED | LVIS_FOCUSED,
+    pWindow->InsertItems(IDC_LIST, 0, data.data(), nRows, 0, LVIS_SELECTED | LVIS_FOCUSED,
                          LVIS_SELECTED | LVIS_FOCUSED, texts);
     stopwatch.Report("add rows in one batch");
 

@@ -153,8 +153,7 @@ void CKestrumDlg::OnFind()
     // A connection the server has closed is reconnected first, exactly as "&Connect" does.
     CGroupSearch search(m_connection, [this] { OnConnect(); });
     const CSearchOutcome outcome = search.Run(strText, bFast, *this);
-    InsertResults();
-    SortResults();
+    InsertResults(); // in the list's sort order: no sort of the list after it
     FitCountColumn();
     // The list keeps what arrived; the Answer box says why it may be short or empty: the
     // server's reply line to a refused search, else one line naming what happened. No
@@ -190,12 +189,24 @@ void CKestrumDlg::InsertResults()
 {
     if (m_results.Empty())
         return;
-    const int nCount = static_cast<int>(m_results.Size());
-    std::vector<LPARAM> data;
-    data.reserve(m_results.Size());
-    m_results.ForEachRecord([&](const CGroupRecord* pRecord) { data.push_back(reinterpret_cast<LPARAM>(pRecord)); });
+    // The rows go in already in the order the list's sort gives them: sorting the records
+    // takes a fraction of what sorting the list's rows through the comparator does. The row
+    // that arrived first starts out selected and focused (when the counter starts at 0),
+    // wherever the sort puts it.
+    m_results.Sort(m_sortState);
+    const auto sorted = m_results.Sorted();
+    const int nCount = static_cast<int>(sorted.size());
+    std::vector<LPARAM> data(sorted.size());
+    int nFirstArrived = 0;
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        data[i] = reinterpret_cast<LPARAM>(sorted[i]);
+        if (sorted[i] == m_results.FirstRecord())
+            nFirstArrived = static_cast<int>(i);
+    }
+    m_results.ForgetSorted();
     const UINT nFirstState = m_nRows == 0 ? ROW_STATE_MASK : 0;
-    if (GetListCtrl(IDC_LIST).InsertItems(m_nRows, data.data(), nCount, nFirstState, ROW_STATE_MASK, *this) < 0) {
+    if (GetListCtrl(IDC_LIST).InsertItems(m_nRows, data.data(), nCount, nFirstArrived, nFirstState, ROW_STATE_MASK,
+                                          *this) < 0) {
         m_results.Clear(); // the list refused the rows: the results are not shown
         return;
     }

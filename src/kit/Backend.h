@@ -225,14 +225,13 @@ public:
                            unsigned nStateMask) = 0;
 
     // Inserts nCount rows at nIndex (an index past the end appends) in one step: row i gets
-    // item data pData[i]; the first row the state bits nFirstState under nStateMask, the others
-    // none. The view is laid out and repainted once for the batch, never per row. The rows'
+    // item data pData[i]; row nStateRow of them (0 to nCount - 1) the state bits nState under
+    // nStateMask, the others none. The view is laid out and repainted once for the batch, never per row. The rows'
     // texts come from texts, asked when needed, until SetItemText gives a row text of its own;
     // texts serves every such row of the list and must outlive them (until DeleteAllItems).
     // Returns the first row's index, or -1 when refused (then no row was inserted).
-    virtual int InsertItems(int nID, int nIndex, const std::intptr_t* pData, int nCount,
-                            unsigned nFirstState, unsigned nStateMask,
-                            const CListTextSource& texts) = 0;
+    virtual int InsertItems(int nID, int nIndex, const std::intptr_t* pData, int nCount, int nStateRow,
+                            unsigned nState, unsigned nStateMask, const CListTextSource& texts) = 0;
 
     // Sets the text of row nRow, subitem nSubItem; false when the row or subitem is absent.
     virtual bool SetItemText(int nID, int nRow, int nSubItem, const std::string& strText) = 0;

@@ -22,12 +22,13 @@ int CListCtrl::InsertItem(UINT nMask, int nItem, const std::string& strItem, UIN
     return nIndex;
 }
 
-int CListCtrl::InsertItems(int nItem, const LPARAM* pData, int nCount, UINT nFirstState,
+int CListCtrl::InsertItems(int nItem, const LPARAM* pData, int nCount, int nStateRow, UINT nState,
                            UINT nStateMask, const CListTextSource& texts)
 {
-    if (m_pWindow == nullptr || nCount < 0 || (pData == nullptr && nCount > 0))
+    if (m_pWindow == nullptr || nCount < 0 || (pData == nullptr && nCount > 0) ||
+        (nCount > 0 && (nStateRow < 0 || nStateRow >= nCount)))
         return -1;
-    return m_pWindow->InsertItems(m_nID, nItem, pData, nCount, nFirstState, nStateMask, texts);
+    return m_pWindow->InsertItems(m_nID, nItem, pData, nCount, nStateRow, nState, nStateMask, texts);
 }
 
 BOOL CListCtrl::SetItemText(int nItem, int nSubItem, const std::string& strText)

@@ -23,9 +23,9 @@ public:
                    UINT nStateMask, int nImage, LPARAM lParam);
 
     // Inserts nCount rows at nItem (past the end appends) in one step, row i with item data
-    // pData[i], the first with nFirstState under nStateMask; their texts are asked of texts
-    // when needed (see CBackendDialog::InsertItems). Returns the first row's index or -1.
-    int InsertItems(int nItem, const LPARAM* pData, int nCount, UINT nFirstState, UINT nStateMask,
+    // pData[i], row nStateRow of them with nState under nStateMask; their texts are asked of
+    // texts when needed (see CBackendDialog::InsertItems). Returns the first row's index or -1.
+    int InsertItems(int nItem, const LPARAM* pData, int nCount, int nStateRow, UINT nState, UINT nStateMask,
                     const CListTextSource& texts);
 
     BOOL SetItemText(int nItem, int nSubItem, const std::string& strText);

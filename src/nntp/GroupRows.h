@@ -74,6 +74,12 @@ public:
     // The records' addresses in the order they arrived.
     std::pmr::vector<const CGroupRecord*> Records() const;
 
+    // The record that arrived first, or nullptr when there is none.
+    const CGroupRecord* FirstRecord() const
+    {
+        return m_nRows == 0 ? nullptr : reinterpret_cast<const CGroupRecord*>(m_blocks.front().m_pStart);
+    }
+
     // The records' addresses in sorted order; empty until Sort. Kept as addresses, so a walk
     // in sorted order reaches each record with one memory access.
     std::span<const CGroupRecord* const> Sorted() const { return m_sorted; }
@@ -82,14 +88,15 @@ public:
     // The records stay where they are: Sorted() tells the sorted order.
     void Sort(const SortState& state);
 
+    // Drops the sorted order and its memory (Sorted() becomes empty); the records stay.
+    void ForgetSorted();
+
     // Drops every row, the sorted order and the names' memory.
     void Clear();
 
 private:
     // Takes a block for at least nSize bytes (each block twice the last, from nFirstBlock).
     void NewBlock(std::size_t nSize);
-    // Drops the sorted order and its memory; the records stay.
-    void ForgetSorted();
 
     struct CBlock {
         unsigned char* m_pStart;

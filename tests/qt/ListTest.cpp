@@ -175,17 +175,21 @@ TEST_F(CListTest, RowsInsertedInOneBatchShowTheirRecordsTexts)
         QObject::connect(pList->model(), &QAbstractItemModel::rowsInserted, [&] { ++nRowInserts; });
         CListCtrl list = m_dlg.GetListCtrl(IDC_LIST);
         const LPARAM data[] = {reinterpret_cast<LPARAM>(&BATCH[0]), reinterpret_cast<LPARAM>(&BATCH[1])};
-        // Between the first and the second of the rows inserted one by one.
-        ASSERT_EQ(list.InsertItems(1, data, 2, LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED, texts), 1);
+        // A state row outside the batch is refused, and nothing goes in.
+        ASSERT_EQ(list.InsertItems(1, data, 2, 2, LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED, texts), -1);
+        EXPECT_EQ(nRowInserts, 0);
+        // Between the first and the second of the rows inserted one by one; the batch's
+        // second row gets the state.
+        ASSERT_EQ(list.InsertItems(1, data, 2, 1, LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED, texts), 1);
         EXPECT_EQ(nRowInserts, 1); // one insertion for the view, not one per row
         EXPECT_EQ(ShownRows(*pList), (std::vector<std::string>{"comp.lang.c 11", "z.batch 40", "a.batch 2",
                                                            "alt.test 3", "de.comp 3", "Comp.Upper 7",
                                                            "alt.test 1"}));
         EXPECT_GT(texts.m_nCalls, 0);
         EXPECT_EQ(list.GetItemText(2, 0), "a.batch");
-        EXPECT_EQ(list.GetItemState(1, LVIS_SELECTED | LVIS_FOCUSED), UINT(LVIS_FOCUSED));
-        EXPECT_EQ(list.GetItemState(2, LVIS_SELECTED | LVIS_FOCUSED), 0u);
-        EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 1); // the focus moved to the batch
+        EXPECT_EQ(list.GetItemState(1, LVIS_SELECTED | LVIS_FOCUSED), 0u);
+        EXPECT_EQ(list.GetItemState(2, LVIS_SELECTED | LVIS_FOCUSED), UINT(LVIS_FOCUSED));
+        EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 2); // the focus moved to the batch
 
         // A text of its own replaces the record's for that cell only.
         EXPECT_TRUE(list.SetItemText(2, 1, "changed"));
@@ -203,7 +207,7 @@ TEST_F(CListTest, RowsInsertedInOneBatchShowTheirRecordsTexts)
         const int nCalls = texts.m_nCalls;
         QCoreApplication::processEvents();
         EXPECT_EQ(texts.m_nCalls, nCalls); // gone rows are never asked again
-        EXPECT_EQ(list.InsertItems(0, nullptr, 0, 0, 0, texts), 0);
+        EXPECT_EQ(list.InsertItems(0, nullptr, 0, 0, 0, 0, texts), 0);
         EXPECT_EQ(list.GetItemCount(), 0);
     });
 }

@@ -260,11 +260,11 @@ int CMemoryDialog::InsertItem(int nID, int nIndex, std::intptr_t nData, unsigned
     return nAt;
 }
 
-int CMemoryDialog::InsertItems(int nID, int nIndex, const std::intptr_t* pData, int nCount,
-                               unsigned nFirstState, unsigned nStateMask, const CListTextSource& texts)
+int CMemoryDialog::InsertItems(int nID, int nIndex, const std::intptr_t* pData, int nCount, int nStateRow,
+                               unsigned nState, unsigned nStateMask, const CListTextSource& texts)
 {
     CMemoryControl* pList = FindList(nID);
-    if (pList == nullptr || nIndex < 0 || nCount < 0)
+    if (pList == nullptr || nIndex < 0 || nCount < 0 || (nCount > 0 && (nStateRow < 0 || nStateRow >= nCount)))
         return -1;
     const int nAt = std::min(nIndex, static_cast<int>(pList->m_rows.size()));
     if (nCount == 0)
@@ -278,8 +278,8 @@ int CMemoryDialog::InsertItems(int nID, int nIndex, const std::intptr_t* pData, 
         for (std::size_t nSubItem = 0; nSubItem < nTexts; ++nSubItem)
             row.m_texts[nSubItem] = texts.GetItemText(row.m_nData, static_cast<int>(nSubItem));
     }
-    batch.front().m_nState = nFirstState & nStateMask;
-    if (batch.front().m_nState & LVIS_FOCUSED) // one row at most has the focus
+    batch[static_cast<std::size_t>(nStateRow)].m_nState = nState & nStateMask;
+    if (batch[static_cast<std::size_t>(nStateRow)].m_nState & LVIS_FOCUSED) // one row at most has the focus
         for (CMemoryRow& other : pList->m_rows)
             other.m_nState &= ~static_cast<unsigned>(LVIS_FOCUSED);
     pList->m_rows.insert(pList->m_rows.begin() + nAt, std::make_move_iterator(batch.begin()),

@@ -92,7 +92,7 @@ public:
                    unsigned nStateMask) override;
     // The texts are taken from the source at once: this back end shows nothing, and tests
     // read the rows as the user would see them.
-    int InsertItems(int nID, int nIndex, const std::intptr_t* pData, int nCount, unsigned nFirstState,
+    int InsertItems(int nID, int nIndex, const std::intptr_t* pData, int nCount, int nStateRow, unsigned nState,
                     unsigned nStateMask, const CListTextSource& texts) override;
     bool SetItemText(int nID, int nRow, int nSubItem, const std::string& strText) override;
     std::string GetItemText(int nID, int nRow, int nSubItem) const override;

@@ -58,7 +58,7 @@ public:
                      int nSubItem) override;
     int InsertItem(int nID, int nIndex, std::intptr_t nData, unsigned nState,
                    unsigned nStateMask) override;
-    int InsertItems(int nID, int nIndex, const std::intptr_t* pData, int nCount, unsigned nFirstState,
+    int InsertItems(int nID, int nIndex, const std::intptr_t* pData, int nCount, int nStateRow, unsigned nState,
                     unsigned nStateMask, const CListTextSource& texts) override;
     bool SetItemText(int nID, int nRow, int nSubItem, const std::string& strText) override;
     std::string GetItemText(int nID, int nRow, int nSubItem) const override;

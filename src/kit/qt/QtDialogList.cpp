@@ -45,16 +45,16 @@ int CQtDialog::InsertItem(int nID, int nIndex, std::intptr_t nData, unsigned nSt
     return nRow;
 }
 
-int CQtDialog::InsertItems(int nID, int nIndex, const std::intptr_t* pData, int nCount,
-                           unsigned nFirstState, unsigned nStateMask, const CListTextSource& texts)
+int CQtDialog::InsertItems(int nID, int nIndex, const std::intptr_t* pData, int nCount, int nStateRow,
+                           unsigned nState, unsigned nStateMask, const CListTextSource& texts)
 {
     const CControl* pControl = FindList(nID);
-    if (pControl == nullptr || nCount < 0)
+    if (pControl == nullptr || nCount < 0 || (nCount > 0 && (nStateRow < 0 || nStateRow >= nCount)))
         return -1;
     CQtListModel* pModel = pControl->m_pModel;
     const int nRow = pModel->InsertRows(nIndex, pData, nCount, texts);
-    const unsigned nSet = nFirstState & nStateMask;
-    const QModelIndex cell = nCount > 0 ? pModel->index(nRow, 0) : QModelIndex();
+    const unsigned nSet = nState & nStateMask;
+    const QModelIndex cell = nCount > 0 ? pModel->index(nRow + nStateRow, 0) : QModelIndex();
     if (cell.isValid()) {
         QItemSelectionModel* pSelection = pControl->m_pList->selectionModel();
         if (nSet & LVIS_SELECTED)

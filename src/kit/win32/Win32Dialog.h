@@ -55,7 +55,7 @@ public:
                      int nSubItem) override;
     int InsertItem(int nID, int nIndex, std::intptr_t nData, unsigned nState,
                    unsigned nStateMask) override;
-    int InsertItems(int nID, int nIndex, const std::intptr_t* pData, int nCount, unsigned nFirstState,
+    int InsertItems(int nID, int nIndex, const std::intptr_t* pData, int nCount, int nStateRow, unsigned nState,
                     unsigned nStateMask, const CListTextSource& texts) override;
     bool SetItemText(int nID, int nRow, int nSubItem, const std::string& strText) override;
     std::string GetItemText(int nID, int nRow, int nSubItem) const override;
@@ -109,7 +109,8 @@ private:
     // focus moving with their rows.
     void Reorder(CControl& list, const std::vector<int>& order);
     int FitColumn(CControl& list, int nColumn) const; // the width LVSCW_AUTOSIZE asks for
-    int InsertRows(CControl& list, int nIndex, std::vector<CRow> rows, unsigned nFirstState,
+    // Row nStateRow of rows gets nState under nStateMask.
+    int InsertRows(CControl& list, int nIndex, std::vector<CRow> rows, int nStateRow, unsigned nState,
                    unsigned nStateMask);
     CWin32Backend& m_backend;
     const CDialogTemplate& m_template;

@@ -204,24 +204,24 @@ int CWin32Dialog::InsertItem(int nID, int nIndex, std::intptr_t nData, unsigned 
         return -1;
     CRow row;
     row.m_nData = nData;
-    return InsertRows(*pList, nIndex, {row}, nState, nStateMask);
+    return InsertRows(*pList, nIndex, {row}, 0, nState, nStateMask);
 }
 
-int CWin32Dialog::InsertItems(int nID, int nIndex, const std::intptr_t* pData, int nCount,
-                              unsigned nFirstState, unsigned nStateMask, const CListTextSource& texts)
+int CWin32Dialog::InsertItems(int nID, int nIndex, const std::intptr_t* pData, int nCount, int nStateRow,
+                              unsigned nState, unsigned nStateMask, const CListTextSource& texts)
 {
     CControl* pList = ListControl(nID);
-    if (pList == nullptr || nIndex < 0 || nCount < 0 || (nCount > 0 && pData == nullptr))
+    if (pList == nullptr || nIndex < 0 || nCount < 0 || (nCount > 0 && (pData == nullptr || nStateRow < 0 || nStateRow >= nCount)))
         return -1;
     std::vector<CRow> rows(static_cast<std::size_t>(nCount));
     for (int i = 0; i < nCount; ++i) {
         rows[static_cast<std::size_t>(i)].m_nData = pData[i];
         rows[static_cast<std::size_t>(i)].m_pTexts = &texts;
     }
-    return InsertRows(*pList, nIndex, std::move(rows), nFirstState, nStateMask);
+    return InsertRows(*pList, nIndex, std::move(rows), nStateRow, nState, nStateMask);
 }
 
-int CWin32Dialog::InsertRows(CControl& list, int nIndex, std::vector<CRow> rows, unsigned nFirstState,
+int CWin32Dialog::InsertRows(CControl& list, int nIndex, std::vector<CRow> rows, int nStateRow, unsigned nState,
                              unsigned nStateMask)
 {
     const int nAt = std::min(nIndex, static_cast<int>(list.m_rows.size()));
@@ -246,9 +246,9 @@ int CWin32Dialog::InsertRows(CControl& list, int nIndex, std::vector<CRow> rows,
             order[static_cast<std::size_t>(i)] = i < nAt ? i : i < nAt + nCount ? nOld + (i - nAt) : i - nCount;
         Reorder(list, order);
     }
-    const unsigned nSet = nFirstState & nStateMask;
+    const unsigned nSet = nState & nStateMask;
     if (nStateMask != 0)
-        SetRowState(hList, nAt, nSet, nStateMask);
+        SetRowState(hList, nAt + nStateRow, nSet, nStateMask);
     return nAt;
 }
 
