@@ -283,7 +283,7 @@ private:
     int m_nOwed = 0;         // replies the server still owes
     bool m_bInReply = false; // inside a multi-line reply
     bool m_bUnsure = false;  // a read ran out of time: the owed count is unknown
-    bool m_bQuitSent = false; // QUIT went out; its reply is owed
+    bool m_bQuitSent = false; // QUIT went out on this connection
     bool m_bClosed = true;
     bool m_bGreeted = false;
     int m_nLate = 0;            // single-line replies owed to readers that gave up on them

@@ -82,12 +82,11 @@ void CConnection::SendQuit()
 void CConnection::Quit(int nReplyWait)
 {
     SendQuit();
-    if (!m_bQuitSent || m_bClosed)
-        return;
-    m_bQuitSent = false;
+    if (!m_bQuitSent || m_bClosed || m_nOwed == 0)
+        return; // not sent, or its reply already taken
     // QUIT's own reply is waited for only briefly.
     const int nReadTimeout = m_nReadTimeout;
-    m_nReadTimeout = std::clamp(nReplyWait, 0, m_nReadTimeout);
+    m_nReadTimeout = std::max(0, std::min(nReplyWait, m_nReadTimeout));
     std::string strReply;
     ReadStatusLine(strReply);
     m_nReadTimeout = nReadTimeout;

@@ -277,3 +277,30 @@ TEST(Connection, ListingLinesReadInPlaceAsTheCopyingReadReadsThem)
         EXPECT_TRUE(server.WaitFinished()) << server.Failure();
     }
 }
+
+// QUIT goes after the replies still owed (MODE READER's here), once however often it is
+// asked for; SendQuit leaves its reply owed, Quit takes it.
+TEST(Connection, QuitFollowsTheOwedRepliesAndGoesOnce)
+{
+    CFakeServer server;
+    server.Send("200 hi\r\n")
+        .AnswerCapabilities()
+        .WaitForLine("MODE READER")
+        .Pause(100) // MODE READER's reply comes after the connect: SendQuit must read it first
+        .Send("200 reader\r\n")
+        .WaitForLine("QUIT")
+        .Send("205 bye\r\n")
+        .ExpectSilence(300);
+    CConnection connection;
+    connection.SetReadTimeout(3000);
+    ConnectTo(connection, server);
+    EXPECT_EQ(connection.OwedReplies(), 1);
+    connection.SendQuit();
+    EXPECT_EQ(connection.OwedReplies(), 1); // QUIT's own
+    connection.SendQuit();
+    connection.Quit(3000);
+    EXPECT_EQ(connection.OwedReplies(), 0);
+    connection.Quit();
+    EXPECT_TRUE(server.WaitFinished()) << server.Failure();
+    EXPECT_EQ(server.Received(), "CAPABILITIES\r\nMODE READER\r\nQUIT\r\n");
+}
