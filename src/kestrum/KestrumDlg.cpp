@@ -10,6 +10,7 @@
 #include "kestrum/PasswordDlg.h"
 #include "kestrum/SetupDlg.h"
 #include "nntp/SearchOutcomeText.h"
+#include "kit/BulkMemory.h"
 #include "kit/PaintDC.h"
 #include "kit/WaitCursor.h"
 #include "kit/WinApp.h"
@@ -38,7 +39,10 @@ CKestrumDlg::CKestrumDlg(CDialog* pParent)
     : CDialog(IDD_KESTRUM_DIALOG, pParent), m_hIcon(AfxGetApp()->LoadIcon(IDR_MAINFRAME)),
       m_passwords([this](const CSecretKey& key, std::string& strPassword, bool& bKeep) {
           return AskPassword(key, strPassword, bKeep);
-      })
+      }),
+      // A search's rows are written at once: blocks of large pages where the platform has
+      // them, their unused rest given back once the search is over.
+      m_results(GetBulkMemoryResource(), RESULTS_FIRST_BLOCK)
 {
 }
 
@@ -189,6 +193,7 @@ void CKestrumDlg::InsertResults()
 {
     if (m_results.Empty())
         return;
+    m_results.ReleaseSpare();
     // The rows go in already in the order the list's sort gives them: sorting the records
     // takes a fraction of what sorting the list's rows through the comparator does. The row
     // that arrived first starts out selected and focused (when the counter starts at 0),

@@ -61,6 +61,7 @@ private:
     CPasswordKeeper m_passwords; // for this run only; declared before the connection that asks
     CSecretKey m_loginKey;  // server, port and user of the current connection
     CConnection m_connection;
+    static constexpr std::size_t RESULTS_FIRST_BLOCK = 2u * 1024 * 1024; // one large page
     CGroupRows m_results;   // the records the rows of the list own
     int m_nRows = 0;        // where the next row goes; only the fast search resets it
     SortState m_sortState;  // column and direction, handed to CompareResults as one parameter

@@ -7,6 +7,8 @@
 #include <memory>
 #include <numeric>
 
+#include "kit/BulkMemory.h"
+
 CGroupRows::CGroupRows(std::pmr::memory_resource* pMemory, std::size_t nFirstBlock)
     : m_pMemory(pMemory), m_nFirstBlock(std::max<std::size_t>(nFirstBlock, 64)), m_nNextBlock(m_nFirstBlock),
       m_sorted(pMemory)
@@ -32,6 +34,12 @@ std::pmr::vector<const CGroupRecord*> CGroupRows::Records() const
     records.reserve(m_nRows);
     ForEachRecord([&](const CGroupRecord* pRecord) { records.push_back(pRecord); });
     return records;
+}
+
+void CGroupRows::ReleaseSpare()
+{
+    if (m_pFree != nullptr)
+        ReleaseUnusedPages(m_pFree, static_cast<std::size_t>(m_pBlockEnd - m_pFree));
 }
 
 void CGroupRows::ForgetSorted()

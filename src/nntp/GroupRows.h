@@ -91,6 +91,10 @@ public:
     // Drops the sorted order and its memory (Sorted() becomes empty); the records stay.
     void ForgetSorted();
 
+    // Gives back the pages of the arena's last block that no record uses yet (see
+    // ReleaseUnusedPages): for rows that stay a while once they are all in.
+    void ReleaseSpare();
+
     // Drops every row, the sorted order and the names' memory.
     void Clear();
 

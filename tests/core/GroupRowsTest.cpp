@@ -70,13 +70,19 @@ TEST(GroupRows, RecordsStayPutWhileRowsGrowAndGoWithClear)
     CGroupRows rows;
     rows.Add(std::string("zero\0byte", 9), 1);
     const CGroupRecord* pFirst = rows.Records()[0];
-    for (int i = 0; i < 100000; ++i)
+    for (int i = 0; i < 100000; ++i) {
         rows.Add("group." + std::to_string(i), i);
+        if (i % 40000 == 0)
+            rows.ReleaseSpare(); // the free rest of a block given back: later rows still fit
+    }
     const auto records = rows.Records();
     ASSERT_EQ(records.size(), 100001u);
     EXPECT_EQ(records[0], pFirst);
     EXPECT_EQ(records[0]->Name(), std::string_view("zero\0byte", 9));
-    EXPECT_EQ(records[100000]->Name(), "group.99999");
+    for (int i = 0; i < 100000; ++i) {
+        ASSERT_EQ(records[i + 1]->Name(), "group." + std::to_string(i));
+        ASSERT_EQ(records[i + 1]->Count(), i);
+    }
     rows.Sort({1, 1});
     ASSERT_EQ(rows.Sorted().size(), rows.Size());
     EXPECT_EQ(rows.Sorted()[0]->Name(), "group.99999");

@@ -3,6 +3,7 @@
 #include "kit/BulkMemory.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <new>
@@ -53,4 +54,13 @@ std::pmr::memory_resource* GetBulkMemoryResource()
 {
     static CBulkMemory s_memory;
     return &s_memory;
+}
+
+void ReleaseUnusedPages(void* p, std::size_t nBytes)
+{
+    const auto nPage = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto nStart = (reinterpret_cast<std::uintptr_t>(p) + nPage - 1) & ~(nPage - 1);
+    const auto nEnd = (reinterpret_cast<std::uintptr_t>(p) + nBytes) & ~(nPage - 1);
+    if (nEnd > nStart)
+        madvise(reinterpret_cast<void*>(nStart), nEnd - nStart, MADV_DONTNEED);
 }

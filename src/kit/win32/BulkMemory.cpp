@@ -5,3 +5,8 @@ std::pmr::memory_resource* GetBulkMemoryResource()
 {
     return std::pmr::new_delete_resource();
 }
+
+void ReleaseUnusedPages(void*, std::size_t)
+{
+    // Heap blocks hold no large pages: their untouched rest costs nothing already.
+}
