@@ -492,31 +492,22 @@ bool CConnection::ReadListLine(std::string& strLine, bool& bEnd)
     return true;
 }
 
-bool CConnection::ReadListLineInBuffer(std::string_view& line, std::string& strScratch, bool& bEnd)
+bool CConnection::TakeWholeListLine(std::string_view& line, bool& bEnd)
 {
-    bEnd = false;
-    if (m_strPartial.empty() && m_pRead < m_pEnd) {
-        // The line lies whole in the buffer: it is read as ReadLine reads it, without a copy.
-        const auto nAvailable = static_cast<std::size_t>(m_pEnd - m_pRead);
-        const auto* pLf = static_cast<const char*>(std::memchr(m_pRead, '\n', nAvailable));
-        if (pLf != nullptr) {
-            std::size_t nLength = static_cast<std::size_t>(pLf - m_pRead);
-            if (nLength > 0 && m_pRead[nLength - 1] == '\r')
-                --nLength;
-            if (nLength > m_nMaxLine) {
-                GiveUp(EReadError::LineTooLong);
-                line = {};
-                return false;
-            }
-            line = std::string_view(m_pRead, nLength);
-            m_pRead = const_cast<char*>(pLf) + 1;
-            if (!TakeListLine(line, bEnd)) {
-                line = {};
-                return false;
-            }
-            return true;
-        }
+    if (line.size() > m_nMaxLine) {
+        GiveUp(EReadError::LineTooLong);
+        line = {};
+        return false;
     }
+    if (!TakeListLine(line, bEnd)) {
+        line = {};
+        return false;
+    }
+    return true;
+}
+
+bool CConnection::ReadListLineInPieces(std::string_view& line, std::string& strScratch, bool& bEnd)
+{
     if (!ReadListLine(strScratch, bEnd)) {
         line = {};
         return false;

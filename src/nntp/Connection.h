@@ -195,24 +195,27 @@ public:
     // it (the usual case: no copy), else of strScratch. Valid until the next read.
     bool ReadListLine(std::string_view& line, std::string& strScratch, bool& bEnd)
     {
-        // Inline for the usual line of a long listing: whole in the buffer, within the
-        // limits, not starting with a dot. Everything else takes the general way.
-        if (m_strPartial.empty() && m_pRead < m_pEnd && *m_pRead != '.') {
+        bEnd = false;
+        if (m_strPartial.empty() && m_pRead < m_pEnd) {
             const auto* pLf = static_cast<const char*>(std::memchr(m_pRead, '\n', static_cast<std::size_t>(m_pEnd - m_pRead)));
             if (pLf != nullptr) {
+                // The line lies whole in the buffer: it is read as ReadLine reads it, without a
+                // copy. Inline, the usual line of a long listing is taken at once: within the
+                // limits, not starting with a dot.
                 std::size_t nLength = static_cast<std::size_t>(pLf - m_pRead);
                 if (nLength > 0 && pLf[-1] == '\r')
                     --nLength;
-                if (nLength <= m_nMaxLine && m_nListingBytes + nLength + 2 <= m_nMaxListing) {
-                    m_nListingBytes += nLength + 2;
-                    line = std::string_view(m_pRead, nLength);
-                    m_pRead = const_cast<char*>(pLf) + 1;
-                    bEnd = false;
-                    return true;
-                }
+                const bool bUsual = *m_pRead != '.' && nLength <= m_nMaxLine &&
+                                    m_nListingBytes + nLength + 2 <= m_nMaxListing;
+                line = std::string_view(m_pRead, nLength);
+                m_pRead = const_cast<char*>(pLf) + 1;
+                if (!bUsual)
+                    return TakeWholeListLine(line, bEnd);
+                m_nListingBytes += nLength + 2;
+                return true;
             }
         }
-        return ReadListLineInBuffer(line, strScratch, bEnd);
+        return ReadListLineInPieces(line, strScratch, bEnd);
     }
 
     // Discards the owed replies and whatever else has already arrived (see the class note).
@@ -265,7 +268,10 @@ private:
     bool SkipLateReplies();
     // A listing line's accounting: its bytes, the end line, dot-stuffing; false past the limit.
     bool TakeListLine(std::string_view& line, bool& bEnd);
-    bool ReadListLineInBuffer(std::string_view& line, std::string& strScratch, bool& bEnd);
+    // ReadListLine's other ways: a whole line that is too long, starts with a dot or reaches
+    // the listing's limit; a line that has not come whole into the buffer (read into strScratch).
+    bool TakeWholeListLine(std::string_view& line, bool& bEnd);
+    bool ReadListLineInPieces(std::string_view& line, std::string& strScratch, bool& bEnd);
 
     std::unique_ptr<CAsyncSocket> m_pSocket;
     CCapabilities m_capabilities;
