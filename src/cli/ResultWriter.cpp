@@ -66,6 +66,18 @@ public:
         m_pPos = std::to_chars(m_pPos, m_pPos + MAX_DIGITS, nValue).ptr;
         return *this;
     }
+    // Room for nBytes at once, the block handed on first when it has too little: where they
+    // go (Advance says where they ended), or nullptr when they would not fit a block.
+    char* Claim(std::size_t nBytes)
+    {
+        if (nBytes > Room()) {
+            Flush();
+            if (nBytes > Room())
+                return nullptr;
+        }
+        return m_pPos;
+    }
+    void Advance(char* pEnd) { m_pPos = pEnd; }
     // Ends a row: the block goes out once it is nearly full.
     void EndRow()
     {
@@ -89,6 +101,25 @@ private:
     std::unique_ptr<char[]> m_pBlock;
     char* m_pPos;
 };
+
+// One tab-separated row: the name as the server sent it, a tab, the count. A million rows
+// are written so: the room for a row is made once, not per field.
+void WriteTsvRow(CBlockWriter& writer, const CGroupResult& result)
+{
+    constexpr std::size_t MAX_COUNT = 20; // an int64 with its sign
+    const std::string_view name = result.m_strName;
+    char* p = writer.Claim(name.size() + MAX_COUNT + 2); // with the tab and the line end
+    if (p == nullptr) { // a name larger than a block
+        writer << name << '\t' << result.m_nCount << '\n';
+        return;
+    }
+    std::memcpy(p, name.data(), name.size());
+    p += name.size();
+    *p++ = '\t';
+    p = std::to_chars(p, p + MAX_COUNT, result.m_nCount).ptr;
+    *p++ = '\n';
+    writer.Advance(p);
+}
 
 bool NeedsCsvQuotes(std::string_view text)
 {
@@ -149,10 +180,7 @@ void WriteRows(std::ostream& out, const TRows& results, EOutputFormat eFormat)
     case EOutputFormat::Tsv: {
         CBlockWriter writer(out);
         for (const CGroupResult& result : results)
-        {
-            writer << result.m_strName << '\t' << result.m_nCount << '\n';
-            writer.EndRow();
-        }
+            WriteTsvRow(writer, result);
         break;
     }
     case EOutputFormat::Csv: {
@@ -227,19 +255,10 @@ void PrefetchRecord(const CGroupRecord* pRecord)
 }
 
 // Tab-separated rows straight from the records, in the given order: the format scripts read
-// a million rows in, so each row is one copy of its name and its count's digits, with no
-// check per field.
+// a million rows in.
 void WriteTsv(std::ostream& out, std::span<const CGroupRecord* const> records)
 {
-    constexpr std::size_t BLOCK_SIZE = 256 * 1024;
-    constexpr std::size_t ROW_EXTRA = 22; // a tab, an int64 with its sign, a line end
-    const auto pBlock = std::make_unique_for_overwrite<char[]>(BLOCK_SIZE);
-    char* const pLimit = pBlock.get() + BLOCK_SIZE;
-    char* pPos = pBlock.get();
-    const auto flush = [&] {
-        out.write(pBlock.get(), pPos - pBlock.get());
-        pPos = pBlock.get();
-    };
+    CBlockWriter writer(out);
     // Rows are read in batches before any is written: the writes' addresses depend on the
     // rows before, and loads queued behind them would wait for each record in turn instead
     // of fetching many at once.
@@ -253,23 +272,9 @@ void WriteTsv(std::ostream& out, std::span<const CGroupRecord* const> records)
                 PrefetchRecord(records[nFirst + k + PREFETCH_AHEAD]);
             batch[k] = records[nFirst + k]->Result();
         }
-        for (std::size_t k = 0; k < nBatch; ++k) {
-            std::string_view name = batch[k].m_strName;
-            if (name.size() + ROW_EXTRA > static_cast<std::size_t>(pLimit - pPos)) {
-                flush();
-                if (name.size() + ROW_EXTRA > BLOCK_SIZE) { // a name larger than a block: on its own
-                    out.write(name.data(), static_cast<std::streamsize>(name.size()));
-                    name = {};
-                }
-            }
-            std::memcpy(pPos, name.data(), name.size());
-            pPos += name.size();
-            *pPos++ = '\t';
-            pPos = std::to_chars(pPos, pLimit, batch[k].m_nCount).ptr;
-            *pPos++ = '\n';
-        }
+        for (std::size_t k = 0; k < nBatch; ++k)
+            WriteTsvRow(writer, batch[k]);
     }
-    flush();
 }
 
 } // namespace

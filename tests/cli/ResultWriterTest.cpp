@@ -82,6 +82,10 @@ TEST(ResultWriter, RowsInSortedOrderWriteAsTheirResults)
             WriteResults(out, rows, eFormat);
             EXPECT_TRUE(out.str() == Written(results, eFormat))
                 << "format " << static_cast<int>(eFormat) << ", column " << state.m_nSortColumn;
+            if (eFormat == EOutputFormat::Tsv) { // both writers share the row: checked on its own too
+                EXPECT_NE(out.str().find(std::string(300 * 1024, 'x') + "\t7\n"), std::string::npos);
+                EXPECT_NE(out.str().find(std::string("zero\0byte\t-42\n", 14)), std::string::npos);
+            }
         }
     }
 }
