@@ -14,22 +14,25 @@ struct CSplit {
     bool operator==(const CSplit&) const = default;
 };
 
-CSplit Quick(std::string_view line)
+using FSplit = bool (*)(std::string_view, std::string_view&, std::int64_t&);
+
+CSplit Split(FSplit fnSplit, std::string_view line)
 {
     CSplit split;
     std::string_view name;
-    split.bWord = SplitCountsLine(line, name, split.nCount);
+    split.bWord = fnSplit(line, name, split.nCount);
     split.strName = name;
     return split;
 }
 
+CSplit Quick(std::string_view line)
+{
+    return Split(SplitCountsLine, line);
+}
+
 CSplit ByWords(std::string_view line)
 {
-    CSplit split;
-    std::string_view name;
-    split.bWord = SplitCountsLineByWords(line, name, split.nCount);
-    split.strName = name;
-    return split;
+    return Split(SplitCountsLineByWords, line);
 }
 
 } // namespace
