@@ -56,18 +56,11 @@ public:
 
     CGroupResult Result() const { return {Name(), Count()}; }
 
-    // The bytes this record takes: SizeFor its name and count.
+    // The bytes this record takes: SizeFor its name and count (the name is its last part).
     std::size_t Size() const
     {
-        std::uint32_t nShort;
-        std::memcpy(&nShort, Bytes(), sizeof nShort);
-        const std::size_t nCountBytes = nShort != LONG_COUNT ? SHORT_COUNT_BYTES : LONG_COUNT_BYTES;
-        const unsigned char nLength = Bytes()[nCountBytes];
-        if (nLength != LONG_NAME)
-            return nCountBytes + 1 + nLength;
-        std::uint32_t nLongLength;
-        std::memcpy(&nLongLength, Bytes() + nCountBytes + 1, sizeof nLongLength);
-        return nCountBytes + 5 + nLongLength;
+        const std::string_view name = Name();
+        return static_cast<std::size_t>(name.data() + name.size() - reinterpret_cast<const char*>(Bytes()));
     }
 
 private:

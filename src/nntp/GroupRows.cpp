@@ -4,7 +4,6 @@
 #include <array>
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <numeric>
 
 #include "kit/BulkMemory.h"
