@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <charconv>
+#include <memory_resource>
 #include <vector>
 
 #include "kestrum/AboutDlg.h"
@@ -21,6 +22,18 @@ namespace {
 std::atomic<int> s_nLiveRecords{0};
 
 constexpr UINT ROW_STATE_MASK = LVIS_SELECTED | LVIS_FOCUSED;
+
+// A record's text for a column, in szBuffer when it is a count.
+std::string_view RecordText(const CGroupRecord* pRecord, int nSubItem, char (&szBuffer)[24])
+{
+    if (pRecord == nullptr)
+        return {}; // released: the row shows nothing until it goes
+    if (nSubItem == 0)
+        return pRecord->Name();
+    if (nSubItem == 1) // asked for every row when the column is fitted: no formatted printing
+        return {szBuffer, std::to_chars(szBuffer, szBuffer + sizeof szBuffer, pRecord->Count()).ptr};
+    return {};
+}
 
 } // namespace
 
@@ -201,7 +214,7 @@ void CKestrumDlg::InsertResults()
     m_results.Sort(m_sortState);
     const auto sorted = m_results.Sorted();
     const int nCount = static_cast<int>(sorted.size());
-    std::vector<LPARAM> data(sorted.size());
+    std::pmr::vector<LPARAM> data(sorted.size(), GetBulkMemoryResource());
     int nFirstArrived = 0;
     for (std::size_t i = 0; i < sorted.size(); ++i) {
         data[i] = reinterpret_cast<LPARAM>(sorted[i]);
@@ -221,17 +234,21 @@ void CKestrumDlg::InsertResults()
 
 std::string CKestrumDlg::GetItemText(std::intptr_t nData, int nSubItem) const
 {
-    const auto* pRecord = reinterpret_cast<const CGroupRecord*>(nData);
-    if (pRecord == nullptr)
-        return {}; // released: the row shows nothing until it goes
-    if (nSubItem == 0)
-        return std::string(pRecord->Name());
-    if (nSubItem == 1) {
-        // Asked for every row when the column is fitted: no formatted printing.
-        char szCount[24];
-        return std::string(szCount, std::to_chars(szCount, szCount + sizeof szCount, pRecord->Count()).ptr);
+    char szBuffer[24];
+    return std::string(RecordText(reinterpret_cast<const CGroupRecord*>(nData), nSubItem, szBuffer));
+}
+
+void CKestrumDlg::GetItemTexts(std::span<const std::intptr_t> data, int nSubItem,
+                               const std::function<void(std::string_view)>& fnText) const
+{
+    // Far enough ahead that the record has come by the time its turn does.
+    constexpr std::size_t AHEAD = 16;
+    char szBuffer[24];
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        if (i + AHEAD < data.size())
+            __builtin_prefetch(reinterpret_cast<const void*>(data[i + AHEAD]));
+        fnText(RecordText(reinterpret_cast<const CGroupRecord*>(data[i]), nSubItem, szBuffer));
     }
-    return {};
 }
 
 void CKestrumDlg::ReleaseRecords()

@@ -48,6 +48,10 @@ private:
     void InsertResults();
     // A row's texts for the list: column 0 the name, column 1 the count.
     std::string GetItemText(std::intptr_t nData, int nSubItem) const override;
+    // The same texts for a run of rows, their records fetched ahead of use: in sorted order the
+    // records lie scattered through memory.
+    void GetItemTexts(std::span<const std::intptr_t> data, int nSubItem,
+                      const std::function<void(std::string_view)>& fnText) const override;
     // Releases every row's record, walking the rows in index order; the rows stay.
     void ReleaseRecords();
     void SortResults();

@@ -1,7 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "kit/DialogTemplate.h"
 #include "kit/Geometry.h"
@@ -79,6 +82,16 @@ class CListTextSource {
 public:
     virtual ~CListTextSource() = default;
     virtual std::string GetItemText(std::intptr_t nData, int nSubItem) const = 0;
+
+    // The texts of many rows, in the order of data, each handed to fnText while it lasts: for
+    // a walk over every row (fitting a column), which a source can serve faster than row by
+    // row. This one asks GetItemText for each.
+    virtual void GetItemTexts(std::span<const std::intptr_t> data, int nSubItem,
+                              const std::function<void(std::string_view)>& fnText) const
+    {
+        for (const std::intptr_t nData : data)
+            fnText(GetItemText(nData, nSubItem));
+    }
 };
 
 // What the user does to one dialog, reported by the back end to the kit. The kit implements

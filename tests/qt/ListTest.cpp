@@ -6,8 +6,9 @@
 #include <cstring>
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTest>
-#include <QTreeView>
+#include <QTableView>
 
 namespace {
 
@@ -45,7 +46,7 @@ void FillList(CRecordingDlg& dlg)
     }
 }
 
-void ClickRow(QTreeView& list, int nRow, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+void ClickRow(QTableView& list, int nRow, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QTest::mouseClick(list.viewport(), Qt::LeftButton, modifiers,
                       list.visualRect(list.model()->index(nRow, 0)).center());
@@ -67,7 +68,7 @@ protected:
 TEST_F(CListTest, HeaderClickReachesProgramWhichSorts)
 {
     Run(m_dlg, [&](CQtDialog& dialog) {
-        auto& list = static_cast<QTreeView&>(*dialog.GetControl(IDC_LIST));
+        auto& list = static_cast<QTableView&>(*dialog.GetControl(IDC_LIST));
         ClickHeader(list, 0);
         EXPECT_EQ(ShownRows(list), (std::vector<std::string>{"Comp.Upper 7", "alt.test 3", "alt.test 1",
                                                          "comp.lang.c 11", "de.comp 3"}));
@@ -88,7 +89,7 @@ TEST_F(CListTest, ListDoesNotSortByItself)
 {
     m_dlg.m_fnColumnClick = nullptr;
     Run(m_dlg, [&](CQtDialog& dialog) {
-        auto& list = static_cast<QTreeView&>(*dialog.GetControl(IDC_LIST));
+        auto& list = static_cast<QTableView&>(*dialog.GetControl(IDC_LIST));
         const std::vector<std::string> before = ShownRows(list);
         ClickHeader(list, 0);
         EXPECT_EQ(ShownRows(list), before);
@@ -108,7 +109,7 @@ TEST_F(CListTest, RowsThatCompareEqualKeepTheirOrder)
                             reinterpret_cast<LPARAM>(&records[i]));
     };
     Run(m_dlg, [&](CQtDialog& dialog) {
-        ClickHeader(static_cast<QTreeView&>(*dialog.GetControl(IDC_LIST)), 0);
+        ClickHeader(static_cast<QTableView&>(*dialog.GetControl(IDC_LIST)), 0);
         CListCtrl list = m_dlg.GetListCtrl(IDC_LIST);
         for (std::size_t i = 0; i < records.size(); ++i)
             ASSERT_EQ(list.GetItemData(static_cast<int>(i)), reinterpret_cast<LPARAM>(&records[i])) << i;
@@ -118,7 +119,7 @@ TEST_F(CListTest, RowsThatCompareEqualKeepTheirOrder)
 TEST_F(CListTest, SeveralRowsSelectable)
 {
     Run(m_dlg, [&](CQtDialog& dialog) {
-        auto& list = static_cast<QTreeView&>(*dialog.GetControl(IDC_LIST));
+        auto& list = static_cast<QTableView&>(*dialog.GetControl(IDC_LIST));
         ClickRow(list, 1);
         ClickRow(list, 3, Qt::ControlModifier);
         CListCtrl ctrl = m_dlg.GetListCtrl(IDC_LIST);
@@ -129,17 +130,47 @@ TEST_F(CListTest, SeveralRowsSelectable)
     });
 }
 
+// The keys move the focus along the rows and keep it on the label, whichever column was
+// clicked; Left and Right scroll the columns instead.
+TEST_F(CListTest, KeysMoveTheFocusAlongTheRowsAndScrollTheColumns)
+{
+    Run(m_dlg, [&](CQtDialog& dialog) {
+        auto& list = static_cast<QTableView&>(*dialog.GetControl(IDC_LIST));
+        CListCtrl ctrl = m_dlg.GetListCtrl(IDC_LIST);
+        ctrl.SetColumnWidth(0, 3 * list.viewport()->width()); // wider than the list
+        QCoreApplication::processEvents(); // the scroll bar learns the new width
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list.visualRect(list.model()->index(1, 1)).center());
+        ASSERT_EQ(ctrl.GetNextItem(-1, LVNI_FOCUSED), 1);
+        const struct {
+            Qt::Key m_eKey;
+            int m_nFocusedRow;
+            bool m_bScrolled;
+        } cases[] = {
+            {Qt::Key_Down, 2, false}, {Qt::Key_End, 4, false}, {Qt::Key_Up, 3, false},
+            {Qt::Key_Right, 3, true}, {Qt::Key_Left, 3, false}, {Qt::Key_Home, 0, false},
+        };
+        for (const auto& key : cases) {
+            QTest::keyClick(&list, key.m_eKey);
+            EXPECT_EQ(ctrl.GetNextItem(-1, LVNI_FOCUSED), key.m_nFocusedRow) << key.m_eKey;
+            EXPECT_EQ(ctrl.GetNextItem(-1, LVNI_SELECTED), key.m_nFocusedRow) << key.m_eKey;
+            EXPECT_EQ(list.currentIndex().column(), 0) << key.m_eKey;
+            EXPECT_EQ(list.horizontalScrollBar()->value() > 0, key.m_bScrolled) << key.m_eKey;
+        }
+    });
+}
+
 // As in the platform's list view without full-row select, the selection shows on the row's
 // first column (its label), not across the row.
 TEST_F(CListTest, SelectionShowsOnTheLabelOnlyAndOnlyWithFocus)
 {
     Run(m_dlg, [&](CQtDialog& dialog) {
-        auto& list = static_cast<QTreeView&>(*dialog.GetControl(IDC_LIST));
+        auto& list = static_cast<QTableView&>(*dialog.GetControl(IDC_LIST));
         ClickRow(list, 0);
         ASSERT_TRUE(list.hasFocus());
         const int y = list.visualRect(list.model()->index(0, 0)).center().y();
-        const QPoint inLabel(list.header()->sectionSize(0) - 5, y); // past the name's text
-        const QPoint inCount(list.header()->sectionViewportPosition(1) + 3, y);
+        const QPoint inLabel(list.horizontalHeader()->sectionSize(0) - 5, y); // past the name's text
+        const QPoint inCount(list.horizontalHeader()->sectionViewportPosition(1) + 3, y);
         const QColor base = list.palette().color(QPalette::Base);
         EXPECT_NE(list.viewport()->grab().toImage().pixelColor(inLabel), base);
         EXPECT_EQ(list.viewport()->grab().toImage().pixelColor(inCount), base);
@@ -168,10 +199,10 @@ TEST_F(CListTest, RowsInsertedInOneBatchShowTheirRecordsTexts)
 {
     static const CRecord BATCH[] = {{"z.batch", 40}, {"a.batch", 2}};
     CRecordTexts texts;
-    QTreeView* pList = nullptr;
+    QTableView* pList = nullptr;
     int nRowInserts = 0;
     Run(m_dlg, [&](CQtDialog& dialog) {
-        pList = static_cast<QTreeView*>(dialog.GetControl(IDC_LIST));
+        pList = static_cast<QTableView*>(dialog.GetControl(IDC_LIST));
         QObject::connect(pList->model(), &QAbstractItemModel::rowsInserted, [&] { ++nRowInserts; });
         CListCtrl list = m_dlg.GetListCtrl(IDC_LIST);
         const LPARAM data[] = {reinterpret_cast<LPARAM>(&BATCH[0]), reinterpret_cast<LPARAM>(&BATCH[1])};

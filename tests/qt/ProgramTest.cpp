@@ -7,7 +7,7 @@
 #include <memory>
 
 #include <QTest>
-#include <QTreeView>
+#include <QTableView>
 
 #include "QtTestSupport.h"
 #include "TempDir.h"
@@ -52,7 +52,7 @@ TEST_F(CQtProgramTest, SearchSortSetupAndClose)
     std::vector<std::string> found, sortedByName;
     RunWhen(m_backend, [this] { return DialogInFront(IDD_KESTRUM_DIALOG) != nullptr; }, [&] {
         CQtDialog& main = *DialogInFront(IDD_KESTRUM_DIALOG);
-        auto& list = static_cast<QTreeView&>(*main.GetControl(IDC_LIST));
+        auto& list = static_cast<QTableView&>(*main.GetControl(IDC_LIST));
         strAnswer = main.GetControlText(IDC_ANSWER);
         nFocusAtStart = FocusedID(main);
 

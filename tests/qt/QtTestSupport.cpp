@@ -4,7 +4,7 @@
 #include <QHeaderView>
 #include <QTest>
 #include <QTimer>
-#include <QTreeView>
+#include <QTableView>
 #include <QWidget>
 #include <QWindow>
 
@@ -88,7 +88,7 @@ int FocusedID(CQtDialog& dialog)
     return dialog.GetFocus();
 }
 
-std::vector<std::string> ShownRows(const QTreeView& list)
+std::vector<std::string> ShownRows(const QTableView& list)
 {
     std::vector<std::string> rows;
     const QAbstractItemModel& model = *list.model();
@@ -101,9 +101,9 @@ std::vector<std::string> ShownRows(const QTreeView& list)
     return rows;
 }
 
-void ClickHeader(QTreeView& list, int nColumn)
+void ClickHeader(QTableView& list, int nColumn)
 {
-    QHeaderView& header = *list.header();
+    QHeaderView& header = *list.horizontalHeader();
     QTest::mouseClick(header.viewport(), Qt::LeftButton, Qt::NoModifier,
                       QPoint(header.sectionViewportPosition(nColumn) + 5, header.height() / 2));
 }

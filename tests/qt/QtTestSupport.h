@@ -14,7 +14,7 @@
 #include "kit/qt/QtBackend.h"
 #include "kit/qt/QtDialog.h"
 
-class QTreeView;
+class QTableView;
 class QWidget;
 
 // Runs fnAction from the event loop once fnReady holds, looking every 10 ms for up to five
@@ -42,10 +42,10 @@ void TypeText(CQtDialog& dialog, const QString& strText);
 int FocusedID(CQtDialog& dialog);
 
 // What a list shows, row by row: its columns' texts joined by blanks.
-std::vector<std::string> ShownRows(const QTreeView& list);
+std::vector<std::string> ShownRows(const QTableView& list);
 
 // A mouse click on the header of column nColumn.
-void ClickHeader(QTreeView& list, int nColumn);
+void ClickHeader(QTableView& list, int nColumn);
 
 // A dialog of the program's templates that records what reaches its event table: commands
 // (IDOK and IDCANCEL too, which still end it), window-menu commands (passed on, except the

@@ -5,7 +5,7 @@
 
 #include <QHeaderView>
 #include <QTest>
-#include <QTreeView>
+#include <QTableView>
 
 #include "FakeServer.h"
 #include "ScopedEnv.h"
@@ -60,13 +60,13 @@ TEST_F(CQtResultListTest, NamesShowAsTheirServersMeanThemAndCountsShowWhole)
     int nGroupWidth = 0, nCountWidth = 0, nCountWidthAtStart = 0, nCountNeeds = 0;
     RunWhen(m_backend, [this] { return MainDialog() != nullptr; }, [&] {
         CQtDialog& main = *MainDialog();
-        auto& list = static_cast<QTreeView&>(*main.GetControl(IDC_LIST));
-        nCountWidthAtStart = list.header()->sectionSize(1);
+        auto& list = static_cast<QTableView&>(*main.GetControl(IDC_LIST));
+        nCountWidthAtStart = list.horizontalHeader()->sectionSize(1);
         TypeText(main, QStringLiteral("e"));
         QTest::mouseClick(main.GetControl(IDC_FIND), Qt::LeftButton); // returns after the search
         shown = ShownRows(list);
-        nGroupWidth = list.header()->sectionSize(0);
-        nCountWidth = list.header()->sectionSize(1);
+        nGroupWidth = list.horizontalHeader()->sectionSize(0);
+        nCountWidth = list.horizontalHeader()->sectionSize(1);
         // The view cuts a text short ("500000...") when its cell is narrower than this.
         nCountNeeds = list.sizeHintForIndex(list.model()->index(0, 1)).width();
         QTest::mouseClick(main.GetControl(IDCANCEL), Qt::LeftButton);

@@ -11,6 +11,11 @@
 namespace {
 
 constexpr std::size_t LARGE_PAGE = 2 * 1024 * 1024;
+// From here on a block gets large pages, rounded up to whole ones. A small page costs a fault
+// of some 13 microseconds when first touched, a large page about as much as a dozen of them:
+// a block of half a large page fills several times faster so, and its unused rest lasts only
+// as long as the block.
+constexpr std::size_t LARGE_BLOCK = LARGE_PAGE / 4;
 
 std::size_t RoundUp(std::size_t nBytes)
 {
@@ -20,7 +25,7 @@ std::size_t RoundUp(std::size_t nBytes)
 class CBulkMemory final : public std::pmr::memory_resource {
     void* do_allocate(std::size_t nBytes, std::size_t nAlign) override
     {
-        if (nBytes < LARGE_PAGE || nAlign > LARGE_PAGE)
+        if (nBytes < LARGE_BLOCK || nAlign > LARGE_PAGE)
             return std::pmr::new_delete_resource()->allocate(nBytes, nAlign);
         // A large page must start on a large-page boundary: map one more and trim both ends.
         const std::size_t nSize = RoundUp(nBytes);
@@ -39,7 +44,7 @@ class CBulkMemory final : public std::pmr::memory_resource {
 
     void do_deallocate(void* p, std::size_t nBytes, std::size_t nAlign) override
     {
-        if (nBytes < LARGE_PAGE || nAlign > LARGE_PAGE)
+        if (nBytes < LARGE_BLOCK || nAlign > LARGE_PAGE)
             std::pmr::new_delete_resource()->deallocate(p, nBytes, nAlign);
         else
             munmap(p, RoundUp(nBytes));

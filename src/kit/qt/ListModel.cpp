@@ -141,6 +141,27 @@ std::string CQtListModel::GetText(int nRow, int nSubItem) const
                : std::string();
 }
 
+void CQtListModel::ForEachText(int nSubItem, const std::function<void(std::string_view)>& fnText) const
+{
+    const auto HasOwnTexts = [this](std::size_t nRow) { return !m_texts.empty() && m_texts[nRow]; };
+    for (std::size_t nRow = 0; nRow < m_data.size();) {
+        if (HasOwnTexts(nRow)) {
+            fnText(GetText(static_cast<int>(nRow), nSubItem));
+            ++nRow;
+            continue;
+        }
+        std::size_t nEnd = nRow + 1;
+        while (nEnd < m_data.size() && !HasOwnTexts(nEnd))
+            ++nEnd;
+        if (m_pTextSource != nullptr && nSubItem >= 0)
+            m_pTextSource->GetItemTexts(std::span(m_data).subspan(nRow, nEnd - nRow), nSubItem, fnText);
+        else
+            for (std::size_t i = nRow; i < nEnd; ++i)
+                fnText({});
+        nRow = nEnd;
+    }
+}
+
 bool CQtListModel::SetItemData(int nRow, std::intptr_t nData)
 {
     if (nRow < 0 || nRow >= GetRowCount())
@@ -213,7 +234,7 @@ void CQtListModel::Sort(PFNKITCOMPARE pfnCompare, std::intptr_t nSortParam)
 void CQtListModel::RemoveAllRows()
 {
     beginResetModel();
-    std::vector<std::intptr_t>().swap(m_data); // the memory of a large search goes too
+    std::pmr::vector<std::intptr_t>(GetBulkMemoryResource()).swap(m_data); // the memory of a large search goes too
     std::vector<CTexts>().swap(m_texts);
     m_pTextSource = nullptr;
     endResetModel();

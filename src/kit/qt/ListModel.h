@@ -1,12 +1,16 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <memory_resource>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QAbstractTableModel>
 
 #include "kit/Backend.h"
+#include "kit/BulkMemory.h"
 
 // The rows of a list control in report view: item data and one text per subitem, in display
 // order. Kept in a plain vector so that a hundred thousand rows insert and sort quickly; the
@@ -35,6 +39,9 @@ public:
     // False when the row is absent or no column shows the subitem.
     bool SetText(int nRow, int nSubItem, const std::string& strText);
     std::string GetText(int nRow, int nSubItem) const;
+    // Hands fnText every row's text of nSubItem, in row order; rows of the text source are
+    // asked of it in runs, not one by one.
+    void ForEachText(int nSubItem, const std::function<void(std::string_view)>& fnText) const;
     // The subitem column nColumn shows, or -1.
     int GetSubItem(int nColumn) const;
     bool SetItemData(int nRow, std::intptr_t nData);
@@ -62,8 +69,9 @@ private:
     void MakeTextsPerRow();
 
     std::vector<CColumn> m_columns;
-    // Each row's item data; a batch of rows costs no more than these.
-    std::vector<std::intptr_t> m_data;
+    // Each row's item data; a batch of rows costs no more than these. Bulk memory: a batch of
+    // 100,000 rows fills it at once.
+    std::pmr::vector<std::intptr_t> m_data{GetBulkMemoryResource()};
     // Empty while every row's texts come from the text source; else one entry per row.
     std::vector<CTexts> m_texts;
     const CListTextSource* m_pTextSource = nullptr; // of the rows inserted in batches

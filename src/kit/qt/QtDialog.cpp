@@ -16,9 +16,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
-#include <QStyledItemDelegate>
 #include <QTimer>
-#include <QTreeView>
 #include <QValidator>
 #include <QWindow>
 
@@ -31,6 +29,7 @@
 #include "kit/qt/IconImage.h"
 #include "kit/qt/ListModel.h"
 #include "kit/qt/QtBackend.h"
+#include "kit/qt/ReportView.h"
 
 // The top-level window of a dialog. It hands everything it hears to its CQtDialog, and it is
 // the event filter of all its widgets.
@@ -121,20 +120,6 @@ QString LabelHtml(const std::string& strText)
     }
     return strHtml;
 }
-
-// Paints the columns after the first as never selected (see the list control below).
-class CLabelSelectionDelegate final : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* pOption, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(pOption, index);
-        if (index.column() != 0)
-            pOption->state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
-    }
-};
 
 QLineEdit* EditOf(QWidget* pWidget)
 {
@@ -328,24 +313,16 @@ QWidget* CQtDialog::CreateControl(CControl& control, const CResourceTable& resou
         return pLabel;
     }
     case EControlClass::ListView: {
-        auto* pList = new QTreeView(m_pWindow);
+        auto* pList = new CReportView(m_pWindow);
         auto* pModel = new CQtListModel();
         pModel->setParent(pList);
         pList->setModel(pModel);
-        pList->setRootIsDecorated(false);
-        pList->setItemsExpandable(false);
-        pList->setUniformRowHeights(true); // rows are laid out without asking each one
-        // As the platform's list view without full-row select: the selection and the focus
-        // show on a row's first column, its label, only.
-        pList->setAllColumnsShowFocus(false);
-        pList->setItemDelegate(new CLabelSelectionDelegate(pList));
-        pList->setSelectionBehavior(QAbstractItemView::SelectRows);
         pList->setSelectionMode(dwStyle & LVS_SINGLESEL ? QAbstractItemView::SingleSelection
                                                         : QAbstractItemView::ExtendedSelection);
         pList->setEditTriggers(QAbstractItemView::NoEditTriggers);
         pList->setSortingEnabled(false); // the program sorts, when it hears of the click
         pList->setContextMenuPolicy(Qt::PreventContextMenu);
-        QHeaderView* pHeader = pList->header();
+        QHeaderView* pHeader = pList->horizontalHeader();
         pHeader->setStretchLastSection(false);
         pHeader->setSectionsMovable(false);
         pHeader->setSortIndicatorShown(false);
@@ -662,7 +639,7 @@ bool CQtDialog::FilterKey(QObject* pWatched, QKeyEvent* pEvent)
 
 void CQtDialog::ShowListSelection(const CControl& control, bool bShow)
 {
-    QTreeView* pList = control.m_pList;
+    CReportView* pList = control.m_pList;
     if (bShow) {
         pList->setPalette(QPalette());
         return;

@@ -15,7 +15,7 @@ class QEventLoop;
 class QKeyEvent;
 class QMenu;
 class QPoint;
-class QTreeView;
+class CReportView;
 class QWidget;
 class CDialogWindow;
 class CQtBackend;
@@ -92,7 +92,7 @@ private:
         const CControlTemplate* m_pTemplate;
         QWidget* m_pWidget;                  // owned by the window
         CQtListModel* m_pModel = nullptr;    // list controls; owned by the view
-        QTreeView* m_pList = nullptr;
+        CReportView* m_pList = nullptr;    // list controls
         std::string m_strText;               // as the program set it, marks and all
     };
 

@@ -6,10 +6,10 @@
 
 #include <QFontMetricsF>
 #include <QHeaderView>
-#include <QTreeView>
 
 #include "kit/qt/Cp1252.h"
 #include "kit/qt/ListModel.h"
+#include "kit/qt/ReportView.h"
 
 // ---- The list control.
 
@@ -21,7 +21,7 @@ int CQtDialog::InsertColumn(int nID, int nColumn, const std::string& strHeading,
         return -1;
     const int nIndex = pControl->m_pModel->InsertColumn(nColumn, strHeading, nFormat, nSubItem);
     if (nWidth >= 0)
-        pControl->m_pList->header()->resizeSection(nIndex, nWidth);
+        pControl->m_pList->horizontalHeader()->resizeSection(nIndex, nWidth);
     return nIndex;
 }
 
@@ -147,7 +147,7 @@ int CQtDialog::GetColumnWidth(int nID, int nColumn) const
     const CControl* pControl = FindList(nID);
     if (pControl == nullptr || nColumn < 0 || nColumn >= pControl->m_pModel->columnCount())
         return -1;
-    return pControl->m_pList->header()->sectionSize(nColumn);
+    return pControl->m_pList->horizontalHeader()->sectionSize(nColumn);
 }
 
 bool CQtDialog::SetColumnWidth(int nID, int nColumn, int nWidth)
@@ -157,7 +157,7 @@ bool CQtDialog::SetColumnWidth(int nID, int nColumn, int nWidth)
         return false;
     if (nWidth == LVSCW_AUTOSIZE)
         nWidth = FitColumnWidth(*pControl, nColumn);
-    pControl->m_pList->header()->resizeSection(nColumn, nWidth);
+    pControl->m_pList->horizontalHeader()->resizeSection(nColumn, nWidth);
     return true;
 }
 
@@ -169,7 +169,7 @@ int CQtDialog::FitColumnWidth(const CControl& control, int nColumn) const
     // is never narrower than the text drawn. The widest row is then measured by the view
     // itself, which adds its margins.
     const CQtListModel& model = *control.m_pModel;
-    const QTreeView& list = *control.m_pList;
+    const CReportView& list = *control.m_pList;
     const int nSubItem = model.GetSubItem(nColumn);
     const QFontMetricsF metrics(list.font());
     std::array<qreal, 128> advances{};
@@ -178,12 +178,12 @@ int CQtDialog::FitColumnWidth(const CControl& control, int nColumn) const
 
     int nWidestRow = -1;
     qreal widest = -1;
-    for (int nRow = 0; nRow < model.GetRowCount(); ++nRow) {
-        const std::string strText = model.GetText(nRow, nSubItem);
+    int nRow = 0;
+    model.ForEachText(nSubItem, [&](std::string_view text) {
         qreal width = 0;
-        for (const char ch : strText) {
+        for (const char ch : text) {
             if (static_cast<unsigned char>(ch) >= advances.size()) {
-                width = metrics.horizontalAdvance(FromServerText(strText));
+                width = metrics.horizontalAdvance(FromServerText(text));
                 break;
             }
             width += advances[static_cast<unsigned char>(ch)];
@@ -192,7 +192,8 @@ int CQtDialog::FitColumnWidth(const CControl& control, int nColumn) const
             widest = width;
             nWidestRow = nRow;
         }
-    }
+        ++nRow;
+    });
     if (nWidestRow < 0)
         return 0;
     const QModelIndex cell = model.index(nWidestRow, nColumn);
