@@ -1,8 +1,8 @@
 #!/bin/bash
 # The desktop program's Find on 100,000 rows against kestrum-find's same search, and the
 # memory each needs: the program on real widgets under Xvfb (bench/desktop_bench.cpp), the
-# server the scripted one (bench/scripted_server.cpp). Runs alternate; each figure is the
-# median of REPEATS runs.
+# server the scripted one (bench/scripted_server.cpp) or a private INN. Runs alternate; each
+# figure is the median of REPEATS runs.
 #
 # Run by hand (not in CI), after: cmake --build BUILD --target desktop_bench kestrum-find
 #   bench/desktop.sh [BUILD] [REPEATS] [PORT]
@@ -10,6 +10,8 @@
 #   REPEATS  default 5
 #   PORT     default 0: a free port the server picks
 #   GROUPS_N environment, default 100000
+#   SERVER   environment: scripted (default) or inn (as root: INN with GROUPS_N groups of
+#            scripts/inn-server.sh gen, on PORT or a free one in 21190-21290)
 set -eu
 
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -18,6 +20,8 @@ BUILD=${1:-$ROOT/build}
 REPEATS=${2:-5}
 PORT_ASKED=${3:-0}
 N=${GROUPS_N:-100000}
+SERVER_KIND=${SERVER:-scripted}
+INN=$ROOT/scripts/inn-server.sh
 BENCH=$BUILD/src/kit/qt/desktop_bench
 FIND=$BUILD/src/cli/kestrum-find
 
@@ -26,19 +30,46 @@ die() { echo "bench: $*" >&2; exit 1; }
 [ -x "$FIND" ] || die "no $FIND"
 command -v Xvfb >/dev/null || die "needs Xvfb"
 
+case "$SERVER_KIND" in
+scripted) ;;
+inn) [ "$(id -u)" -eq 0 ] || die "SERVER=inn needs root: it starts INN" ;;
+*) die "SERVER is scripted or inn" ;;
+esac
+
 WORK=$(mktemp -d /tmp/kestrum-desktop.XXXXXX)
+chmod 755 "$WORK" # innd runs as news and must reach its directory inside
 PIDS=()
+INN_DIR=""
 cleanup() {
     local pid
     for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
+    if [ -n "$INN_DIR" ]; then "$INN" stop "$INN_DIR" >/dev/null 2>&1 || true; fi
     rm -rf "$WORK"
 }
 trap cleanup EXIT
 
 g++ -O2 -std=c++20 -o "$WORK/scripted_server" "$HERE/scripted_server.cpp"
 g++ -O2 -std=c++20 -o "$WORK/timed" "$HERE/timed.cpp"
-"$WORK/scripted_server" "$PORT_ASKED" "$N" >"$WORK/server.out" &
-PIDS+=($!)
+free_port() {
+    local p
+    for p in $(seq 21190 21290); do
+        (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null || { echo "$p"; return 0; }
+    done
+    die "no free port in 21190-21290"
+}
+if [ "$SERVER_KIND" = inn ]; then
+    PORT=$PORT_ASKED
+    [ "$PORT" != 0 ] || PORT=$(free_port)
+    "$INN" gen "$N" >"$WORK/groups.tsv"
+    INN_DIR=$WORK/inn
+    "$INN" start "$INN_DIR" "$PORT" "$WORK/groups.tsv" >/dev/null
+    ROWS_EXPECTED=$(wc -l <"$WORK/groups.tsv")
+    echo "ready $PORT" >"$WORK/server.out"
+else
+    "$WORK/scripted_server" "$PORT_ASKED" "$N" >"$WORK/server.out" &
+    PIDS+=($!)
+    ROWS_EXPECTED=$((N + 3))
+fi
 exec 3>"$WORK/display"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 PIDS+=($!)
@@ -68,7 +99,7 @@ run_find() { # "wall cpu peak_kb" (bench/timed.cpp)
 
 run_find # untimed: the server builds its listing
 local_rows=$(field rows <(run_desktop; cat "$WORK/desktop.out"))
-[ "$local_rows" -eq "$((N + 3))" ] || die "the desktop program showed $local_rows rows of $((N + 3))"
+[ "$local_rows" -eq "$ROWS_EXPECTED" ] || die "the desktop program showed $local_rows rows of $ROWS_EXPECTED"
 
 declare -a t_desk=() t_find=() per_row=() empty=() after=() peak_desk=() peak_find=()
 for _ in $(seq "$REPEATS"); do
@@ -82,10 +113,10 @@ for _ in $(seq "$REPEATS"); do
     read -r t _ m <"$WORK/find.time"
     t_find+=("$t"); peak_find+=("$m")
 done
-awk -v n="$((N + 3))" -v r="$REPEATS" -v td="$(median "${t_desk[@]}")" -v tf="$(median "${t_find[@]}")" \
+awk -v n="$ROWS_EXPECTED" -v s="$SERVER_KIND" -v r="$REPEATS" -v td="$(median "${t_desk[@]}")" -v tf="$(median "${t_find[@]}")" \
     -v pr="$(median "${per_row[@]}")" -v e="$(median "${empty[@]}")" -v a="$(median "${after[@]}")" \
     -v pd="$(median "${peak_desk[@]}")" -v pf="$(median "${peak_find[@]}")" 'BEGIN {
-    printf "desktop program, %d rows (scripted server), median of %d:\n", n, r
+    printf "desktop program, %d rows (%s server), median of %d:\n", n, s, r
     printf "  Find in the window   %7.4f s (until the list is painted)\n", td
     printf "  kestrum-find         %7.4f s (whole process)\n", tf
     printf "  ratio                %7.2f\n", td / tf
