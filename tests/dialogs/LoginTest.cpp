@@ -42,8 +42,9 @@ protected:
         EXPECT_EQ(User().Text(IDC_PASSWORD_USER), "alice");
         EXPECT_EQ(User().Focus(), IDC_PASSWORD);
         ASSERT_TRUE(User().TypeKeys(PASSWORD));
-        if (bKeep)
+        if (bKeep) {
             ASSERT_TRUE(User().Click(IDC_KEEP_PASSWORD));
+        }
         ASSERT_TRUE(User().Press(EKey::Enter));
     }
 
