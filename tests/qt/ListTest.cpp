@@ -1,6 +1,7 @@
 // The list control in report view: header clicks reach the program, which sorts with its
 // comparator; rows keep their data and states through a sort; several rows can be selected;
-// the selection shows only while the list has the focus.
+// the keys move along the rows; the selection shows only while the list has the focus; a
+// fitted column measures every row.
 #include "QtTestSupport.h"
 
 #include <cstring>
@@ -240,5 +241,36 @@ TEST_F(CListTest, RowsInsertedInOneBatchShowTheirRecordsTexts)
         EXPECT_EQ(texts.m_nCalls, nCalls); // gone rows are never asked again
         EXPECT_EQ(list.InsertItems(0, nullptr, 0, 0, 0, 0, texts), 0);
         EXPECT_EQ(list.GetItemCount(), 0);
+    });
+}
+
+// Fitting a column measures every row's text: rows with texts of their own as well as rows
+// whose texts come from the program's records, in runs between them.
+TEST_F(CListTest, FittingAColumnMeasuresEveryRowsText)
+{
+    static const CRecord BATCH[] = {{"a.batch", 2}, {"b.batch", 1234567890}, {"c.batch", 5}};
+    CRecordTexts texts;
+    Run(m_dlg, [&](CQtDialog& dialog) {
+        auto& view = static_cast<QTableView&>(*dialog.GetControl(IDC_LIST));
+        CListCtrl list = m_dlg.GetListCtrl(IDC_LIST);
+        const LPARAM data[] = {reinterpret_cast<LPARAM>(&BATCH[0]), reinterpret_cast<LPARAM>(&BATCH[1]),
+                               reinterpret_cast<LPARAM>(&BATCH[2])};
+        ASSERT_EQ(list.InsertItems(2, data, 3, 0, 0, 0, texts), 2);
+        const struct {
+            int m_nWidestRow;
+            const char* m_pszOwnText; // given to that row first, or null
+        } cases[] = {
+            {3, nullptr},          // a record's count, between rows of their own texts
+            {4, "12345678901234"}, // a text of its own inside the batch, wider still
+        };
+        for (const auto& widest : cases) {
+            if (widest.m_pszOwnText != nullptr)
+                ASSERT_TRUE(list.SetItemText(widest.m_nWidestRow, 1, widest.m_pszOwnText));
+            ASSERT_TRUE(list.SetColumnWidth(1, LVSCW_AUTOSIZE));
+            // As wide as the view wants that cell, give or take the rounding of the sum.
+            const int nNeeded = view.sizeHintForIndex(view.model()->index(widest.m_nWidestRow, 1)).width();
+            EXPECT_GE(list.GetColumnWidth(1), nNeeded) << widest.m_nWidestRow;
+            EXPECT_LE(list.GetColumnWidth(1), nNeeded + 1) << widest.m_nWidestRow;
+        }
     });
 }
