@@ -138,11 +138,12 @@ TEST_F(CListTest, KeysMoveTheFocusAlongTheRowsAndScrollTheColumns)
     Run(m_dlg, [&](CQtDialog& dialog) {
         auto& list = static_cast<QTableView&>(*dialog.GetControl(IDC_LIST));
         CListCtrl ctrl = m_dlg.GetListCtrl(IDC_LIST);
-        ctrl.SetColumnWidth(0, 3 * list.viewport()->width()); // wider than the list
-        QCoreApplication::processEvents(); // the scroll bar learns the new width
         QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier,
                           list.visualRect(list.model()->index(1, 1)).center());
         ASSERT_EQ(ctrl.GetNextItem(-1, LVNI_FOCUSED), 1);
+        ASSERT_TRUE(list.hasFocus());
+        ctrl.SetColumnWidth(0, 3 * list.viewport()->width()); // wider than the list
+        QCoreApplication::processEvents(); // the scroll bar learns the new width
         const struct {
             Qt::Key m_eKey;
             int m_nFocusedRow;
@@ -158,6 +159,8 @@ TEST_F(CListTest, KeysMoveTheFocusAlongTheRowsAndScrollTheColumns)
             EXPECT_EQ(list.currentIndex().column(), 0) << key.m_eKey;
             EXPECT_EQ(list.horizontalScrollBar()->value() > 0, key.m_bScrolled) << key.m_eKey;
         }
+        PressKey(dialog, Qt::Key_Tab);
+        EXPECT_FALSE(list.hasFocus()); // Tab leaves the list, not its cells
     });
 }
 
