@@ -25,7 +25,7 @@ INN=$ROOT/scripts/inn-server.sh
 BENCH=$BUILD/src/kit/qt/desktop_bench
 FIND=$BUILD/src/cli/kestrum-find
 
-die() { echo "bench: $*" >&2; exit 1; }
+. "$HERE/common.sh"
 [ -x "$BENCH" ] || die "no $BENCH (cmake --build $BUILD --target desktop_bench)"
 [ -x "$FIND" ] || die "no $FIND"
 command -v Xvfb >/dev/null || die "needs Xvfb"
@@ -50,13 +50,6 @@ trap cleanup EXIT
 
 g++ -O2 -std=c++20 -o "$WORK/scripted_server" "$HERE/scripted_server.cpp"
 g++ -O2 -std=c++20 -o "$WORK/timed" "$HERE/timed.cpp"
-free_port() {
-    local p
-    for p in $(seq 21190 21290); do
-        (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null || { echo "$p"; return 0; }
-    done
-    die "no free port in 21190-21290"
-}
 if [ "$SERVER_KIND" = inn ]; then
     PORT=$PORT_ASKED
     [ "$PORT" != 0 ] || PORT=$(free_port)
@@ -84,7 +77,6 @@ mkdir -p "$WORK/config" "$WORK/runtime"
 chmod 700 "$WORK/runtime"
 printf '[Setup]\nServer=127.0.0.1\nPort=%s\nTimeout=10000\nFast=1\n' "$PORT" >"$WORK/config/desktop_bench.INI"
 
-median() { printf '%s\n' "$@" | sort -g | sed -n "$((($# + 1) / 2))p"; }
 field() { awk -v k="$1" '$1 == k { print $2 }' "$2"; }
 
 run_desktop() {

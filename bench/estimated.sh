@@ -23,7 +23,7 @@ PORT_ASKED=${3:-0}
 DELAY=${4:-10}
 PROXY_ASKED=$((PORT_ASKED == 0 ? 0 : PORT_ASKED + 1))
 
-die() { echo "bench: $*" >&2; exit 1; }
+. "$HERE/common.sh"
 [ -x "$FIND" ] || die "no kestrum-find at $FIND (build it, or pass its path)"
 
 WORK=$(mktemp -d /tmp/kestrum-estimated.XXXXXX)
@@ -48,7 +48,6 @@ wait_ready() {
     done
     die "$1 not ready"
 }
-median() { printf '%s\n' "$@" | sort -g | sed -n "$((($# + 1) / 2))p"; }
 seconds() { # seconds one run takes, output discarded
     local t0 t1
     t0=$(date +%s%N)

@@ -16,7 +16,7 @@ FIND=${1:-$ROOT/build/src/cli/kestrum-find}
 REPEATS=${2:-7}
 INN=$ROOT/scripts/inn-server.sh
 
-die() { echo "bench: $*" >&2; exit 1; }
+. "$HERE/common.sh"
 [ -x "$FIND" ] || die "no kestrum-find at $FIND (build it, or pass its path)"
 case "$REPEATS" in ''|*[!0-9]*|0) die "REPEATS must be a positive number" ;; esac
 [ "$(id -u)" -eq 0 ] || die "run as root: it starts INN"
@@ -33,15 +33,6 @@ trap cleanup EXIT
 
 g++ -O2 -std=c++20 -o "$WORK/bare_client" "$HERE/bare_client.cpp"
 
-# A port nothing listens on.
-free_port() {
-    local p
-    for p in $(seq 21190 21290); do
-        (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null || { echo "$p"; return 0; }
-    done
-    die "no free port in 21190-21290"
-}
-
 # Microseconds one run of the command takes, its output discarded.
 time_us() {
     local t0 t1
@@ -51,7 +42,6 @@ time_us() {
     echo $(((t1 - t0) / 1000))
 }
 
-median() { printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"; }
 ms() { awk -v us="$1" 'BEGIN { printf "%.1f ms", us / 1000 }'; }
 
 bench_groups() {

@@ -17,7 +17,7 @@ FIND=${1:-$ROOT/build/src/cli/kestrum-find}
 REPEATS=${2:-7}
 PORT_ASKED=${3:-0}
 
-die() { echo "bench: $*" >&2; exit 1; }
+. "$HERE/common.sh"
 [ -x "$FIND" ] || die "no kestrum-find at $FIND (build it, or pass its path)"
 
 WORK=$(mktemp -d /tmp/kestrum-scale.XXXXXX)
@@ -31,8 +31,6 @@ trap cleanup EXIT
 for tool in scripted_server bare_client timed; do
     g++ -O2 -std=c++20 -o "$WORK/$tool" "$HERE/$tool.cpp"
 done
-
-median() { printf '%s\n' "$@" | sort -g | sed -n "$((($# + 1) / 2))p"; }
 
 # "wall cpu peak_kb" of one run, output discarded (bench/timed.cpp: to the microsecond).
 measure() { "$WORK/timed" "$@"; }
