@@ -4,7 +4,8 @@
 // Memory for large blocks that are filled soon after they are taken, such as the rows of a
 // million-group search. Where the platform can, blocks of 512 KiB and more are asked for in
 // whole large pages (2 MiB), so filling them costs hundreds of page faults, not tens of
-// thousands; smaller blocks come from the ordinary heap. Lives as long as the process; safe from any thread.
+// thousands; smaller blocks come from the ordinary heap. Lives as long as the process; safe
+// from any thread.
 std::pmr::memory_resource* GetBulkMemoryResource();
 
 // Gives the whole pages within [p, p + nBytes) back to the system while the block they lie

@@ -153,11 +153,12 @@ void CQtListModel::ForEachText(int nSubItem, const std::function<void(std::strin
         std::size_t nEnd = nRow + 1;
         while (nEnd < m_data.size() && !HasOwnTexts(nEnd))
             ++nEnd;
-        if (m_pTextSource != nullptr && nSubItem >= 0)
+        if (m_pTextSource != nullptr && nSubItem >= 0) {
             m_pTextSource->GetItemTexts(std::span(m_data).subspan(nRow, nEnd - nRow), nSubItem, fnText);
-        else
+        } else {
             for (std::size_t i = nRow; i < nEnd; ++i)
                 fnText({});
+        }
         nRow = nEnd;
     }
 }
@@ -234,7 +235,8 @@ void CQtListModel::Sort(PFNKITCOMPARE pfnCompare, std::intptr_t nSortParam)
 void CQtListModel::RemoveAllRows()
 {
     beginResetModel();
-    std::pmr::vector<std::intptr_t>(GetBulkMemoryResource()).swap(m_data); // the memory of a large search goes too
+    // The memory of a large search goes too, not only the rows.
+    decltype(m_data)(m_data.get_allocator()).swap(m_data);
     std::vector<CTexts>().swap(m_texts);
     m_pTextSource = nullptr;
     endResetModel();

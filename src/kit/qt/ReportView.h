@@ -3,8 +3,8 @@
 
 // A list control in report view: rows of columns under a clickable header, as the platform's
 // list view shows them without full-row select. A table, not a tree: a table lays out its rows
-// from one row height and keeps nothing per row, where a tree walks every row it is given
-// before it can show any, which a search of 100,000 groups would wait on.
+// from one row height and keeps 8 bytes per row (its hidden row header), where a tree builds
+// an item for every row before it can show any, which a search of 100,000 groups waits on.
 //
 // The selection and the focus show on a row's first column, its label, only. Left and Right
 // scroll the columns, Home and End go to the first and the last row, and Tab leaves the list.
