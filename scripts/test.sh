@@ -2,7 +2,8 @@
 # Sets up this machine for Kestrum's tests (apt: compiler, CMake, GoogleTest, Qt 6, INN,
 # gnome-keyring, MinGW-w64, Wine), builds everything and runs the whole test suite, the
 # real-server tests and the Windows build's tests under Wine included; in CI (CI=true) also
-# the fuzz targets (scripts/fuzz.sh).
+# the whole suite under the sanitizers (scripts/test-sanitize.sh) and the fuzz targets
+# (scripts/fuzz.sh).
 set -eu
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -21,6 +22,12 @@ SUDO=""
 # KESTRUM_TEST_WINDOWS=0 leaves it out.
 if [ "${KESTRUM_TEST_WINDOWS:-1}" != 0 ]; then
     "$ROOT/scripts/test-windows.sh"
+fi
+
+# In CI (or when asked with KESTRUM_SANITIZE=1), the whole suite once more on a build with
+# AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer (build-asan).
+if [ "${CI:-}" = true ] || [ "${KESTRUM_SANITIZE:-0}" = 1 ]; then
+    "$ROOT/scripts/test-sanitize.sh" "$@"
 fi
 
 # In CI (or when asked), the fuzz targets run too: about 30 s each.

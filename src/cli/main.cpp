@@ -216,12 +216,11 @@ int main(int argc, char** argv)
         }
     }
 
-    // NOTE: never freed: the end of the process gives the memory back faster than a million
-    // records released one by one. In bulk memory: the rows fill it as fast as they arrive.
-    // Every block as large as a large page from the start: a large listing then fills large
-    // pages only, and a small one touches no more memory than before (untouched pages cost
-    // nothing).
-    CGroupRows& rows = *new CGroupRows(GetBulkMemoryResource(), BULK_BLOCK);
+    // In bulk memory: the rows fill it as fast as they arrive. Every block as large as a large
+    // page from the start: a large listing then fills large pages only, and a small one
+    // touches no more memory than before (untouched pages cost nothing). Freed at the end as
+    // a handful of blocks, not record by record.
+    CGroupRows rows(GetBulkMemoryResource(), BULK_BLOCK);
     CCollectingSink sink(rows, IsStderrTerminal());
     CGroupSearch search(connection, connect);
     if (options.m_bFast)
