@@ -1,9 +1,18 @@
-// A server's bytes through the real connection and search: greeting, drain, the search
-// command's reply, the listing, GROUP replies, reconnects. The bytes arrive in pieces of
-// random size with random pauses (the kit's socket stand-in, kit/fuzz). Input: one byte of
-// switches, four bytes seeding the pieces, then the server's bytes.
+// A server's bytes through the real connection and search: greeting, capabilities, STARTTLS,
+// the login, drain, the search command's reply, the listing, GROUP replies (pipelined where
+// the capabilities allow), reconnects. The bytes arrive as the kit's socket stand-in
+// (kit/fuzz) hands them over. Input: one byte of switches, four bytes seeding the stand-in's
+// chances, then the server's bytes.
+//
+// Switches: 1 and 2, the Fast setting of the first and the second search; 4, a sink that
+// holds 3 rows; 8, the orderly server that answers command by command (replies separated by
+// STANDIN_NEXT_REPLY), else the unruly one; 16 and 32 (a number 0 to 3), the login: none, a
+// user whose password is given and may go over plain text, the same user kept from plain
+// text, a user who gives no password; 64 and 128 (0 to 3), the connection: plain, STARTTLS,
+// TLS, plain with the way forced (kestrum-find's --counts, --estimated).
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "kit/fuzz/StandIn.h"
@@ -27,6 +36,8 @@ public:
     std::size_t m_nMaxRows = 1000;
 };
 
+enum class ELogin { None, Plain, TlsOnly, NoPassword };
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize)
@@ -35,25 +46,61 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         return 0;
     const std::uint8_t nSwitches = pData[0];
     const std::uint32_t nSeed = pData[1] | (pData[2] << 8) | (pData[3] << 16) | (static_cast<std::uint32_t>(pData[4]) << 24);
-    StandInSetServerBytes(pData + 5, nSize - 5, nSeed);
+    StandInSetServerBytes(pData + 5, nSize - 5, nSeed, (nSwitches & 8) != 0);
+    const auto eLogin = static_cast<ELogin>((nSwitches >> 4) & 3);
+    const int nWay = (nSwitches >> 6) & 3;
 
     CConnection connection;
     connection.SetReadTimeout(0); // a moment without data is silence: no real waiting
     connection.SetLimits(2048, 64 * 1024);
+    if (nWay == 1 || nWay == 2)
+        connection.SetSecurity(nWay == 1 ? ESecurity::StartTls : ESecurity::Tls);
+    int nPasswordsAsked = 0;
+    if (eLogin != ELogin::None) {
+        connection.SetLogin(
+            "fuzz",
+            [&](const std::string& strUser) -> std::optional<std::string> {
+                if (strUser != "fuzz")
+                    std::abort();
+                ++nPasswordsAsked;
+                if (eLogin == ELogin::NoPassword)
+                    return std::nullopt;
+                return "secret";
+            },
+            eLogin != ELogin::TlsOnly);
+    }
     int nConnects = 0;
     const auto connect = [&] {
         ++nConnects;
-        connection.Connect("news.example", 119, 0);
+        const CConnectResult result = connection.Connect("news.example", 119, 0);
+        // A login that was never tried cannot have failed, and no password leaves the
+        // program over plain text unless the user allowed it.
+        if (result.m_eFailure == EConnectFailure::Login && eLogin == ELogin::None)
+            std::abort();
+        if (result.m_eFailure == EConnectFailure::Login &&
+            DescribeLogin(result.m_eLogin, connection.GetLoginReply()).find('\n') != std::string::npos)
+            std::abort(); // one line for the user
+        if (nPasswordsAsked > 0 && eLogin == ELogin::TlsOnly)
+            std::abort();
     };
     connect();
     CGroupSearch search(connection, connect);
+    if (nWay == 3)
+        search.ForceWay();
     CCountingSink sink;
     sink.m_nMaxRows = (nSwitches & 4) ? 3 : 1000;
     const CSearchOutcome first = search.Run("comp", (nSwitches & 1) != 0, sink);
-    if (first.m_nRows != sink.m_nRows || DescribeOutcome(first).find('\n') != std::string::npos)
+    if (first.m_nRows != sink.m_nRows || DescribeOutcome(first).find('\n') != std::string::npos ||
+        DescribeSearchWay(first).find('\n') != std::string::npos)
+        std::abort();
+    // Over TLS or STARTTLS, which the stand-in cannot speak, nothing is ever searched.
+    if ((nWay == 1 || nWay == 2) && first.m_nRows > 0)
         std::abort();
     const CSearchOutcome second = search.Run("", (nSwitches & 2) != 0, sink);
     if (second.m_eOutcome == ESearchOutcome::Done && second.m_nRows > 0 && nConnects > 8)
         std::abort(); // cannot happen: every reconnect after the bytes ran out brings nothing
+    if (nPasswordsAsked > 0 && eLogin == ELogin::TlsOnly)
+        std::abort();
+    connection.Quit(0);
     return 0;
 }

@@ -1,8 +1,9 @@
 #!/bin/sh
 # Builds the libFuzzer targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer) and runs
-# each from its seed corpus in fuzz/corpus for KESTRUM_FUZZ_TIME seconds (default 30). Prints
-# the executions of each target; exits non-zero on any finding, whose input is kept as
-# BUILD/fuzz-TARGET-crash-* (turn it into a regular test).
+# each from its seed corpus in fuzz/corpus for KESTRUM_FUZZ_TIME seconds (default 30: six
+# targets, about 3 minutes besides the build). Prints the executions of each target; exits
+# non-zero on any finding, whose input is kept as BUILD/fuzz-TARGET-crash-* (turn it into a
+# regular test).
 #   scripts/fuzz.sh            (KESTRUM_FUZZ_BUILD: build folder, default build-fuzz)
 set -eu
 
@@ -11,11 +12,13 @@ BUILD=${KESTRUM_FUZZ_BUILD:-$ROOT/build-fuzz}
 SECONDS_EACH=${KESTRUM_FUZZ_TIME:-30}
 
 "$ROOT/scripts/install-deps.sh" fuzz
-CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUM_FUZZ=ON >/dev/null
-cmake --build "$BUILD" -j2 --target fuzz_search fuzz_count fuzz_profile
+CC=clang-16 CXX=clang++-16 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUM_FUZZ=ON >/dev/null
+TARGETS="search count profile netrc options writers"
+# shellcheck disable=SC2086
+cmake --build "$BUILD" -j2 --target $(for t in $TARGETS; do printf 'fuzz_%s ' "$t"; done)
 
 failed=0
-for target in search count profile; do
+for target in $TARGETS; do
     # A scratch copy of the seeds: what the fuzzer adds stays out of the tree.
     corpus="$BUILD/corpus-$target"
     mkdir -p "$corpus"

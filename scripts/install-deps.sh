@@ -1,14 +1,14 @@
 #!/bin/sh
 # Installs with apt what building, running and testing Kestrum need, skipping what is
 # already there. Usage: scripts/install-deps.sh [build] [inn] [qt] [gui-tools] [package]
-# [windows-build] [windows] [fuzz] [secrets]; package: what making the .deb and checking the
-# installed files need; windows-build: the MinGW-w64 compilers; windows: those plus Wine and
-# Xvfb for the Windows tests; fuzz: clang with libFuzzer and the sanitizers' run-time;
-# secrets: a Secret Service (gnome-keyring on a private session bus) for the secret store's
-# tests.
+# [windows-build] [windows] [fuzz] [fuzz-coverage] [secrets]; package: what making the .deb
+# and checking the installed files need; windows-build: the MinGW-w64 compilers; windows:
+# those plus Wine and Xvfb for the Windows tests; fuzz: clang with libFuzzer and the
+# sanitizers' run-time; fuzz-coverage: that and LLVM's coverage tools (llvm-cov); secrets:
+# a Secret Service (gnome-keyring on a private session bus) for the secret store's tests.
 set -eu
 
-want_build=0; want_inn=0; want_qt=0; want_gui=0; want_package=0; want_winbuild=0; want_wine=0; want_fuzz=0; want_secrets=0
+want_build=0; want_inn=0; want_qt=0; want_gui=0; want_package=0; want_winbuild=0; want_wine=0; want_fuzz=0; want_cov=0; want_secrets=0
 [ $# -eq 0 ] && set -- build inn qt
 for a in "$@"; do
     case "$a" in
@@ -20,6 +20,7 @@ for a in "$@"; do
         windows-build) want_winbuild=1 ;;
         windows) want_winbuild=1; want_wine=1 ;;
         fuzz) want_fuzz=1 ;;
+        fuzz-coverage) want_fuzz=1; want_cov=1 ;;
         secrets) want_secrets=1 ;;
         *) echo "install-deps: unknown part '$a'" >&2; exit 2 ;;
     esac
@@ -47,7 +48,9 @@ need() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok ins
 # Wine's Schannel is GnuTLS, loaded at run time (libgnutls30 is only a recommends of libwine).
 [ $want_wine = 1 ] && for p in wine wine64 fonts-wine libgnutls30 xvfb xauth file; do need $p; done
 [ $want_secrets = 1 ] && for p in gnome-keyring dbus-daemon dbus-bin; do need $p; done
-[ $want_fuzz = 1 ] && for p in clang libclang-rt-14-dev cmake ninja-build; do need $p; done
+# clang 16: clang 14, Debian's default, cannot compile libstdc++ 12's ranges (ResultWriter.cpp).
+[ $want_fuzz = 1 ] && for p in clang-16 libclang-rt-16-dev cmake ninja-build; do need $p; done
+[ $want_cov = 1 ] && need llvm-16
 inn_missing=0
 if [ $want_inn = 1 ]; then
     dpkg-query -W -f='${Status}' inn2 2>/dev/null | grep -q "install ok installed" || inn_missing=1

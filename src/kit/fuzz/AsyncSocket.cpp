@@ -3,9 +3,13 @@
 #include "kit/AsyncSocket.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <random>
+#include <string>
+#include <string_view>
 
 #include "kit/fuzz/StandIn.h"
 
@@ -20,17 +24,83 @@ struct CStandInServer {
     std::size_t m_nPos = 0;
     std::size_t m_nSent = 0;
     std::minstd_rand m_random;
+    bool m_bByCommand = false;
+    std::size_t m_nLines = 0;   // whole command lines received
+    std::size_t m_nReplies = 0; // reply separators passed (the orderly server)
+    std::string m_strLine;      // the command line being received
+    bool m_bCr = false;         // the last byte received was a CR
 } g_server;
+
+// The command words of RFC 3977, 4642 and 4643 and their common extensions: every line the
+// program sends starts with one of them.
+bool IsCommandWord(std::string_view word)
+{
+    static constexpr std::string_view WORDS[] = {
+        "ARTICLE", "AUTHINFO", "BODY", "CAPABILITIES", "DATE", "GROUP", "HDR", "HEAD", "HELP",
+        "IHAVE", "LAST", "LIST", "LISTGROUP", "MODE", "NEWGROUPS", "NEWNEWS", "NEXT", "OVER",
+        "POST", "QUIT", "STARTTLS", "STAT", "XHDR", "XOVER",
+    };
+    return std::any_of(std::begin(WORDS), std::end(WORDS), [&](std::string_view known) {
+        return known.size() == word.size() &&
+               std::equal(known.begin(), known.end(), word.begin(),
+                          [](char k, char c) { return k == std::toupper(static_cast<unsigned char>(c)); });
+    });
+}
+
+// One byte the program sent, checked as part of its command lines (see StandIn.h).
+void TakeSentByte(char c)
+{
+    if (c == '\0' || (g_server.m_bCr && c != '\n') || (!g_server.m_bCr && c == '\n'))
+        std::abort();
+    g_server.m_bCr = c == '\r';
+    if (c == '\r')
+        return;
+    if (c != '\n') {
+        g_server.m_strLine += c;
+        return;
+    }
+    const std::string_view line = g_server.m_strLine;
+    if (!IsCommandWord(line.substr(0, line.find(' '))))
+        std::abort();
+    g_server.m_strLine.clear();
+    ++g_server.m_nLines;
+}
+
+// Where the bytes the server may send now end: the end of its data, or for the orderly one
+// the start of the next reply not yet due. Separators before replies now due are passed over.
+std::size_t ReleasedEnd()
+{
+    if (!g_server.m_bByCommand)
+        return g_server.m_nSize;
+    for (;;) {
+        const std::uint8_t* pStart = g_server.m_pData + g_server.m_nPos;
+        const auto* pNext = static_cast<const std::uint8_t*>(
+            std::memchr(pStart, STANDIN_NEXT_REPLY, g_server.m_nSize - g_server.m_nPos));
+        if (pNext == nullptr)
+            return g_server.m_nSize;
+        if (pNext != pStart)
+            return static_cast<std::size_t>(pNext - g_server.m_pData);
+        if (g_server.m_nReplies == g_server.m_nLines)
+            return g_server.m_nPos; // the next reply waits for its command
+        ++g_server.m_nReplies;
+        ++g_server.m_nPos;
+    }
+}
 
 } // namespace
 
-void StandInSetServerBytes(const std::uint8_t* pData, std::size_t nSize, std::uint32_t nSeed)
+void StandInSetServerBytes(const std::uint8_t* pData, std::size_t nSize, std::uint32_t nSeed, bool bByCommand)
 {
     g_server.m_pData = pData;
     g_server.m_nSize = nSize;
     g_server.m_nPos = 0;
     g_server.m_nSent = 0;
     g_server.m_random.seed(nSeed);
+    g_server.m_bByCommand = bByCommand;
+    g_server.m_nLines = 0;
+    g_server.m_nReplies = 0;
+    g_server.m_strLine.clear();
+    g_server.m_bCr = false;
 }
 
 std::size_t StandInSentBytes()
@@ -82,20 +152,20 @@ int CAsyncSocket::Receive(void* pBuffer, int nLength)
         g_nLastError = WSAENOTSOCK;
         return SOCKET_ERROR;
     }
+    const std::size_t nEnd = ReleasedEnd();
     if (g_server.m_nPos >= g_server.m_nSize) {
         g_nLastError = 0;
         return 0; // the server has closed
     }
-    // Now and then nothing has arrived yet.
-    if (g_server.m_random() % 8 == 0) {
+    // Now and then nothing has arrived yet; from the orderly server, only a reply not yet due.
+    if (nEnd == g_server.m_nPos || (!g_server.m_bByCommand && g_server.m_random() % 8 == 0)) {
         g_nLastError = WSAEWOULDBLOCK;
         return SOCKET_ERROR;
     }
-    const std::size_t nLeft = g_server.m_nSize - g_server.m_nPos;
     std::size_t nPiece = 1 + g_server.m_random() % 700;
     if (g_server.m_random() % 16 == 0)
         nPiece = static_cast<std::size_t>(nLength); // a full buffer
-    nPiece = std::min({nPiece, nLeft, static_cast<std::size_t>(nLength)});
+    nPiece = std::min({nPiece, nEnd - g_server.m_nPos, static_cast<std::size_t>(nLength)});
     std::memcpy(pBuffer, g_server.m_pData + g_server.m_nPos, nPiece);
     g_server.m_nPos += nPiece;
     g_nLastError = 0;
@@ -108,22 +178,23 @@ int CAsyncSocket::Send(const void* pData, int nLength)
         g_nLastError = WSAENOTSOCK;
         return SOCKET_ERROR;
     }
-    // Whatever the server sent, the program's commands are whole lines (several at once when
-    // pipelined): each ends in CR LF, and no CR, LF or zero byte stands anywhere else. Anything
-    // else would be a command injected by server text.
-    const auto* p = static_cast<const char*>(pData);
-    const std::size_t n = static_cast<std::size_t>(nLength);
-    if (n < 2 || p[n - 2] != '\r' || p[n - 1] != '\n' || std::memchr(p, '\0', n) != nullptr)
-        std::abort();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (p[i] == '\n' && (i == 0 || p[i - 1] != '\r'))
-            std::abort();
-        if (p[i] == '\r' && (i + 1 == n || p[i + 1] != '\n'))
-            std::abort();
+    // The unruly server's socket is now and then full, or takes only part of what is sent.
+    std::size_t nTaken = static_cast<std::size_t>(nLength);
+    if (!g_server.m_bByCommand && nTaken > 0) {
+        const auto nChance = g_server.m_random() % 32;
+        if (nChance == 0) {
+            g_nLastError = WSAEWOULDBLOCK;
+            return SOCKET_ERROR;
+        }
+        if (nChance < 4)
+            nTaken = 1 + g_server.m_random() % nTaken;
     }
-    g_server.m_nSent += n;
+    const auto* p = static_cast<const char*>(pData);
+    for (std::size_t i = 0; i < nTaken; ++i)
+        TakeSentByte(p[i]);
+    g_server.m_nSent += nTaken;
     g_nLastError = 0;
-    return nLength;
+    return static_cast<int>(nTaken);
 }
 
 bool CAsyncSocket::WaitReadable(int, bool)
@@ -133,7 +204,7 @@ bool CAsyncSocket::WaitReadable(int, bool)
 
 bool CAsyncSocket::WaitWritable(int)
 {
-    return true; // the stand-in takes every byte at once
+    return true; // a full stand-in socket has room again at once
 }
 
 CTlsResult CAsyncSocket::StartTls(const std::string&, const CTlsOptions&, int)
