@@ -25,8 +25,9 @@ struct CStandInServer {
     std::size_t m_nSent = 0;
     std::minstd_rand m_random;
     bool m_bByCommand = false;
-    std::size_t m_nLines = 0;   // whole command lines received
-    std::size_t m_nReplies = 0; // reply separators passed (the orderly server)
+    std::size_t m_nLines = 0;    // whole command lines received
+    std::size_t m_nConnects = 0; // connections made
+    std::size_t m_nReplies = 0;  // reply separators passed (the orderly server)
     std::string m_strLine;      // the command line being received
     bool m_bCr = false;         // the last byte received was a CR
 } g_server;
@@ -66,6 +67,13 @@ void TakeSentByte(char c)
     ++g_server.m_nLines;
 }
 
+// The orderly server's replies due so far: one per command line, and each greeting after the
+// first (a new connection's greeting comes unasked).
+std::size_t DueReplies()
+{
+    return g_server.m_nLines + (g_server.m_nConnects > 0 ? g_server.m_nConnects - 1 : 0);
+}
+
 // Where the bytes the server may send now end: the end of its data, or for the orderly one
 // the start of the next reply not yet due. Separators before replies now due are passed over.
 std::size_t ReleasedEnd()
@@ -80,11 +88,25 @@ std::size_t ReleasedEnd()
             return g_server.m_nSize;
         if (pNext != pStart)
             return static_cast<std::size_t>(pNext - g_server.m_pData);
-        if (g_server.m_nReplies == g_server.m_nLines)
+        if (g_server.m_nReplies == DueReplies())
             return g_server.m_nPos; // the next reply waits for its command
         ++g_server.m_nReplies;
         ++g_server.m_nPos;
     }
+}
+
+// A new connection to the orderly server: what the old one was sent and not yet read is gone
+// with it (the rest of the reply being read, and every reply already due); the next reply is
+// the new connection's greeting.
+void StartConnection()
+{
+    if (g_server.m_bByCommand && g_server.m_nConnects > 0) {
+        while (ReleasedEnd() > g_server.m_nPos)
+            g_server.m_nPos = ReleasedEnd();
+    }
+    ++g_server.m_nConnects;
+    g_server.m_strLine.clear(); // a command line cut short went to the old connection
+    g_server.m_bCr = false;
 }
 
 } // namespace
@@ -98,6 +120,7 @@ void StandInSetServerBytes(const std::uint8_t* pData, std::size_t nSize, std::ui
     g_server.m_random.seed(nSeed);
     g_server.m_bByCommand = bByCommand;
     g_server.m_nLines = 0;
+    g_server.m_nConnects = 0;
     g_server.m_nReplies = 0;
     g_server.m_strLine.clear();
     g_server.m_bCr = false;
@@ -142,6 +165,7 @@ bool CAsyncSocket::Connect(const std::string&, int)
         g_nLastError = WSAENOTSOCK;
         return false;
     }
+    StartConnection();
     g_nLastError = WSAEWOULDBLOCK; // completes in the background, as a real one does
     return false;
 }

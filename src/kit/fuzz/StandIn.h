@@ -11,8 +11,10 @@
 // part a generator seeded with nSeed decides. The orderly one (bByCommand true) answers
 // command by command: its bytes are cut into replies at each STANDIN_NEXT_REPLY byte (which is
 // never sent); the first part, the greeting, comes at once, and each later part once the
-// program has sent one more whole command line. Pieces still come in random sizes, but
-// nothing else is left to chance, so a seed can walk the program through a whole session.
+// program has sent one more whole command line. A new connection drops what the old one was
+// sent and had not read, and its greeting is the next part. Pieces still come in random
+// sizes, but nothing else is left to chance, so a seed can walk the program through a whole
+// session.
 //
 // Either way every byte the program sends is checked as it comes: command lines end in CR LF,
 // hold no other CR, LF or zero byte, and start with an NNTP command word; anything else is a
