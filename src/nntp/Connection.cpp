@@ -97,7 +97,8 @@ CConnectResult CConnection::Connect(const std::string& strServer, int nPort, int
             Fail(result, EConnectFailure::NoStartTls,
                  strReply.empty() ? "no STARTTLS: the server did not answer"
                                   : "the server refused STARTTLS: " + strReply);
-            m_pSocket->Close();
+            if (m_pSocket) // gone already when the capabilities broke a limit (GiveUp)
+                m_pSocket->Close();
             m_bClosed = true;
             return result;
         }

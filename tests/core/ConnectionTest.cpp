@@ -304,3 +304,33 @@ TEST(Connection, QuitFollowsTheOwedRepliesAndGoesOnce)
     EXPECT_TRUE(server.WaitFinished()) << server.Failure();
     EXPECT_EQ(server.Received(), "CAPABILITIES\r\nMODE READER\r\nQUIT\r\n");
 }
+
+// A server (or anyone on the path before TLS) whose capabilities break a limit ends a
+// STARTTLS connect: the connection is given up, nothing more is sent, and the connect says
+// so instead of failing on the socket given up.
+TEST(Connection, CapabilitiesPastALimitEndTheStartTlsConnect)
+{
+    std::string strManyLines;
+    for (int i = 0; i < 20; ++i)
+        strManyLines += "LIST ACTIVE NEWSGROUPS\r\n";
+    struct {
+        const char* pszName;
+        std::string strListing;
+    } const cases[] = {
+        {"line", std::string(200, 'x') + "\r\n"},
+        {"listing", strManyLines},
+    };
+    for (const auto& c : cases) {
+        CFakeServer server;
+        server.Send("200 hi\r\n").AnswerCapabilities("101 list\r\nVERSION 2\r\n" + c.strListing + ".\r\n").ExpectSilence(300);
+        server.Start();
+        CConnection connection;
+        connection.SetLimits(100, 300);
+        connection.SetSecurity(ESecurity::StartTls);
+        const CConnectResult result = connection.Connect("127.0.0.1", server.Port(), 5000);
+        EXPECT_EQ(result.m_eFailure, EConnectFailure::NoStartTls) << c.pszName;
+        EXPECT_TRUE(connection.IsClosed()) << c.pszName;
+        EXPECT_TRUE(server.WaitFinished()) << c.pszName << ": " << server.Failure();
+        EXPECT_EQ(server.Received(), "CAPABILITIES\r\n") << c.pszName;
+    }
+}
