@@ -16,7 +16,7 @@ LLVM=/usr/lib/llvm-16/bin
 
 "$ROOT/scripts/install-deps.sh" fuzz-coverage
 COVERAGE="-fprofile-instr-generate -fcoverage-mapping"
-CC=clang-16 CXX=clang++-16 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUM_FUZZ=ON \
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUM_FUZZ=ON \
     -DCMAKE_CXX_FLAGS="$COVERAGE" -DCMAKE_EXE_LINKER_FLAGS="$COVERAGE" >/dev/null
 
 # The targets: those with a corpus and a fuzzer source.

@@ -12,7 +12,7 @@ BUILD=${KESTRUM_FUZZ_BUILD:-$ROOT/build-fuzz}
 SECONDS_EACH=${KESTRUM_FUZZ_TIME:-30}
 
 "$ROOT/scripts/install-deps.sh" fuzz
-CC=clang-16 CXX=clang++-16 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUM_FUZZ=ON >/dev/null
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUM_FUZZ=ON >/dev/null
 TARGETS="search count profile netrc options writers"
 # shellcheck disable=SC2086
 cmake --build "$BUILD" -j2 --target $(for t in $TARGETS; do printf 'fuzz_%s ' "$t"; done)

@@ -32,14 +32,14 @@ struct CStandInServer {
     bool m_bCr = false;         // the last byte received was a CR
 } g_server;
 
-// The command words of RFC 3977, 4642 and 4643 and their common extensions: every line the
-// program sends starts with one of them.
+// The command words of RFC 3977, 4642, 4643 and 8054 and the common older ones: every line
+// the program sends starts with one of them.
 bool IsCommandWord(std::string_view word)
 {
     static constexpr std::string_view WORDS[] = {
-        "ARTICLE", "AUTHINFO", "BODY", "CAPABILITIES", "DATE", "GROUP", "HDR", "HEAD", "HELP",
-        "IHAVE", "LAST", "LIST", "LISTGROUP", "MODE", "NEWGROUPS", "NEWNEWS", "NEXT", "OVER",
-        "POST", "QUIT", "STARTTLS", "STAT", "XHDR", "XOVER",
+        "ARTICLE", "AUTHINFO", "BODY", "CAPABILITIES", "COMPRESS", "DATE", "GROUP", "HDR", "HEAD",
+        "HELP", "IHAVE", "LAST", "LIST", "LISTGROUP", "MODE", "NEWGROUPS", "NEWNEWS", "NEXT",
+        "OVER", "POST", "QUIT", "STARTTLS", "STAT", "XGTITLE", "XHDR", "XOVER",
     };
     return std::any_of(std::begin(WORDS), std::end(WORDS), [&](std::string_view known) {
         return known.size() == word.size() &&
