@@ -50,8 +50,8 @@ END_MESSAGE_MAP()
 
 CKestrumDlg::CKestrumDlg(CDialog* pParent)
     : CDialog(IDD_KESTRUM_DIALOG, pParent), m_hIcon(AfxGetApp()->LoadIcon(IDR_MAINFRAME)),
-      m_passwords([this](const CSecretKey& key, std::string& strPassword, bool& bKeep) {
-          return AskPassword(key, strPassword, bKeep);
+      m_passwords([this](const CSecretKey& key, CSecret& password, bool& bKeep) {
+          return AskPassword(key, password, bKeep);
       }),
       // A search's rows are written at once: blocks of large pages where the platform has
       // them, their unused rest given back once the search is over.
@@ -186,13 +186,13 @@ void CKestrumDlg::OnFind()
         SetDlgItemText(IDC_ANSWER, SearchWayAnswer(outcome));
 }
 
-bool CKestrumDlg::AskPassword(const CSecretKey& key, std::string& strPassword, bool& bKeep)
+bool CKestrumDlg::AskPassword(const CSecretKey& key, CSecret& password, bool& bKeep)
 {
     CWaitCursorPause pause; // the user types now: the normal cursor
     CPasswordDlg dlgPassword(key.m_strServer + " (Port " + std::to_string(key.m_nPort) + ")", key.m_strUser);
     if (dlgPassword.DoModal() != IDOK)
         return false;
-    strPassword = dlgPassword.TakePassword();
+    password = dlgPassword.TakePassword();
     bKeep = dlgPassword.IsKeepChecked();
     return true;
 }

@@ -117,7 +117,7 @@ CConnectResult CConnection::Connect(const std::string& strServer, int nPort, int
         if (bModeReplyRead && strReply.rfind('2', 0) == 0)
             AskCapabilities();
     }
-    if (bWelcomed && !m_strUser.empty() && !m_bClosed) {
+    if (bWelcomed && !m_strUser.empty() && m_eLoginTime == ELoginTime::AtConnect && !m_bClosed) {
         // AUTHINFO must not be pipelined: first MODE READER's reply.
         std::string strReply;
         if (!bModeReplyRead)
@@ -327,23 +327,26 @@ bool CConnection::SendCommands(const std::vector<std::string>& commands)
     std::size_t nLength = 0;
     for (const std::string& strCommand : commands)
         nLength += strCommand.size() + 2;
-    strLines.reserve(nLength); // one block: no reallocation leaves a copy of a password behind
+    strLines.reserve(nLength);
     for (const std::string& strCommand : commands) {
         if (!IsSendableText(strCommand))
             return false;
         strLines += strCommand;
-        strLines += "\r\n"; // the only place a line end is added
+        strLines += "\r\n"; // a line end is added here, and to the password's line in Login
     }
+    return SendLines(strLines, static_cast<int>(commands.size()));
+}
+
+bool CConnection::SendLines(std::string_view lines, int nCommands)
+{
     if (!m_pSocket) {
         m_bClosed = true; // the reason it went stays the read error
         return false;
     }
     if (!PushQueued(true)) // queued commands go first: the replies come in order
         return false;
-    m_nOwed += static_cast<int>(commands.size());
-    const bool bSent = SendBytes(strLines);
-    ForgetSecret(strLines); // a login's line holds the password
-    if (!bSent) {
+    m_nOwed += nCommands;
+    if (!SendBytes(lines)) {
         m_bClosed = true;
         m_eReadError = EReadError::Closed;
         return false;

@@ -45,14 +45,17 @@ TEST(FindSetup, NetrcEntriesForHostAndUser)
         ASSERT_EQ(entry.has_value(), c.pszLogin != nullptr) << c.pszHost << " " << c.pszUser;
         if (entry) {
             EXPECT_EQ(entry->m_strLogin, c.pszLogin);
-            EXPECT_EQ(entry->m_strPassword, std::optional<std::string>(c.pszPassword));
+            ASSERT_TRUE(entry->m_password) << c.pszHost << " " << c.pszUser;
+            EXPECT_EQ(entry->m_password->View(), c.pszPassword);
         }
     }
 
     CTempDir dir;
     WriteWholeFile(dir.File("netrc"), "machine h login u password p\n");
     chmod(dir.File("netrc").c_str(), 0600);
-    EXPECT_EQ(LookUpNetrc(dir.File("netrc"), "h", "").m_entry->m_strPassword, std::optional<std::string>("p"));
+    const CNetrcLookup found = LookUpNetrc(dir.File("netrc"), "h", "");
+    ASSERT_TRUE(found.m_entry && found.m_entry->m_password);
+    EXPECT_EQ(found.m_entry->m_password->View(), "p");
     EXPECT_FALSE(LookUpNetrc(dir.File("none"), "h", "").m_entry);
 }
 

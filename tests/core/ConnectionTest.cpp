@@ -304,3 +304,34 @@ TEST(Connection, QuitFollowsTheOwedRepliesAndGoesOnce)
     EXPECT_TRUE(server.WaitFinished()) << server.Failure();
     EXPECT_EQ(server.Received(), "CAPABILITIES\r\nMODE READER\r\nQUIT\r\n");
 }
+
+// The login's exact lines, the password's built apart from every other command: at connect
+// when the user was named for it, else only when asked for (as a 480 asks).
+TEST(Connection, LoginSendsUserThenPassAtConnectOrWhenAsked)
+{
+    for (const ELoginTime eTime : {ELoginTime::AtConnect, ELoginTime::WhenAsked}) {
+        const bool bAtConnect = eTime == ELoginTime::AtConnect;
+        CFakeServer server;
+        server.Send("200 hi\r\n").AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader\r\n")
+            .WaitForLine("AUTHINFO USER u").Send("381 Enter password\r\n")
+            .WaitForLine("AUTHINFO PASS p").Send("281 Authentication accepted\r\n")
+            .AnswerCapabilities();
+        CConnection connection;
+        connection.SetReadTimeout(3000);
+        int nAsked = 0;
+        connection.SetLogin("u", [&](const std::string&) {
+            ++nAsked;
+            return std::optional<CSecret>(std::in_place, "p");
+        }, true, eTime);
+        ConnectTo(connection, server);
+        EXPECT_EQ(nAsked, bAtConnect ? 1 : 0) << bAtConnect;
+        if (!bAtConnect) {
+            connection.Drain(); // MODE READER's reply, as a search reads it before its 480
+            EXPECT_EQ(connection.Login(), ELoginResult::Done);
+        }
+        EXPECT_TRUE(server.WaitFinished()) << bAtConnect << ": " << server.Failure();
+        EXPECT_EQ(server.Received(),
+                  "CAPABILITIES\r\nMODE READER\r\nAUTHINFO USER u\r\nAUTHINFO PASS p\r\nCAPABILITIES\r\n");
+        EXPECT_EQ(nAsked, 1);
+    }
+}

@@ -117,10 +117,10 @@ TEST(SearchWay, ServerAsking480GetsTheLoginAndTheCommandAgain)
         connection.SetReadTimeout(3000);
         connection.Connect("127.0.0.1", server.Port(), 3000); // no user yet: no login at connect
         int nAsked = 0;
-        connection.SetLogin("alice", [&](const std::string& strUser) -> std::optional<std::string> {
+        connection.SetLogin("alice", [&](const std::string& strUser) -> std::optional<CSecret> {
             ++nAsked;
             EXPECT_EQ(strUser, "alice");
-            return "s3cret pass";
+            return CSecret("s3cret pass");
         }, c.bAllowPlain);
         CGroupSearch search(connection, nullptr);
         CRowSink sink;

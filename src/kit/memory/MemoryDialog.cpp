@@ -182,6 +182,12 @@ std::string CMemoryDialog::GetControlText(int nID) const
     return pControl != nullptr ? pControl->m_strText : std::string();
 }
 
+void CMemoryDialog::GetControlSecret(int nID, CSecret& secret) const
+{
+    const CMemoryControl* pControl = FindControl(nID);
+    secret.Assign(pControl != nullptr ? std::string_view(pControl->m_strText) : std::string_view());
+}
+
 void CMemoryDialog::SetCheck(int nID, int nCheck)
 {
     if (CMemoryControl* pControl = FindControl(nID); pControl != nullptr && IsCheckable(*pControl->m_pTemplate))

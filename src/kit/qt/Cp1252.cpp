@@ -24,6 +24,18 @@ char ByteOf(char16_t ch)
     return '?';
 }
 
+// Hands each character's byte to fnByte.
+template <class FByte>
+void ForEachCp1252Byte(const QString& str, FByte fnByte)
+{
+    for (qsizetype i = 0; i < str.size(); ++i) {
+        const char16_t ch = str[i].unicode();
+        if (QChar::isHighSurrogate(ch) && i + 1 < str.size() && str[i + 1].isLowSurrogate())
+            ++i; // one character outside the BMP: one '?'
+        fnByte(ByteOf(ch));
+    }
+}
+
 } // namespace
 
 QString FromCp1252(std::string_view str)
@@ -41,13 +53,14 @@ std::string ToCp1252(const QString& str)
 {
     std::string strResult;
     strResult.reserve(static_cast<std::size_t>(str.size()));
-    for (qsizetype i = 0; i < str.size(); ++i) {
-        const char16_t ch = str[i].unicode();
-        if (QChar::isHighSurrogate(ch) && i + 1 < str.size() && str[i + 1].isLowSurrogate())
-            ++i; // one character outside the BMP: one '?'
-        strResult += ByteOf(ch);
-    }
+    ForEachCp1252Byte(str, [&](char by) { strResult += by; });
     return strResult;
+}
+
+void AppendCp1252(const QString& str, CSecret& secret)
+{
+    secret.Reserve(secret.Size() + static_cast<std::size_t>(str.size())); // one block, never grown
+    ForEachCp1252Byte(str, [&](char by) { secret.Append(by); });
 }
 
 QString FromServerText(std::string_view str)

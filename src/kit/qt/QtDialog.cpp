@@ -676,6 +676,18 @@ std::string CQtDialog::GetControlText(int nID) const
     return pControl->m_strText;
 }
 
+void CQtDialog::GetControlSecret(int nID, CSecret& secret) const
+{
+    secret.Clear();
+    const CControl* pControl = FindControl(nID);
+    if (pControl == nullptr)
+        return;
+    if (const QLineEdit* pEdit = EditOf(pControl->m_pWidget))
+        AppendCp1252(pEdit->text(), secret); // a shared copy of the box's text: nothing to wipe
+    else
+        secret.Assign(pControl->m_strText);
+}
+
 void CQtDialog::SetCheck(int nID, int nCheck)
 {
     const CControl* pControl = FindControl(nID);

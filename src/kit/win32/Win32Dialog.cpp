@@ -366,6 +366,21 @@ std::string CWin32Dialog::GetControlText(int nID) const
     return strText;
 }
 
+void CWin32Dialog::GetControlSecret(int nID, CSecret& secret) const
+{
+    secret.Clear();
+    HWND hControl = Hwnd(Control(nID));
+    if (hControl == nullptr)
+        return;
+    const int nLength = GetWindowTextLengthA(hControl);
+    if (nLength <= 0)
+        return;
+    // The box's text lands in the secret's own block, with room for the zero byte after it.
+    secret.Resize(static_cast<std::size_t>(nLength) + 1);
+    const int nCopied = GetWindowTextA(hControl, secret.Data(), nLength + 1);
+    secret.Resize(static_cast<std::size_t>(std::max(nCopied, 0)));
+}
+
 void CWin32Dialog::SetCheck(int nID, int nCheck)
 {
     if (HWND hControl = Hwnd(Control(nID)))
