@@ -59,18 +59,23 @@ void ApplyConnectionOptions(const CFindOptions& options, CSettings& settings)
 
 CConnection::CPasswordSupplier MakePasswordSupplier(const std::string& strHost, std::string& strWarning)
 {
-    return [strHost, &strWarning](const std::string& strUser) -> std::optional<std::string> {
-        const CNetrcLookup lookup = LookUpNetrc(GetNetrcPath(), strHost, strUser);
-        if (!lookup.m_strError.empty())
-            strWarning = lookup.m_strError;
-        else if (lookup.m_entry && lookup.m_entry->m_strPassword)
-            return lookup.m_entry->m_strPassword;
+    return [strHost, &strWarning, bWarned = false](const std::string& strUser) mutable -> std::optional<CSecret> {
+        CNetrcLookup lookup = LookUpNetrc(GetNetrcPath(), strHost, strUser);
+        if (!lookup.m_strError.empty()) {
+            if (!bWarned) // a login asked again (a 480, a new connection) says it once
+                strWarning = lookup.m_strError;
+            bWarned = true;
+        } else if (lookup.m_entry && lookup.m_entry->m_password) {
+            return std::move(lookup.m_entry->m_password);
+        }
         return ReadSecretFromTerminal("Password for " + strUser + " at " + strHost + ": ");
     };
 }
 
-std::string NetrcUser(const std::string& strHost)
+std::string NetrcUser(const std::string& strHost, std::string& strWarning)
 {
     const CNetrcLookup lookup = LookUpNetrc(GetNetrcPath(), strHost, {});
+    if (!lookup.m_strError.empty())
+        strWarning = lookup.m_strError;
     return lookup.m_entry ? lookup.m_entry->m_strLogin : std::string();
 }

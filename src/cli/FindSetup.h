@@ -17,8 +17,11 @@ std::string ChooseServer(const std::optional<std::string>& strOption, const char
 void ApplyConnectionOptions(const CFindOptions& options, CSettings& settings);
 
 // Where the password comes from: ~/.netrc (refused when others can read it: the reason goes
-// to strWarning), else the terminal, asked without echo. The password is never shown.
+// to strWarning, the first time only), else the terminal, asked without echo. The password
+// is never shown.
 CConnection::CPasswordSupplier MakePasswordSupplier(const std::string& strHost, std::string& strWarning);
 
-// The user from ~/.netrc for strHost, when the profile and command line name none.
-std::string NetrcUser(const std::string& strHost);
+// The user from ~/.netrc for strHost, when the profile and command line name none. A netrc
+// refused because others can read it gives none, and the reason goes to strWarning: the user
+// learns why no login happens.
+std::string NetrcUser(const std::string& strHost, std::string& strWarning);

@@ -162,9 +162,12 @@ int main(int argc, char** argv)
     };
     connection.SetSecurity(static_cast<ESecurity>(settings.m_nSecurity), CTlsOptions{options.m_strCaFile});
     std::string strNetrcWarning;
-    const std::string strUser = settings.m_strUser.empty() ? NetrcUser(settings.m_strServer) : settings.m_strUser;
+    // A user named by --user or Setup logs in at connect; one only ~/.netrc names, when the
+    // server asks (480): an entry for the host is no reason to log in where nobody asks.
+    const bool bUserNamed = !settings.m_strUser.empty();
+    const std::string strUser = bUserNamed ? settings.m_strUser : NetrcUser(settings.m_strServer, strNetrcWarning);
     connection.SetLogin(strUser, MakePasswordSupplier(settings.m_strServer, strNetrcWarning),
-                        settings.m_bPlainLogin != FALSE);
+                        settings.m_bPlainLogin != FALSE, bUserNamed ? ELoginTime::AtConnect : ELoginTime::WhenAsked);
     const auto warnNetrc = [&] {
         if (!strNetrcWarning.empty())
             Complain(strNetrcWarning);

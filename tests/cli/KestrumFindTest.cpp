@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 
 #include "FakeServer.h"
 #include "Process.h"
@@ -17,6 +18,26 @@ CProcessResult RunFind(const CFakeServer& server, std::vector<std::string> args)
                                      "--profile", "/nonexistent/kestrum.INI"};
     full.insert(full.end(), args.begin(), args.end());
     return RunProcess(KESTRUM_FIND_PATH, full);
+}
+
+// The same with HOME at dir (where its .netrc is found) and no terminal to ask a password on.
+CProcessResult RunFindAtHome(const CFakeServer& server, const CTempDir& home, std::vector<std::string> args)
+{
+    std::vector<std::string> full = {"--server", "127.0.0.1", "--port", std::to_string(server.Port()),
+                                     "--profile", "/nonexistent/kestrum.INI"};
+    full.insert(full.end(), args.begin(), args.end());
+    CProcessOptions options;
+    options.m_environment = {{"HOME", home.Path()}};
+    options.m_bNoTerminal = true;
+    return RunProcess(KESTRUM_FIND_PATH, full, options);
+}
+
+// A .netrc in home with strText, readable by its owner only.
+void WriteNetrc(const CTempDir& home, const std::string& strText)
+{
+    namespace fs = std::filesystem;
+    WriteWholeFile(home.File(".netrc"), strText);
+    fs::permissions(home.File(".netrc"), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 } // namespace
@@ -243,3 +264,61 @@ TEST(KestrumFind, MaxTimeStopsAServerThatDrips)
         EXPECT_EQ(result.m_strOut, "") << c.pszName;
     }
 }
+
+// A user only ~/.netrc names logs in when the server asks for it (480), never just because
+// the entry is there; a user named on the command line logs in at connect.
+TEST(KestrumFind, NetrcUserLogsInOnlyWhenTheServerAsks)
+{
+    const char* const LISTING = "215 list\r\ncomp.lang.c 13 1 11 y\r\n.\r\n";
+    struct {
+        const char* pszName;
+        std::vector<std::string> args;
+        bool bAsks;          // the search is answered 480 first
+        bool bLoginExpected; // AUTHINFO goes out (at connect with --user, else after the 480)
+        int nExit;
+        const char* pszErr;  // in standard error; "" for none at all
+    } const cases[] = {
+        {"never asks", {}, false, false, 0, ""},
+        {"asks, plain-text login allowed", {"--plain-login"}, true, true, 0, ""},
+        {"asks, over plain text", {}, true, false, 4, "the password would go over plain text"},
+        {"--user logs in at connect", {"--user", "alice", "--plain-login"}, false, true, 0, ""},
+    };
+    for (const auto& c : cases) {
+        CFakeServer server;
+        server.Send(GREETING).AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader\r\n");
+        const bool bAtConnect = c.bLoginExpected && !c.bAsks;
+        const auto login = [&] {
+            server.WaitForLine("AUTHINFO USER alice").Send("381 Enter password\r\n")
+                .WaitForLine("AUTHINFO PASS s3cret").Send("281 Authentication accepted\r\n").AnswerCapabilities();
+        };
+        if (bAtConnect)
+            login();
+        server.WaitForLine("list counts *c*");
+        if (c.bAsks) {
+            server.Send("480 Authentication required\r\n");
+            if (c.bLoginExpected) {
+                login();
+                server.WaitForLine("list counts *c*");
+            }
+        }
+        if (c.nExit == 0)
+            server.Send(LISTING);
+        server.Start();
+        CTempDir home;
+        WriteNetrc(home, "machine 127.0.0.1 login alice password s3cret\n");
+        std::vector<std::string> args = c.args;
+        args.push_back("c");
+        const CProcessResult result = RunFindAtHome(server, home, args);
+        EXPECT_EQ(result.m_nExitCode, c.nExit) << c.pszName << ": " << result.m_strErr;
+        if (c.pszErr[0] == '\0') {
+            EXPECT_EQ(result.m_strErr, "") << c.pszName;
+        } else {
+            EXPECT_NE(result.m_strErr.find(c.pszErr), std::string::npos) << c.pszName << ": " << result.m_strErr;
+        }
+        EXPECT_EQ(result.m_strOut, c.nExit == 0 ? "comp.lang.c\t11\n" : "") << c.pszName;
+        EXPECT_TRUE(server.WaitFinished()) << c.pszName << ": " << server.Failure();
+        EXPECT_EQ(server.Received().find("AUTHINFO") != std::string::npos, c.bLoginExpected) << c.pszName;
+        EXPECT_EQ(result.m_strErr.find("s3cret"), std::string::npos) << c.pszName;
+    }
+}
+
