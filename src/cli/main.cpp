@@ -207,7 +207,8 @@ int main(int argc, char** argv)
 
     if (options.m_bVerbose) {
         Complain("connected to " + strWhere + (connection.IsTls() ? " with TLS, certificate checked" : " without TLS") +
-                 (connection.GetUser().empty() ? "" : ", user " + connection.GetUser()));
+                 (connection.GetUser().empty() ? "" : ", user " + connection.GetUser()) +
+                 (connection.GetUser().empty() || bUserNamed ? "" : " (from .netrc) when the server asks"));
         const CCapabilities& capabilities = connection.GetCapabilities();
         if (capabilities.m_bKnown) {
             std::string strLine = "capabilities: VERSION " + std::to_string(capabilities.m_nVersion) + ", LIST";

@@ -278,7 +278,7 @@ TEST(KestrumFind, NetrcUserLogsInOnlyWhenTheServerAsks)
         int nExit;
         const char* pszErr;  // in standard error; "" for none at all
     } const cases[] = {
-        {"never asks", {}, false, false, 0, ""},
+        {"never asks", {"--verbose"}, false, false, 0, "without TLS, user alice (from .netrc) when the server asks"},
         {"asks, plain-text login allowed", {"--plain-login"}, true, true, 0, ""},
         {"asks, over plain text", {}, true, false, 4, "the password would go over plain text"},
         {"--user logs in at connect", {"--user", "alice", "--plain-login"}, false, true, 0, ""},
