@@ -205,6 +205,10 @@ public:
     // The whole text of a control.
     virtual std::string GetControlText(int nID) const = 0;
 
+    // The same as UTF-8, every character the user typed kept (what goes to a news server:
+    // its patterns are UTF-8, and the code page would turn other scripts into '?').
+    virtual std::string GetControlTextUtf8(int nID) const = 0;
+
     // Sets a check box's state: 0 unchecked, 1 checked.
     virtual void SetCheck(int nID, int nCheck) = 0;
 
