@@ -12,11 +12,12 @@
 #   cyrus-server.sh stop DIR    shut the instance in DIR down
 #   cyrus-server.sh credentials print the reader's login, as DIR/credentials holds it
 #
-# GROUPSFILE: one group a line, NAME<TAB>DESCRIPTION<TAB>ARTICLES[<TAB>EXPUNGED]. A group is
-# the mailbox netnews.NAME; an empty DESCRIPTION gives it none (no LIST NEWSGROUPS line);
-# ARTICLES (empty means 0) articles are stored in it, numbered 1 to ARTICLES; EXPUNGED, a
-# comma list of some of those numbers (e.g. 2,3), are removed again, which leaves a gap in
-# the numbers. Empty lines and lines starting with '#' are skipped. NAME is ASCII: Cyrus
+# GROUPSFILE: one group a line, NAME<TAB>DESCRIPTION<TAB>ARTICLES[<TAB>GAP], as
+# tests/servers/groups.tsv. A group is the mailbox netnews.NAME; an empty DESCRIPTION gives
+# it none (no LIST NEWSGROUPS line); the group holds ARTICLES articles (empty means 0). GAP
+# (empty means 0) more are stored right after the first one and expunged again, so the
+# numbers have a hole: ARTICLES 3 and GAP 2 leave articles 1, 4 and 5. Empty lines and
+# lines starting with '#' are skipped. NAME is ASCII: Cyrus
 # refuses UTF-8 mailbox names (it takes modified UTF-7, "b&APw-cher" for "bücher", and the
 # news server shows that spelling). Cyrus lists the parents of a name too: with comp.lang.c
 # come the groups comp and comp.lang (empty). Every group has Cyrus's default rights (anyone
@@ -248,7 +249,7 @@ build_describe() {
         -l:libcom_err.so.2 || die "cannot build cyrus-describe (gcc, libc6-dev: scripts/install-deps.sh cyrus)"
 }
 
-# Checks the groups file; prints its groups sorted by name (NAME<TAB>DESC<TAB>N<TAB>EXPUNGED),
+# Checks the groups file; prints its groups sorted by name (NAME<TAB>DESC<TAB>ARTICLES<TAB>GAP),
 # so that a parent is made before its children: Cyrus makes missing parents on its own, and
 # a parent made that way can no longer be created as a group of its own.
 read_groups() {
@@ -257,7 +258,7 @@ read_groups() {
         /^[[:space:]]*$/ || /^#/ { next }
         {
             sub(/\r$/, "")
-            name = $1; desc = $2; n = $3; gaps = $4
+            name = $1; desc = $2; n = $3; gap = $4
             if (NF > 4) fail("more than four fields")
             if (name ~ /[\200-\377]/) fail("group " name ": Cyrus takes no UTF-8 in a mailbox name (write it in modified UTF-7)")
             if (name == "" || name ~ /[^!-~]/ || name ~ /["\\,]/) fail("bad group name \"" name "\"")
@@ -267,17 +268,11 @@ read_groups() {
             if (desc ~ /[\000-\037\177]/) fail("group " name ": control characters in its description")
             if (n == "") n = 0
             if (n !~ /^[0-9]+$/) fail("ARTICLES is not a number: \"" n "\"")
-            if (gaps != "") {
-                if (gaps !~ /^[0-9]+(,[0-9]+)*$/) fail("EXPUNGED is not a comma list of numbers: \"" gaps "\"")
-                k = split(gaps, nums, ",")
-                delete used
-                for (i = 1; i <= k; i++) {
-                    if (nums[i] + 0 < 1 || nums[i] + 0 > n + 0) fail("group " name ": article " nums[i] " to expunge was never stored")
-                    if ((nums[i] + 0) in used) fail("group " name ": article " nums[i] " expunged twice")
-                    used[nums[i] + 0] = 1
-                }
-            }
-            printf "%s\t%s\t%d\t%s\n", name, desc, n, gaps
+            if (gap == "") gap = 0
+            if (gap !~ /^[0-9]+$/) fail("GAP is not a number: \"" gap "\"")
+            # The hole lies between the first article and the next.
+            if (gap > 0 && n < 2) fail("group " name ": a gap needs an article on each side (ARTICLES 2 or more)")
+            printf "%s\t%s\t%d\t%d\n", name, desc, n, gap
         }
         END { if (bad) exit 1 }' "$1" | LC_ALL=C sort -t "$(printf '\t')" -k1,1
     # The sort hides awk's status.
@@ -296,21 +291,22 @@ write_imap_setup() {
             printf "rootacl SETACL %s %s lrswipkxtecdan\r\n", prefix, admin
         }
         {
-            name = $1; n = $3; gaps = $4; box = "\"" prefix "." name "\""
+            # In a new mailbox the articles are numbered 1, 2, ... in the order they come.
+            name = $1; stored = $3 + $4; gap = $4; box = "\"" prefix "." name "\""
             printf "g%d CREATE %s\r\n", NR, box
             # All of a group'"'"'s articles in one APPEND (MULTIAPPEND): one transaction each.
-            if (n > 0) printf "g%da APPEND %s", NR, box
-            for (i = 1; i <= n; i++) {
+            if (stored > 0) printf "g%da APPEND %s", NR, box
+            for (i = 1; i <= stored; i++) {
                 msg = sprintf("From: Kestrum Tests <tests@example.com>\r\nNewsgroups: %s\r\n" \
                     "Subject: Article %d of %d in %s\r\nMessage-ID: <%d.%s@kestrum.test>\r\n" \
-                    "Date: Mon, 1 Jan 2024 12:00:00 +0000\r\n\r\nArticle %d.\r\n", name, i, n, name, i, name, i)
+                    "Date: Mon, 1 Jan 2024 12:00:00 +0000\r\n\r\nArticle %d.\r\n", name, i, stored, name, i, name, i)
                 printf " {%d+}\r\n%s", length(msg), msg
             }
-            if (n > 0) printf "\r\n"
-            if (gaps != "") {
+            if (stored > 0) printf "\r\n"
+            if (gap > 0) {
                 printf "g%ds SELECT %s\r\n", NR, box
-                printf "g%dd UID STORE %s +FLAGS.SILENT (\\Deleted)\r\n", NR, gaps
-                printf "g%dx UID EXPUNGE %s\r\n", NR, gaps
+                printf "g%dd UID STORE 2:%d +FLAGS.SILENT (\\Deleted)\r\n", NR, gap + 1
+                printf "g%dx UID EXPUNGE 2:%d\r\n", NR, gap + 1
                 printf "g%du UNSELECT\r\n", NR
             }
         }
@@ -369,7 +365,7 @@ check_groups() {
     printf 'AUTHINFO USER %s\r\n' "$READER_USER" >&3; reply 381
     printf 'AUTHINFO PASS %s\r\n' "$READER_PASSWORD" >&3; reply 281
     # NAME COUNT lines: a tab as IFS would merge the empty fields of undescribed groups.
-    awk -F '\t' '{ print $1, $3 - ($4 == "" ? 0 : split($4, gaps, ",")) }' "$list" >"$dir/counts.want"
+    awk -F '\t' '{ print $1, $3 }' "$list" >"$dir/counts.want"
     while read -r name want; do
         printf 'GROUP %s\r\n' "$name" >&3; reply 211
         read -r _ count _ <<<"$line"

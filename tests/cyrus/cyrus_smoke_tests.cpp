@@ -22,8 +22,8 @@ constexpr int kCyrusPort = KESTRUM_CYRUS_PORT;
 struct CFileGroup {
     std::string m_strName;
     std::string m_strDescription;
-    std::int64_t m_nCount = 0;  // articles stored less those expunged
-    bool m_bGap = false;        // some were expunged
+    std::int64_t m_nCount = 0;
+    bool m_bGap = false;  // a hole in the article numbers
 };
 
 std::vector<std::string> SplitOn(const std::string& strText, char chSeparator)
@@ -45,7 +45,7 @@ std::int64_t ParseCount(const std::string& strText, const std::string& strContex
     return std::stoll(strText);
 }
 
-// NAME<TAB>DESCRIPTION<TAB>ARTICLES[<TAB>EXPUNGED], as scripts/cyrus-server.sh reads it.
+// NAME<TAB>DESCRIPTION<TAB>ARTICLES[<TAB>GAP], as scripts/cyrus-server.sh reads it.
 const std::vector<CFileGroup>& FileGroups()
 {
     static const std::vector<CFileGroup> vecGroups = [] {
@@ -64,10 +64,7 @@ const std::vector<CFileGroup>& FileGroups()
             CFileGroup group {vecFields[0], vecFields[1], 0, false};
             if (!vecFields[2].empty())
                 group.m_nCount = ParseCount(vecFields[2], strLine);
-            if (!vecFields[3].empty()) {
-                group.m_nCount -= static_cast<std::int64_t>(SplitOn(vecFields[3], ',').size());
-                group.m_bGap = true;
-            }
+            group.m_bGap = !vecFields[3].empty() && ParseCount(vecFields[3], strLine) > 0;
             vecRead.push_back(group);
         }
         return vecRead;
