@@ -169,8 +169,10 @@ unpack_cyrus() {
     # The multiarch folder of Cyrus's own libraries (usr/lib/x86_64-linux-gnu on amd64).
     LIBDIR=$(cd "$dir/root" && find usr/lib -mindepth 2 -maxdepth 2 -name libcyrus.so.0 -printf '%h\n' | head -1)
     [ -n "$LIBDIR" ] || die "no libcyrus.so.0 in the unpacked packages"
-    missing=$(LD_LIBRARY_PATH="$dir/root/$LIBDIR" ldd "$dir/root/usr/lib/cyrus/bin/"{master,imapd,nntpd,ctl_cyrusdb} \
-        "$dir/root/usr/sbin/saslpasswd2" 2>&1 | awk '/not found/ { print $1 }' | sort -u | tr '\n' ' ')
+    # nntpd needs every library the others do (through Cyrus's own); one ldd costs a
+    # fraction of a second, five cost one.
+    missing=$(LD_LIBRARY_PATH="$dir/root/$LIBDIR" ldd "$dir/root/usr/lib/cyrus/bin/nntpd" 2>&1 |
+        awk '/not found/ { printf "%s ", $1 }')
     [ -z "$missing" ] || die "Cyrus's programs miss the libraries $missing(scripts/install-deps.sh cyrus installs them)"
 }
 
@@ -457,16 +459,17 @@ start_instance() {
     STARTING_DIR=$dir
     trap stop_failed_start EXIT
     # The master goes to the background; its output must not hold the caller's pipes open
-    # (ctest waits for those to close). Cyrus says why it fails only to syslog.
+    # (ctest waits for those to close). Before it does, the loader says which library is
+    # missing; after, Cyrus says why it fails only to syslog.
     env -i PATH=/usr/bin:/bin LD_LIBRARY_PATH="$dir/root/$LIBDIR" LD_PRELOAD="$NO_FSYNC" \
         "$dir/root/usr/lib/cyrus/bin/master" -C "$dir/etc/imapd.conf" -M "$dir/etc/cyrus.conf" \
-        -p "$dir/run/master.pid" -L "$dir/log/master.log" -d </dev/null >/dev/null 2>&1 ||
-        die "the Cyrus master did not start: $(tail -5 "$dir/log/master.log" 2>/dev/null)"
+        -p "$dir/run/master.pid" -L "$dir/log/master.log" -d </dev/null >"$dir/log/master.out" 2>&1 ||
+        die "the Cyrus master did not start: $(tail -5 "$dir/log/master.out" "$dir/log/master.log" 2>/dev/null)"
     deadline=$((t1 + 30000))
     for port in "$imap_port" "$nntp_port"; do
         until line=$(greeting "$port") && { [ "${line#\* OK}" != "$line" ] || [ "${line#200 }" != "$line" ]; }; do
             if [ -z "$(instance_pids "$dir")" ]; then
-                tail -n 20 "$dir/log/master.log" >&2 2>/dev/null || true
+                tail -n 20 "$dir/log/master.out" "$dir/log/master.log" >&2 2>/dev/null || true
                 die "Cyrus exited during start-up (its reasons go to syslog; the master's output is in $dir/log)"
             fi
             if [ "$(now_ms)" -gt "$deadline" ]; then
