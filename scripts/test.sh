@@ -1,5 +1,5 @@
 #!/bin/sh
-# Sets up this machine for Kestrum's tests (apt: compiler, CMake, GoogleTest, Qt 6, INN,
+# Sets up this machine for Kestrum's tests (apt: compiler, CMake, GoogleTest, Qt 6, INN, Cyrus,
 # gnome-keyring, MinGW-w64, Wine), builds everything and runs the whole test suite, the
 # real-server tests and the Windows build's tests under Wine included; in CI (CI=true) also
 # the fuzz targets (scripts/fuzz.sh).
@@ -8,7 +8,7 @@ set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${KESTRUM_TEST_BUILD:-$ROOT/build-test}
 
-"$ROOT/scripts/install-deps.sh" build inn qt package secrets
+"$ROOT/scripts/install-deps.sh" build inn cyrus qt package secrets
 
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUM_WITH_QT=ON -DKESTRUM_WITH_TESTS=ON
 cmake --build "$BUILD" -j2
