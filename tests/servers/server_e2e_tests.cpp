@@ -1,25 +1,57 @@
-// kestrum-find, run as its own process, against the real INN server of the CTest fixture
-// "inn" (groups.tsv). The reference for every search is the server's own listing for the
-// same text, read here over a plain socket: LIST COUNTS for the fast way, LIST NEWSGROUPS
-// plus one GROUP per name for the estimated way.
+// kestrum-find, run as its own process, against every real news server of the tests: INN
+// (CTest fixture "inn", tests/inn/groups.tsv), on Linux also leafnode (fixture "leafnode",
+// tests/servers/groups.tsv). The reference for every search is the server's own word, read
+// here over a plain socket: every name of its LIST ACTIVE that the search text matches
+// (matched here, as the wildmat kestrum-find sends), each with the count of the server's own
+// GROUP reply. Each server's tests are instantiated under its name (Inn/..., Leafnode/...),
+// which is how CMake gives each its fixture.
 
 #include <gtest/gtest.h>
 
 #include "FakeServer.h"
+#include "NetrcHome.h"
 #include "Process.h"
+#include "TempDir.h"
 #include "TestSocket.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <regex>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace {
 
-constexpr int kInnPort = KESTRUM_INN_PORT;
+// A real server of the tests, as far as a search needs to know it.
+struct CServer {
+    const char* m_pszName;
+    int m_nPort;
+    // The groups the server was started with (NAME<TAB>DESCRIPTION<TAB>ARTICLES[<TAB>GAP]).
+    std::string m_strGroupsFile;
+    // A login (AUTHINFO USER/PASS) before anything else when not empty; the password is the
+    // first line of m_strPasswordFile.
+    std::string m_strUser;
+    std::string m_strPasswordFile;
+    // Whether the server matches a wildmat of several patterns ("*a*,*b*").
+    bool m_bCommaLists = true;
+};
+
+void PrintTo(const CServer& server, std::ostream* pOut) { *pOut << server.m_pszName; }
+
+const CServer kInn {"Inn", KESTRUM_INN_PORT, KESTRUM_INN_GROUPS, "", ""};
+// INN's reader with logins: alice reads every group, over plain text only with --plain-login.
+const CServer kInnLogin {"InnLogin", KESTRUM_INN_STARTTLS_PORT, KESTRUM_INN_GROUPS, "alice",
+                         KESTRUM_INN_DIR "/tls/alice.password"};
+#ifdef KESTRUM_LEAFNODE_PORT
+// leafnode 1.12 answers a wildmat with a comma in it with an empty listing.
+const CServer kLeafnode {"Leafnode", KESTRUM_LEAFNODE_PORT, KESTRUM_SERVER_GROUPS, "", "", false};
+#endif
+
 // Never present, so the desktop program's settings of whoever runs the tests stay out.
 constexpr const char* kNoProfile = "/nonexistent/kestrum-e2e.ini";
 
@@ -41,12 +73,12 @@ std::vector<CGroupRow> Sorted(std::vector<CGroupRow> vecRows)
     return vecRows;
 }
 
-std::vector<std::string> SplitWords(const std::string& strLine)
+std::vector<std::string> Split(const std::string& strLine, const char* pszSeparators)
 {
     std::vector<std::string> vecWords;
     std::size_t nPos = 0;
-    while ((nPos = strLine.find_first_not_of(" \t", nPos)) != std::string::npos) {
-        std::size_t nEnd = strLine.find_first_of(" \t", nPos);
+    while ((nPos = strLine.find_first_not_of(pszSeparators, nPos)) != std::string::npos) {
+        std::size_t nEnd = strLine.find_first_of(pszSeparators, nPos);
         if (nEnd == std::string::npos)
             nEnd = strLine.size();
         vecWords.push_back(strLine.substr(nPos, nEnd - nPos));
@@ -55,6 +87,8 @@ std::vector<std::string> SplitWords(const std::string& strLine)
     return vecWords;
 }
 
+std::vector<std::string> SplitWords(const std::string& strLine) { return Split(strLine, " \t"); }
+
 std::int64_t ParseCount(const std::string& strText, const std::string& strContext)
 {
     if (strText.empty() || strText.find_first_not_of("0123456789") != std::string::npos)
@@ -62,18 +96,29 @@ std::int64_t ParseCount(const std::string& strText, const std::string& strContex
     return std::stoll(strText);
 }
 
+std::string FirstLine(const std::string& strText)
+{
+    return strText.substr(0, strText.find_first_of("\r\n"));
+}
+
+// --- the server's own word ----------------------------------------------------------------
+
 // A reader connection of the test's own, kept as simple as the protocol allows.
 class CNntpClient {
 public:
-    explicit CNntpClient(int nPort)
+    explicit CNntpClient(const CServer& server)
     {
         // A server that stops answering fails the test instead of hanging it.
-        m_socket = ConnectToLoopback(nPort, 10);
+        m_socket = ConnectToLoopback(server.m_nPort, 10);
         if (m_socket == NO_SOCKET)
-            throw std::runtime_error("cannot reach the INN server on port " + std::to_string(nPort)
-                                     + ": " + LastSocketError());
-        ExpectStatus(ReadLine(), "200");
-        ExpectStatus(Command("MODE READER"), "200");
+            throw std::runtime_error(std::string("cannot reach ") + server.m_pszName + " on port "
+                                     + std::to_string(server.m_nPort) + ": " + LastSocketError());
+        ExpectStatus(ReadLine(), "20");
+        ExpectStatus(Command("MODE READER"), "20");
+        if (!server.m_strUser.empty()) {
+            ExpectStatus(Command("AUTHINFO USER " + server.m_strUser), "381");
+            ExpectStatus(Command("AUTHINFO PASS " + FirstLine(ReadWholeFile(server.m_strPasswordFile))), "281");
+        }
     }
     CNntpClient(const CNntpClient&) = delete;
     CNntpClient& operator=(const CNntpClient&) = delete;
@@ -102,10 +147,10 @@ public:
         }
     }
 
-    static void ExpectStatus(const std::string& strLine, const char* pszCode)
+    static void ExpectStatus(const std::string& strLine, const std::string& strCode)
     {
-        if (!strLine.starts_with(std::string(pszCode) + " "))
-            throw std::runtime_error(std::string("expected ") + pszCode + ", got: " + strLine);
+        if (!strLine.starts_with(strCode))
+            throw std::runtime_error("expected " + strCode + ", got: " + strLine);
     }
 
 private:
@@ -128,45 +173,94 @@ private:
     std::string m_strBuffer;
 };
 
-// The fast way, as the server sees it: each LIST COUNTS line is "name high low count flag".
-std::vector<CGroupRow> ServerCounts(const std::string& strText)
+// Whether strName matches the wildmat pattern strPattern: '*' any run, '?' one UTF-8
+// character, every other byte itself. Sets and escapes are refused: no search here uses them.
+bool MatchesPattern(std::string_view strPattern, std::string_view strName)
 {
-    CNntpClient client(kInnPort);
-    CNntpClient::ExpectStatus(client.Command("LIST COUNTS *" + strText + "*"), "215");
-    std::vector<CGroupRow> vecRows;
-    for (const std::string& strLine : client.ReadListing()) {
-        std::vector<std::string> vecWords = SplitWords(strLine);
-        if (vecWords.size() < 4)
-            throw std::runtime_error("short LIST COUNTS line: " + strLine);
-        vecRows.push_back({vecWords[0], ParseCount(vecWords[3], strLine)});
+    if (strPattern.empty())
+        return strName.empty();
+    const char c = strPattern.front();
+    if (c == '[' || c == '\\')
+        throw std::logic_error("the reference matches no sets or escapes");
+    if (c == '*') {
+        for (std::size_t i = 0; i <= strName.size(); ++i)
+            if (MatchesPattern(strPattern.substr(1), strName.substr(i)))
+                return true;
+        return false;
     }
-    return vecRows;
+    if (strName.empty())
+        return false;
+    if (c == '?') {
+        std::size_t nLength = 1; // the lead byte and its continuation bytes
+        while (nLength < strName.size() && (static_cast<unsigned char>(strName[nLength]) & 0xC0) == 0x80)
+            ++nLength;
+        return MatchesPattern(strPattern.substr(1), strName.substr(nLength));
+    }
+    return c == strName.front() && MatchesPattern(strPattern.substr(1), strName.substr(1));
 }
 
-// The estimated way: names from LIST NEWSGROUPS (a group without a description has no line
-// there), counts from the second word of each 211 GROUP reply.
-std::vector<CGroupRow> ServerEstimates(const std::string& strText)
+// Whether a group name matches a search text as kestrum-find sends it: each comma-separated
+// pattern anywhere in the name (wrapped in '*'), a leading '!' negating it, and as in every
+// wildmat the last pattern that matches decides.
+bool MatchesText(const std::string& strText, const std::string& strName)
 {
-    CNntpClient client(kInnPort);
-    CNntpClient::ExpectStatus(client.Command("LIST NEWSGROUPS *" + strText + "*"), "215");
+    bool bMatch = false;
+    std::size_t nPos = 0;
+    for (;;) {
+        const std::size_t nComma = std::min(strText.find(',', nPos), strText.size());
+        std::string_view strPattern = std::string_view(strText).substr(nPos, nComma - nPos);
+        const bool bNegated = strPattern.starts_with('!');
+        if (bNegated)
+            strPattern.remove_prefix(1);
+        if (MatchesPattern("*" + std::string(strPattern) + "*", strName))
+            bMatch = !bNegated;
+        if (nComma == strText.size())
+            return bMatch;
+        nPos = nComma + 1;
+    }
+}
+
+// The reference: the names of LIST ACTIVE ("name high low flag" lines) that match strText,
+// each with the second word of the server's 211 reply to GROUP.
+std::vector<CGroupRow> ServerReference(const CServer& server, const std::string& strText)
+{
+    CNntpClient client(server);
+    CNntpClient::ExpectStatus(client.Command("LIST ACTIVE"), "215");
     std::vector<CGroupRow> vecRows;
-    for (const std::string& strLine : client.ReadListing())
-        vecRows.push_back({SplitWords(strLine).at(0), 0});
+    for (const std::string& strLine : client.ReadListing()) {
+        const std::vector<std::string> vecWords = SplitWords(strLine);
+        if (vecWords.size() != 4)
+            throw std::runtime_error("not a LIST ACTIVE line: " + strLine);
+        if (MatchesText(strText, vecWords[0]))
+            vecRows.push_back({vecWords[0], 0});
+    }
     for (CGroupRow& row : vecRows) {
-        std::string strReply = client.Command("GROUP " + row.m_strName);
-        CNntpClient::ExpectStatus(strReply, "211");
+        const std::string strReply = client.Command("GROUP " + row.m_strName);
+        CNntpClient::ExpectStatus(strReply, "211 ");
         row.m_nCount = ParseCount(SplitWords(strReply).at(1), strReply);
     }
     return vecRows;
 }
 
-// Runs kestrum-find against 127.0.0.1:nPort with the given further arguments.
-CProcessResult RunFind(const std::vector<std::string>& vecMore, int nPort = kInnPort)
+// --- kestrum-find -------------------------------------------------------------------------
+
+// Runs kestrum-find against the server with the given further arguments; with the server's
+// login, from a home whose private .netrc holds the password.
+CProcessResult RunFind(const CServer& server, const std::vector<std::string>& vecMore)
 {
-    std::vector<std::string> vecArgs {"--server", "127.0.0.1", "--port", std::to_string(nPort),
+    std::vector<std::string> vecArgs {"--server", "127.0.0.1", "--port", std::to_string(server.m_nPort),
                                       "--timeout", "10000", "--profile", kNoProfile};
+    CProcessOptions options;
+    std::unique_ptr<CNetrcHome> pHome;
+    if (!server.m_strUser.empty()) {
+        pHome = std::make_unique<CNetrcHome>("machine 127.0.0.1 login " + server.m_strUser + " password "
+                                             + FirstLine(ReadWholeFile(server.m_strPasswordFile)) + "\n");
+        vecArgs.insert(vecArgs.end(), {"--user", server.m_strUser, "--plain-login"});
+        options.m_environment = {{"HOME", pHome->Path()}};
+        options.m_bNoTerminal = true;
+    }
     vecArgs.insert(vecArgs.end(), vecMore.begin(), vecMore.end());
-    return RunProcess(KESTRUM_FIND_PATH, vecArgs);
+    return RunProcess(KESTRUM_FIND_PATH, vecArgs, options);
 }
 
 // --format tsv: exactly "NAME<TAB>COUNT" per line, nothing else.
@@ -208,57 +302,133 @@ std::vector<CGroupRow> ParseJsonLoosely(const std::string& strOut)
     return vecRows;
 }
 
-// --- searches: both ways, rows equal to the server's listing --------------------------------
+// --- the server holds its groups ----------------------------------------------------------
 
-struct CSearchCase {
-    const char* m_pszName;
-    const char* m_pszText;
-    bool m_bFast;
-    // How many rows groups.tsv gives: an empty or stale reference would make the
-    // comparison prove nothing.
-    std::size_t m_nRows;
+struct CGroupLine {
+    std::string m_strName;
+    std::int64_t m_nArticles = 0;
+    std::int64_t m_nGap = 0;
 };
 
-// Cases print as their names, in test listings too.
-void PrintTo(const CSearchCase& test, std::ostream* pOut) { *pOut << test.m_pszName; }
-
-class CSearchTest : public ::testing::TestWithParam<CSearchCase> {};
-
-TEST_P(CSearchTest, RowsEqualTheServersListingHighestCountFirst)
+std::vector<CGroupLine> ReadGroupsFile(const std::string& strPath)
 {
-    const CSearchCase& test = GetParam();
-    std::vector<CGroupRow> vecExpected = test.m_bFast ? ServerCounts(test.m_pszText)
-                                                      : ServerEstimates(test.m_pszText);
-    ASSERT_EQ(vecExpected.size(), test.m_nRows) << "the server does not hold the groups of groups.tsv";
+    std::vector<CGroupLine> vecGroups;
+    for (const std::string& strLine : Split(LfLineEnds(ReadWholeFile(strPath)), "\n")) {
+        if (strLine.starts_with('#') || strLine.find_first_not_of(" \t") == std::string::npos)
+            continue;
+        // Split keeps no empty fields: an empty description must not shift the columns.
+        std::vector<std::string> vecFields;
+        for (std::size_t nPos = 0;;) {
+            const std::size_t nTab = std::min(strLine.find('\t', nPos), strLine.size());
+            vecFields.push_back(strLine.substr(nPos, nTab - nPos));
+            if (nTab == strLine.size())
+                break;
+            nPos = nTab + 1;
+        }
+        vecFields.resize(4);
+        vecGroups.push_back({vecFields[0], vecFields[2].empty() ? 0 : ParseCount(vecFields[2], strLine),
+                             vecFields[3].empty() ? 0 : ParseCount(vecFields[3], strLine)});
+    }
+    if (vecGroups.empty())
+        throw std::runtime_error("no groups in " + strPath);
+    return vecGroups;
+}
 
-    CProcessResult run = RunFind({test.m_bFast ? "--counts" : "--estimated", "--format", "tsv", test.m_pszText});
+class CServerTest : public ::testing::TestWithParam<CServer> {};
+
+// Without this a search whose reference came back short would prove little: every group of
+// the file is listed, and each that holds articles holds exactly its number (LISTGROUP), with
+// a hole in the numbers where the file asks for a gap.
+TEST_P(CServerTest, HoldsEveryGroupOfItsFile)
+{
+    const CServer& server = GetParam();
+    CNntpClient client(server);
+    CNntpClient::ExpectStatus(client.Command("LIST ACTIVE"), "215");
+    std::vector<std::string> vecListed;
+    for (const std::string& strLine : client.ReadListing())
+        vecListed.push_back(SplitWords(strLine).at(0));
+    std::sort(vecListed.begin(), vecListed.end());
+    for (const CGroupLine& group : ReadGroupsFile(server.m_strGroupsFile)) {
+        EXPECT_TRUE(std::binary_search(vecListed.begin(), vecListed.end(), group.m_strName)) << group.m_strName;
+        if (group.m_nArticles == 0)
+            continue; // an empty group may show a placeholder (leafnode)
+        CNntpClient::ExpectStatus(client.Command("LISTGROUP " + group.m_strName), "211 ");
+        const std::vector<std::string> vecNumbers = client.ReadListing();
+        EXPECT_EQ(static_cast<std::int64_t>(vecNumbers.size()), group.m_nArticles) << group.m_strName;
+        if (vecNumbers.empty())
+            continue;
+        const std::int64_t nSpan = ParseCount(vecNumbers.back(), group.m_strName)
+                                   - ParseCount(vecNumbers.front(), group.m_strName) + 1;
+        EXPECT_EQ(nSpan, group.m_nArticles + group.m_nGap) << group.m_strName << ": numbers from "
+                                                            << vecNumbers.front() << " to " << vecNumbers.back();
+    }
+}
+
+// --- searches: every way, rows equal to the server's own word -----------------------------
+
+struct CTextCase {
+    const char* m_pszName;
+    const char* m_pszText;
+    bool m_bCommaList;
+};
+
+void PrintTo(const CTextCase& test, std::ostream* pOut) { *pOut << test.m_pszName; }
+
+enum class EWay { Default, Counts, Estimated };
+
+const char* const kWayNames[] = {"Default", "Counts", "Estimated"};
+
+void PrintTo(EWay way, std::ostream* pOut) { *pOut << kWayNames[static_cast<int>(way)]; }
+
+using CSearchParam = std::tuple<CServer, CTextCase, EWay>;
+
+const CTextCase kTextCases[] = {
+    {"Linux", "linux", false},
+    {"Comp", "comp", false},
+    {"Lang", "lang", false},
+    {"Everything", "", false},
+    // Sent as "*linux*,*comp*": a group holding either.
+    {"LinuxOrComp", "linux,comp", true},
+    // comp groups without lang in their names.
+    {"CompButNotLang", "comp,!*lang*", true},
+};
+
+std::string SearchName(const ::testing::TestParamInfo<CSearchParam>& info)
+{
+    return std::string(std::get<1>(info.param).m_pszName) + "_" + kWayNames[static_cast<int>(std::get<2>(info.param))];
+}
+
+class CSearchTest : public ::testing::TestWithParam<CSearchParam> {};
+
+// Without --counts or --estimated the server's CAPABILITIES choose; with --counts a server
+// without LIST COUNTS is searched the estimated way. Either way the rows and counts are the
+// server's: on INN LIST COUNTS and GROUP give the same counts.
+TEST_P(CSearchTest, RowsAndCountsAreTheServersOwn)
+{
+    const auto& [server, text, way] = GetParam();
+    if (text.m_bCommaList && !server.m_bCommaLists) {
+        // The mark holds only while the server really lists nothing for such a wildmat.
+        CNntpClient client(server);
+        CNntpClient::ExpectStatus(client.Command("LIST ACTIVE *linux*,*comp*"), "215");
+        ASSERT_EQ(client.ReadListing(), std::vector<std::string>()) << server.m_pszName << " now matches comma lists";
+        GTEST_SKIP() << server.m_pszName << " answers a wildmat of several patterns with an empty listing";
+    }
+    const std::vector<CGroupRow> vecExpected = ServerReference(server, text.m_pszText);
+    ASSERT_FALSE(vecExpected.empty()) << "no group of " << server.m_pszName << " matches \"" << text.m_pszText << "\"";
+
+    std::vector<std::string> vecArgs {"--format", "tsv", text.m_pszText};
+    if (way == EWay::Counts)
+        vecArgs.insert(vecArgs.begin(), "--counts");
+    else if (way == EWay::Estimated)
+        vecArgs.insert(vecArgs.begin(), "--estimated");
+    const CProcessResult run = RunFind(server, vecArgs);
     ASSERT_EQ(run.m_nExitCode, 0) << run.m_strErr;
-    std::vector<CGroupRow> vecRows = ParseTsv(run.m_strOut);
+    const std::vector<CGroupRow> vecRows = ParseTsv(run.m_strOut);
     EXPECT_EQ(Sorted(vecRows), Sorted(vecExpected));
     EXPECT_TRUE(std::is_sorted(vecRows.begin(), vecRows.end(),
                                [](const CGroupRow& a, const CGroupRow& b) { return a.m_nCount > b.m_nCount; }))
         << ::testing::PrintToString(vecRows);
 }
-
-// "" is every group, control and junk included; comp.lang.undescribed has no description,
-// so the estimated way never sees it; Case and case are different groups to INN.
-const CSearchCase kSearchCases[] = {
-    {"CompLangFast", "comp.lang", true, 7},
-    {"CompLangEstimated", "comp.lang", false, 6},
-    {"EverythingFast", "", true, 26},
-    {"EverythingEstimated", "", false, 25},
-    {"SharedPrefixFast", "alt.test", true, 4},
-    {"SharedPrefixEstimated", "alt.test", false, 4},
-    {"UpperCaseFast", "Case", true, 1},
-    {"UpperCaseEstimated", "Case", false, 1},
-    {"LowerCaseFast", "case", true, 1},
-    {"LowerCaseEstimated", "case", false, 1},
-    {"NoMatchFast", "no.such.group", true, 0},
-    {"NoMatchEstimated", "no.such.group", false, 0},
-};
-
-INSTANTIATE_TEST_SUITE_P(Inn, CSearchTest, ::testing::ValuesIn(kSearchCases),
-                         [](const auto& info) { return std::string(info.param.m_pszName); });
 
 // --- sort options -------------------------------------------------------------------------
 
@@ -274,26 +444,6 @@ struct COrderCase {
     bool (*m_pfnInOrder)(const CGroupRow&, const CGroupRow&); // holds for every neighbour pair
 };
 
-void PrintTo(const COrderCase& test, std::ostream* pOut) { *pOut << test.m_pszName; }
-
-class COrderTest : public ::testing::TestWithParam<COrderCase> {};
-
-TEST_P(COrderTest, EveryGroupInOrder)
-{
-    const COrderCase& test = GetParam();
-    std::vector<std::string> vecArgs {"--counts", "--format", "tsv"};
-    vecArgs.insert(vecArgs.end(), test.m_vecArgs.begin(), test.m_vecArgs.end());
-    vecArgs.push_back("");
-    CProcessResult run = RunFind(vecArgs);
-    ASSERT_EQ(run.m_nExitCode, 0) << run.m_strErr;
-    std::vector<CGroupRow> vecRows = ParseTsv(run.m_strOut);
-    EXPECT_EQ(Sorted(vecRows), Sorted(ServerCounts("")));
-    for (std::size_t i = 1; i < vecRows.size(); ++i)
-        EXPECT_TRUE(test.m_pfnInOrder(vecRows[i - 1], vecRows[i]))
-            << "row " << i - 1 << " " << ::testing::PrintToString(vecRows[i - 1]) << " before "
-            << ::testing::PrintToString(vecRows[i]);
-}
-
 const COrderCase kOrderCases[] = {
     {"SortCount", {"--sort", "count"}, CountDown},
     {"Reverse", {"--reverse"}, CountUp},
@@ -301,16 +451,35 @@ const COrderCase kOrderCases[] = {
     {"SortNameReverse", {"--sort", "name", "--reverse"}, NameDown},
 };
 
-INSTANTIATE_TEST_SUITE_P(Inn, COrderTest, ::testing::ValuesIn(kOrderCases),
-                         [](const auto& info) { return std::string(info.param.m_pszName); });
+void PrintTo(const COrderCase& test, std::ostream* pOut) { *pOut << test.m_pszName; }
+
+using COrderParam = std::tuple<CServer, COrderCase>;
+
+class COrderTest : public ::testing::TestWithParam<COrderParam> {};
+
+TEST_P(COrderTest, EveryGroupInOrder)
+{
+    const auto& [server, order] = GetParam();
+    std::vector<std::string> vecArgs {"--format", "tsv"};
+    vecArgs.insert(vecArgs.end(), order.m_vecArgs.begin(), order.m_vecArgs.end());
+    vecArgs.push_back("");
+    const CProcessResult run = RunFind(server, vecArgs);
+    ASSERT_EQ(run.m_nExitCode, 0) << run.m_strErr;
+    const std::vector<CGroupRow> vecRows = ParseTsv(run.m_strOut);
+    EXPECT_EQ(Sorted(vecRows), Sorted(ServerReference(server, "")));
+    for (std::size_t i = 1; i < vecRows.size(); ++i)
+        EXPECT_TRUE(order.m_pfnInOrder(vecRows[i - 1], vecRows[i]))
+            << "row " << i - 1 << " " << ::testing::PrintToString(vecRows[i - 1]) << " before "
+            << ::testing::PrintToString(vecRows[i]);
+}
 
 // --- output formats and failures ----------------------------------------------------------
 
-TEST(CFormatTest, JsonHoldsEveryGroupWithItsCount)
+TEST_P(CServerTest, JsonHoldsEveryGroupWithItsCount)
 {
-    CProcessResult run = RunFind({"--counts", "--format", "json", ""});
+    const CProcessResult run = RunFind(GetParam(), {"--format", "json", ""});
     ASSERT_EQ(run.m_nExitCode, 0) << run.m_strErr;
-    EXPECT_EQ(Sorted(ParseJsonLoosely(run.m_strOut)), Sorted(ServerCounts(""))) << run.m_strOut;
+    EXPECT_EQ(Sorted(ParseJsonLoosely(run.m_strOut)), Sorted(ServerReference(GetParam(), ""))) << run.m_strOut;
 }
 
 struct CFailureCase {
@@ -327,7 +496,10 @@ class CFailureTest : public ::testing::TestWithParam<CFailureCase> {};
 TEST_P(CFailureTest, ExitStatusAndNoRows)
 {
     const CFailureCase& test = GetParam();
-    CProcessResult run = RunFind(test.m_vecArgs, test.m_bNoServer ? UnusedPort() : kInnPort);
+    CServer server = kInn;
+    if (test.m_bNoServer)
+        server.m_nPort = UnusedPort();
+    const CProcessResult run = RunFind(server, test.m_vecArgs);
     EXPECT_EQ(run.m_nExitCode, test.m_nExitCode) << run.m_strErr;
     EXPECT_EQ(run.m_strOut, "");
     EXPECT_NE(run.m_strErr, "") << "a failure must say why";
@@ -341,5 +513,25 @@ const CFailureCase kFailureCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Inn, CFailureTest, ::testing::ValuesIn(kFailureCases),
                          [](const auto& info) { return std::string(info.param.m_pszName); });
+
+// --- the servers --------------------------------------------------------------------------
+
+// Every test above for one server, named after it.
+#define KESTRUM_SERVER_TESTS(server)                                                                      \
+    INSTANTIATE_TEST_SUITE_P(server, CServerTest, ::testing::Values(k##server),                          \
+                             [](const auto&) { return std::string("All"); });                            \
+    INSTANTIATE_TEST_SUITE_P(server, CSearchTest,                                                          \
+                             ::testing::Combine(::testing::Values(k##server), ::testing::ValuesIn(kTextCases), \
+                                                ::testing::Values(EWay::Default, EWay::Counts, EWay::Estimated)), \
+                             SearchName);                                                                 \
+    INSTANTIATE_TEST_SUITE_P(server, COrderTest,                                                           \
+                             ::testing::Combine(::testing::Values(k##server), ::testing::ValuesIn(kOrderCases)), \
+                             [](const auto& info) { return std::string(std::get<1>(info.param).m_pszName); })
+
+KESTRUM_SERVER_TESTS(Inn);
+KESTRUM_SERVER_TESTS(InnLogin);
+#ifdef KESTRUM_LEAFNODE_PORT
+KESTRUM_SERVER_TESTS(Leafnode);
+#endif
 
 } // namespace
