@@ -212,7 +212,9 @@ bool MatchesText(const std::string& strText, const std::string& strName)
         const bool bNegated = strPattern.starts_with('!');
         if (bNegated)
             strPattern.remove_prefix(1);
-        if (MatchesPattern("*" + std::string(strPattern) + "*", strName))
+        std::string strWrapped(1, '*');
+        strWrapped.append(strPattern).push_back('*');
+        if (MatchesPattern(strWrapped, strName))
             bMatch = !bNegated;
         if (nComma == strText.size())
             return bMatch;
