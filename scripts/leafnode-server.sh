@@ -171,6 +171,8 @@ expire = 36500
 maxage = 36500
 hostname = kestrum-leafnode.home.arpa
 timeout_client = 300
+# The upstream answers at once: a silent one is broken, not slow.
+timeout_fetchnews = 30
 EOF
     chown root:news "$dir/etc-news/leafnode/config"
     chmod 640 "$dir/etc-news/leafnode/config"
