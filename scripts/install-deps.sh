@@ -1,20 +1,23 @@
 #!/bin/sh
 # Installs with apt what building, running and testing Kestrum need, skipping what is
-# already there. Usage: scripts/install-deps.sh [build] [inn] [cyrus] [qt] [gui-tools]
-# [package] [windows-build] [windows] [fuzz] [secrets]; cyrus: what scripts/cyrus-server.sh
-# runs the Cyrus news server with (its own packages only fetched, see below); package: what
-# making the .deb and checking the installed files need; windows-build: the MinGW-w64
+# already there. Usage: scripts/install-deps.sh [build] [inn] [leafnode] [cyrus] [qt]
+# [gui-tools] [package] [windows-build] [windows] [fuzz] [secrets]; leafnode: what the unpacked
+# leafnode of scripts/leafnode-server.sh runs with (socat, unshare, Python for its upstream);
+# cyrus: what scripts/cyrus-server.sh runs the Cyrus news server with (its own packages only
+# fetched, see below); package: what making the .deb and checking the installed files need;
+# windows-build: the MinGW-w64
 # compilers; windows: those plus Wine and Xvfb for the Windows tests; fuzz: clang with
 # libFuzzer and the sanitizers' run-time; secrets: a Secret Service (gnome-keyring on a
 # private session bus) for the secret store's tests.
 set -eu
 
-want_build=0; want_inn=0; want_cyrus=0; want_qt=0; want_gui=0; want_package=0; want_winbuild=0; want_wine=0; want_fuzz=0; want_secrets=0
+want_build=0; want_inn=0; want_leafnode=0; want_cyrus=0; want_qt=0; want_gui=0; want_package=0; want_winbuild=0; want_wine=0; want_fuzz=0; want_secrets=0
 [ $# -eq 0 ] && set -- build inn qt
 for a in "$@"; do
     case "$a" in
         build) want_build=1 ;;
         inn) want_inn=1 ;;
+        leafnode) want_leafnode=1 ;;
         cyrus) want_cyrus=1 ;;
         qt) want_qt=1 ;;
         gui-tools) want_gui=1 ;;
@@ -48,6 +51,8 @@ need_all() {
 [ $want_gui = 1 ] && for p in xvfb xauth xdotool imagemagick; do need $p; done
 # The INN tests make their own CA and certificates with openssl.
 [ $want_inn = 1 ] && need openssl
+# leafnode itself is only downloaded and unpacked: as a package it would replace INN.
+[ $want_leafnode = 1 ] && for p in socat python3 util-linux; do need $p; done
 # Cyrus: the libraries its unpacked programs link (a Debian 12 without a Cyrus lacks at least
 # libical3, libwrap0 and libxapian30), the SASL plugins its logins go through, a C compiler
 # for scripts/cyrus-describe.c and libeatmydata (the test instance skips syncing to disk).

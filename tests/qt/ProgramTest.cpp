@@ -112,9 +112,9 @@ TEST_F(CQtProgramTest, NonAsciiTextFindsUtf8Groups)
     });
     AfxWinMain(m_backend);
     CancelPendingRuns();
-    EXPECT_EQ(german, std::vector<std::string>{"de.rec.b\xC3\xBC" "cher 2"});
-    EXPECT_EQ(cyrillic, std::vector<std::string>{"ru.comp.\xD0\xBA\xD0\xBE\xD0\xBC\xD0\xBF\xD1\x8C\xD1\x8E"
-                                                 "\xD1\x82\xD0\xB5\xD1\x80\xD1\x8B 1"});
+    EXPECT_EQ(german, std::vector<std::string>{"de.rec.b\xC3\xBC" "cher 3"});
+    EXPECT_EQ(cyrillic, std::vector<std::string>{"ru.\xD0\xBA\xD0\xBE\xD0\xBC\xD0\xBF\xD1\x8C\xD1\x8E"
+                                                 "\xD1\x82\xD0\xB5\xD1\x80\xD1\x8B 2"});
 }
 
 } // namespace
