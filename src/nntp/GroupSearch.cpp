@@ -136,7 +136,7 @@ CSearchOutcome CGroupSearch::Run(const std::string& strText, bool bFast, CResult
     // RFC 3977 servers take a comma list in one command. Older ones may match nothing for it
     // (leafnode 1 does): each pattern that includes groups is asked on its own, and the
     // whole list decides here which rows stay, each name once.
-    const bool bOneByOne = pattern.m_positives.size() > 1 && !capabilities.m_bKnown;
+    const bool bOneByOne = !pattern.m_positives.empty() && !capabilities.m_bKnown;
     const std::vector<std::string> asks = bOneByOne ? pattern.m_positives : std::vector<std::string>{strWildmat};
     std::unordered_set<std::string> seen;
     const auto wanted = [&](std::string_view name) {

@@ -19,7 +19,7 @@ struct CSearchPattern {
     std::string m_strWildmat;
     EPatternError m_eError = EPatternError::None; // m_strWildmat is empty unless None
     // The wrapped patterns of a comma list that include groups (no '!'), each a wildmat of its
-    // own: for servers that cannot take a comma list. Empty for a text without a comma.
+    // own: for servers that cannot take a comma list. Empty exactly for a text without a comma.
     std::vector<std::string> m_positives;
 };
 

@@ -105,6 +105,7 @@ TEST_F(CQtProgramTest, NonAsciiTextFindsUtf8Groups)
         QTest::mouseClick(main.GetControl(IDC_FIND), Qt::LeftButton);
         german = ShownRows(list);
         main.SetControlText(IDC_GROUPS, "");
+        QTest::mouseClick(main.GetControl(IDC_GROUPS), Qt::LeftButton); // the focus back from Find
         TypeText(main, QString::fromUtf8("компьют"));
         QTest::mouseClick(main.GetControl(IDC_FIND), Qt::LeftButton);
         cyrillic = ShownRows(list);
