@@ -6,10 +6,17 @@
 #include "kestrum/Settings.h"
 #include "nntp/Connection.h"
 
+struct CServerChoice {
+    std::string m_strHost;      // empty: none
+    std::optional<int> m_nPort; // a port that came with $NNTPSERVER
+};
+
 // The news server as Unix news clients find it: --server, else $NNTPSERVER, else the
-// profile's server, else the first word of /etc/nntpserver (strSystemFile). Empty: none.
-std::string ChooseServer(const std::optional<std::string>& strOption, const char* pszEnvironment,
-                         const std::string& strProfileServer, const std::string& strSystemFile);
+// profile's server, else the first word of /etc/nntpserver (strSystemFile). $NNTPSERVER may
+// carry a port as tin and slrn read it: "host:port", "[v6 address]:port"; a bare IPv6
+// address stays whole.
+CServerChoice ChooseServer(const std::optional<std::string>& strOption, const char* pszEnvironment,
+                           const std::string& strProfileServer, const std::string& strSystemFile);
 
 // Applies the command line's connection options over the profile's settings: security, the
 // port that goes with it (563 for TLS unless a port was given or the profile's TLS server

@@ -160,8 +160,10 @@ void CKestrumDlg::OnFind()
     ReleaseRecords();
     GetListCtrl(IDC_LIST).DeleteAllItems();
 
+    // The server's patterns are UTF-8 (RFC 3977): the text is read as typed, not through the
+    // program's code page, which would turn other scripts into '?' wildcards.
     std::string strText;
-    GetDlgItemText(IDC_GROUPS, strText);
+    GetDlgItemTextUtf8(IDC_GROUPS, strText);
     const CKestrumApp& app = KestrumApp();
     const bool bFast = app.m_bFast != FALSE;
     if (bFast)

@@ -206,7 +206,11 @@ public:
     // The whole text of a control.
     virtual std::string GetControlText(int nID) const = 0;
 
-    // The same, for a password box: read straight into secret, with no copy of the program's
+    // The same as UTF-8, every character the user typed kept (what goes to a news server:
+    // its patterns are UTF-8, and the code page would turn other scripts into '?').
+    virtual std::string GetControlTextUtf8(int nID) const = 0;
+
+    // The code page text, for a password box: read straight into secret, with no copy of the program's
     // own left over (the toolkit keeps the box's text as it keeps it).
     virtual void GetControlSecret(int nID, CSecret& secret) const = 0;
 

@@ -151,6 +151,12 @@ int CDialog::GetDlgItemText(int nID, CSecret& secret) const
     return static_cast<int>(secret.Size());
 }
 
+int CDialog::GetDlgItemTextUtf8(int nID, std::string& strText) const
+{
+    strText = m_pWindow ? m_pWindow->GetControlTextUtf8(nID) : std::string();
+    return static_cast<int>(strText.size());
+}
+
 void CDialog::SetDlgItemInt(int nID, UINT nValue, BOOL bSigned)
 {
     const std::string strText = bSigned ? std::to_string(static_cast<int>(nValue))

@@ -138,6 +138,18 @@ void CConnection::Fail(CConnectResult& result, EConnectFailure eFailure, std::st
 
 bool CConnection::SwitchToTls(const std::string& strServer, int nTimeout, CConnectResult& result)
 {
+    // What was learnt in plain text no longer holds once the protection changes (RFC 4642).
+    m_capabilities = CCapabilities();
+    // Bytes that came in plain text before the handshake would otherwise be read as replies
+    // of the protected session: anyone on the path could forge them (STARTTLS injection).
+    if (m_pRead < m_pEnd || !m_strPartial.empty()) {
+        result.m_nGreetingError = 0;
+        Fail(result, EConnectFailure::Tls,
+             "TLS: the server sent data before the TLS handshake (possible injection): connection closed");
+        GiveUp(EReadError::Closed);
+        return false;
+    }
+    EmptyBuffer();
     const CTlsResult tls = m_pSocket->StartTls(strServer, m_tlsOptions, nTimeout);
     if (tls.Ok())
         return true;
@@ -158,8 +170,10 @@ bool CConnection::AskCapabilities(bool bThenModeReader)
     const bool bSent = bThenModeReader ? SendCommands({"CAPABILITIES", "MODE READER"}) : SendCommand("CAPABILITIES");
     if (!bSent || !ReadStatusLine(strLine))
         return false;
-    if (strLine.compare(0, 3, "101") != 0 || (strLine.size() > 3 && !IsSpace(strLine[3])))
-        return true; // an older server (500 What?): nothing known
+    if (strLine.compare(0, 3, "101") != 0 || (strLine.size() > 3 && !IsSpace(strLine[3]))) {
+        m_capabilities.m_strRefusal = strLine; // an older server (500 What?): nothing known
+        return true;
+    }
     StartListing();
     CCapabilities capabilities;
     bool bEnd = false;

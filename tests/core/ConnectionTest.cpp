@@ -335,3 +335,38 @@ TEST(Connection, LoginSendsUserThenPassAtConnectOrWhenAsked)
         EXPECT_EQ(nAsked, 1);
     }
 }
+
+// What comes in plain text after the 382 must never be read as a reply of the protected
+// session: a forged capabilities list in the same write as the 382, or right after it.
+TEST(Connection, BytesAfterTheStartTlsReplyEndTheConnection)
+{
+    const std::string strForged = "101 Capability list:\r\nVERSION 2\r\nREADER\r\nLIST ACTIVE NEWSGROUPS\r\n.\r\n";
+    struct {
+        const char* pszName;
+        bool bSameWrite;
+    } const cases[] = {{"same write as the 382", true}, {"a write of its own", false}};
+    for (const auto& c : cases) {
+        CFakeServer server;
+        server.Send("200 hi\r\n")
+            .AnswerCapabilities("101 caps\r\nVERSION 2\r\nREADER\r\nSTARTTLS\r\n.\r\n")
+            .WaitForLine("STARTTLS");
+        if (c.bSameWrite)
+            server.Send("382 go ahead\r\n" + strForged);
+        else
+            server.Send("382 go ahead\r\n").Pause(50).Send(strForged);
+        server.Start();
+        CConnection connection;
+        connection.SetSecurity(ESecurity::StartTls);
+        const CConnectResult result = connection.Connect("127.0.0.1", server.Port(), 5000);
+        EXPECT_EQ(result.m_eFailure, EConnectFailure::Tls) << c.pszName;
+        EXPECT_TRUE(connection.IsClosed()) << c.pszName;
+        EXPECT_FALSE(connection.IsTls()) << c.pszName;
+        EXPECT_FALSE(connection.GetCapabilities().m_bKnown) << c.pszName;
+        if (c.bSameWrite) {
+            // Not even a handshake was started on such a stream.
+            EXPECT_NE(result.m_strFailure.find("before the TLS handshake"), std::string::npos) << result.m_strFailure;
+            EXPECT_TRUE(server.WaitFinished()) << server.Failure();
+            EXPECT_EQ(server.Received(), "CAPABILITIES\r\nSTARTTLS\r\n");
+        }
+    }
+}

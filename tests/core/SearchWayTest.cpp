@@ -25,8 +25,8 @@ void ExpectFastListing(CFakeServer& server)
 
 void ExpectEstimatedListing(CFakeServer& server)
 {
-    server.WaitForLine("list newsgroups *a*").Send("215 desc\r\nalt.a About a.\r\n.\r\n")
-        .WaitForLine("group alt.a ").Send("211 6 1 9 alt.a\r\n");
+    server.WaitForLine("list active *a*").Send("215 active\r\nalt.a 9 1 y\r\n.\r\n")
+        .WaitForLine("group alt.a").Send("211 6 1 9 alt.a\r\n");
 }
 
 } // namespace

@@ -381,6 +381,21 @@ void CWin32Dialog::GetControlSecret(int nID, CSecret& secret) const
     secret.Resize(static_cast<std::size_t>(std::max(nCopied, 0)));
 }
 
+std::string CWin32Dialog::GetControlTextUtf8(int nID) const
+{
+    // Read as wide text: the ANSI functions would pass it through the code page.
+    HWND hControl = Hwnd(Control(nID));
+    if (hControl == nullptr)
+        return {};
+    const int nLength = GetWindowTextLengthW(hControl);
+    if (nLength <= 0)
+        return {};
+    std::wstring strWide(static_cast<std::size_t>(nLength) + 1, L'\0');
+    const int nCopied = GetWindowTextW(hControl, strWide.data(), nLength + 1);
+    strWide.resize(static_cast<std::size_t>(std::max(nCopied, 0)));
+    return Utf8FromWide(strWide);
+}
+
 void CWin32Dialog::SetCheck(int nID, int nCheck)
 {
     if (HWND hControl = Hwnd(Control(nID)))

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "FakeServer.h"
+#include "NetrcHome.h"
 #include "Process.h"
 #include "TempDir.h"
 #include "cli/Netrc.h"
@@ -39,9 +40,7 @@ TEST(KestrumFind, NetrcOthersCanReadIsReportedOnceWithOrWithoutUser)
         if (c.nExit == 0)
             server.WaitForLine("list counts **").Send("215 list\r\n.\r\n");
         server.Start();
-        CTempDir home;
-        WriteWholeFile(home.File(".netrc"), "machine 127.0.0.1 login alice password s3cret\n");
-        chmod(home.File(".netrc").c_str(), 0644);
+        const CNetrcHome home("machine 127.0.0.1 login alice password s3cret\n", true);
         std::vector<std::string> args = {"--server", "127.0.0.1", "--port", std::to_string(server.Port()),
                                          "--profile", "/nonexistent/kestrum.INI"};
         args.insert(args.end(), c.args.begin(), c.args.end());
@@ -50,7 +49,7 @@ TEST(KestrumFind, NetrcOthersCanReadIsReportedOnceWithOrWithoutUser)
         options.m_bNoTerminal = true;
         const CProcessResult result = RunProcess(KESTRUM_FIND_PATH, args, options);
         EXPECT_EQ(result.m_nExitCode, c.nExit) << c.pszName << ": " << result.m_strErr;
-        const std::string strNetrc = home.File(".netrc");
+        const std::string strNetrc = home.Path() + "/.netrc";
         const std::string strMessage =
             "kestrum-find: " + strNetrc + " can be read by other users: not used (chmod 600 " + strNetrc + ")\n";
         const std::size_t nAt = result.m_strErr.find(strMessage);
