@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kit/win32/DialogTemplateBuilder.h"
+#include "kit/win32/Text.h"
 #include "kit/win32/Win32Backend.h"
 
 namespace {
