@@ -153,7 +153,7 @@ TEST(KestrumFind, GroupsNotCountedAreSaidAndMarked)
     EXPECT_EQ(result.m_nExitCode, 0) << result.m_strErr;
     EXPECT_EQ(result.m_strOut, "[\n  {\"group\": \"linux.misc\", \"count\": 3},\n"
                                "  {\"group\": \"linux.kernel\", \"count\": 0, \"counted\": false}\n]\n");
-    EXPECT_EQ(result.m_strErr, "kestrum-find: 1 group not counted: 501 Unexpected extra argument\n");
+    EXPECT_EQ(LfLineEnds(result.m_strErr), "kestrum-find: 1 group not counted: 501 Unexpected extra argument\n");
 }
 
 TEST(KestrumFind, UnreachableServerAndUsageErrors)
