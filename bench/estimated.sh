@@ -1,5 +1,5 @@
 #!/bin/bash
-# kestrum-find --estimated (LIST NEWSGROUPS, then one GROUP per group) against a reference
+# kestrum-find --estimated (LIST ACTIVE, then one GROUP per group) against a reference
 # client that pipelines the same GROUP commands (bench/pipelined_client.cpp), on the
 # scripted server (bench/scripted_server.cpp, which answers CAPABILITIES with VERSION 2)
 # through a proxy adding DELAY ms each way (bench/delay_proxy.cpp), and on plain loopback.
@@ -11,8 +11,7 @@
 #   PORT          default 0: free ports the server and the proxy pick (else the proxy
 #                 listens on PORT + 1)
 #   DELAY         default 10 (ms each way: a 20 ms round trip)
-#   SIZES         environment, default "1090 90000": server sizes; one group in ten has a
-#                 description and so a LIST NEWSGROUPS line (112 and 9003 GROUP commands)
+#   SIZES         environment, default "112 9003": server sizes, one GROUP command per group
 set -eu
 
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -74,7 +73,7 @@ compare() { # label port
 }
 
 echo "estimated way, median of $REPEATS:"
-for n in ${SIZES:-1090 90000}; do
+for n in ${SIZES:-112 9003}; do
     "$WORK/scripted_server" "$PORT_ASKED" "$n" >"$WORK/server.out" &
     PIDS+=($!)
     PORT=$(wait_ready "$WORK/server.out")

@@ -1,4 +1,4 @@
-// The reference for the estimated way: LIST NEWSGROUPS for the names, then every GROUP
+// The reference for the estimated way: LIST ACTIVE for the names, then every GROUP
 // command written as fast as the socket takes them while the replies are read as they
 // come (RFC 3977 pipelining, no limit of its own). bench/estimated.sh times kestrum-find
 // --estimated against it.
@@ -107,16 +107,16 @@ int main(int argc, char** argv)
     lines.Next(); // greeting
     SendAll(nSocket, "MODE READER\r\n");
     lines.Next();
-    SendAll(nSocket, std::string("list newsgroups *") + argv[2] + "*\r\n");
+    SendAll(nSocket, std::string("list active *") + argv[2] + "*\r\n");
     if (lines.Next().compare(0, 3, "215") != 0)
-        Fail("LIST NEWSGROUPS refused");
+        Fail("LIST ACTIVE refused");
     std::vector<std::string> names;
     for (std::string strLine; (strLine = lines.Next()) != ".";)
         names.push_back(strLine.substr(0, strLine.find_first_of(" \t")));
 
     std::string strCommands;
     for (const std::string& strName : names)
-        strCommands += "group " + strName + " \r\n";
+        strCommands += "group " + strName + "\r\n";
     std::size_t nSent = 0, nReplies = 0;
     std::string strLine;
     while (nReplies < names.size()) {

@@ -75,13 +75,12 @@ bench_groups() {
     if [ "$n" -eq 10000 ]; then
         local -a est=("$FIND" --server 127.0.0.1 --port "$port" --profile /nonexistent/kestrum.ini
             --timeout 10000 --estimated --format tsv)
-        # Only groups with a description have a LIST NEWSGROUPS line, so only those get a
-        # GROUP command: one in ten of gen's groups.
+        # LIST ACTIVE names every group: one GROUP command each.
         local t0 t1
         t0=$(date +%s%N)
         rows=$("${est[@]}" '' | wc -l)
         t1=$(date +%s%N)
-        echo "  kestrum-find --estimated, once ($rows groups with descriptions): $(ms $(((t1 - t0) / 1000)))"
+        echo "  kestrum-find --estimated, once ($rows groups): $(ms $(((t1 - t0) / 1000)))"
     fi
 
     "$INN" stop "$dir" >/dev/null

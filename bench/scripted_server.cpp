@@ -122,19 +122,24 @@ private:
         return str;
     }
 
-    const std::string& Listing(bool bCounts, const std::string& strText)
+    enum class EListing { Counts, Active, Newsgroups };
+
+    const std::string& Listing(EListing eKind, const std::string& strText)
     {
-        std::string& strCached = (bCounts ? m_counts : m_newsgroups)[strText];
+        std::string& strCached = m_listings[static_cast<int>(eKind)][strText];
         if (!strCached.empty())
             return strCached;
-        strCached = bCounts ? "215 Newsgroups in form \"group high low count status\"\r\n"
-                            : "215 Newsgroup descriptions in form \"group description\"\r\n";
+        strCached = eKind == EListing::Counts   ? "215 Newsgroups in form \"group high low count status\"\r\n"
+                    : eKind == EListing::Active ? "215 Newsgroups in form \"group high low status\"\r\n"
+                                                : "215 Newsgroup descriptions in form \"group description\"\r\n";
         for (const CGroup& group : m_groups) {
             if (group.m_strName.find(strText) == std::string::npos)
                 continue;
-            if (bCounts) {
-                const std::string strCount = std::to_string(group.m_nCount);
+            const std::string strCount = std::to_string(group.m_nCount);
+            if (eKind == EListing::Counts) {
                 strCached += group.m_strName + " " + strCount + " 1 " + strCount + " y\r\n";
+            } else if (eKind == EListing::Active) {
+                strCached += group.m_strName + " " + strCount + " 1 y\r\n";
             } else if (group.m_bDescribed) {
                 strCached += group.m_strName + "\tSynthetic group about " + group.m_strName + ".\r\n";
             }
@@ -167,8 +172,12 @@ private:
             for (char& c : strKind)
                 c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
             const std::string strText = words.size() >= 3 ? Inner(words[2]) : "";
-            if (strKind == "COUNTS" || strKind == "NEWSGROUPS")
-                pListing = &Listing(strKind == "COUNTS", strText);
+            if (strKind == "COUNTS")
+                pListing = &Listing(EListing::Counts, strText);
+            else if (strKind == "ACTIVE")
+                pListing = &Listing(EListing::Active, strText);
+            else if (strKind == "NEWSGROUPS")
+                pListing = &Listing(EListing::Newsgroups, strText);
             else
                 strOut += "501 Syntax error\r\n";
         } else if (strVerb == "GROUP" && words.size() >= 2) {
@@ -191,7 +200,7 @@ private:
 
     std::vector<CGroup> m_groups;
     std::unordered_map<std::string, std::size_t> m_byName;
-    std::unordered_map<std::string, std::string> m_counts, m_newsgroups;
+    std::unordered_map<std::string, std::string> m_listings[3]; // by EListing, then by text
     bool m_bCapabilities;
 };
 

@@ -35,16 +35,16 @@ int main(int argc, char** argv)
     const int nRounds = argc > 1 ? std::max(1, std::stoi(argv[1])) : 20;
     const CSecretKey key{"bench.kestrum-test.invalid", 563, "alice"};
     const CSecretKey missing{"bench.kestrum-test.invalid", 563, "nobody"};
-    std::string strPassword;
+    CSecret password;
 
     ESecretStatus status;
-    const double first = TimeMs([&] { return SecretStoreLookup(missing, strPassword); }, status);
+    const double first = TimeMs([&] { return SecretStoreLookup(missing, password); }, status);
     std::printf("%-16s %9.2f ms  %s\n", "first call", first, Name(status));
 
     const std::vector<std::pair<const char*, std::function<ESecretStatus()>>> CALLS = {
         {"save", [&] { return SecretStoreSave(key, "bench password"); }},
-        {"lookup (found)", [&] { return SecretStoreLookup(key, strPassword); }},
-        {"lookup (none)", [&] { return SecretStoreLookup(missing, strPassword); }},
+        {"lookup (found)", [&] { return SecretStoreLookup(key, password); }},
+        {"lookup (none)", [&] { return SecretStoreLookup(missing, password); }},
         {"erase", [&] { return SecretStoreErase(key); }},
     };
     std::map<std::string, std::vector<double>> times;

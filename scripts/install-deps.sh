@@ -1,19 +1,24 @@
 #!/bin/sh
 # Installs with apt what building, running and testing Kestrum need, skipping what is
-# already there. Usage: scripts/install-deps.sh [build] [inn] [qt] [gui-tools] [package]
-# [windows-build] [windows] [fuzz] [fuzz-coverage] [secrets]; package: what making the .deb
-# and checking the installed files need; windows-build: the MinGW-w64 compilers; windows:
-# those plus Wine and Xvfb for the Windows tests; fuzz: clang with libFuzzer and the
-# sanitizers' run-time; fuzz-coverage: that and LLVM's coverage tools (llvm-cov); secrets:
-# a Secret Service (gnome-keyring on a private session bus) for the secret store's tests.
+# already there. Usage: scripts/install-deps.sh [build] [inn] [leafnode] [cyrus] [qt]
+# [gui-tools] [package] [windows-build] [windows] [fuzz] [fuzz-coverage] [secrets]; leafnode:
+# what the unpacked leafnode of scripts/leafnode-server.sh runs with (socat, unshare, Python
+# for its upstream); cyrus: what scripts/cyrus-server.sh runs the Cyrus news server with (its
+# own packages only fetched, see below); package: what making the .deb and checking the
+# installed files need; windows-build: the MinGW-w64 compilers; windows: those plus Wine and
+# Xvfb for the Windows tests; fuzz: clang with libFuzzer and the sanitizers' run-time;
+# fuzz-coverage: that and LLVM's coverage tools (llvm-cov); secrets: a Secret Service
+# (gnome-keyring on a private session bus) for the secret store's tests.
 set -eu
 
-want_build=0; want_inn=0; want_qt=0; want_gui=0; want_package=0; want_winbuild=0; want_wine=0; want_fuzz=0; want_cov=0; want_secrets=0
+want_build=0; want_inn=0; want_leafnode=0; want_cyrus=0; want_qt=0; want_gui=0; want_package=0; want_winbuild=0; want_wine=0; want_fuzz=0; want_cov=0; want_secrets=0
 [ $# -eq 0 ] && set -- build inn qt
 for a in "$@"; do
     case "$a" in
         build) want_build=1 ;;
         inn) want_inn=1 ;;
+        leafnode) want_leafnode=1 ;;
+        cyrus) want_cyrus=1 ;;
         qt) want_qt=1 ;;
         gui-tools) want_gui=1 ;;
         package) want_package=1 ;;
@@ -32,6 +37,14 @@ APT="$SUDO env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600
 
 missing=""
 need() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed" || missing="$missing $1"; }
+# The same for a whole list in one query (each query takes tens of milliseconds).
+need_all() {
+    have=" $(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "$@" 2>/dev/null |
+        awk '$2 == "installed" { printf "%s ", $1 }')"
+    for p in "$@"; do
+        case "$have" in *" $p "*) ;; *) missing="$missing $p" ;; esac
+    done
+}
 
 # libsecret: the desktop program's secret store on Linux.
 [ $want_build = 1 ] && for p in g++ cmake make pkg-config libgtest-dev libssl-dev libsecret-1-dev; do need $p; done
@@ -39,6 +52,14 @@ need() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok ins
 [ $want_gui = 1 ] && for p in xvfb xauth xdotool imagemagick; do need $p; done
 # The INN tests make their own CA and certificates with openssl.
 [ $want_inn = 1 ] && need openssl
+# leafnode itself is only downloaded and unpacked: as a package it would replace INN.
+[ $want_leafnode = 1 ] && for p in socat python3 util-linux; do need $p; done
+# Cyrus: the libraries its unpacked programs link (a Debian 12 without a Cyrus lacks at least
+# libical3, libwrap0 and libxapian30), the SASL plugins its logins go through, a C compiler
+# for scripts/cyrus-describe.c and libeatmydata (the test instance skips syncing to disk).
+[ $want_cyrus = 1 ] && need_all libical3 libwrap0 libxapian30 libicu72 libjansson4 libpq5 \
+    libsqlite3-0 libxml2 libpcre3 libkrb5-3 libcom-err2 libssl3 zlib1g libsasl2-2 \
+    libsasl2-modules libsasl2-modules-db libdb5.3 gcc libc6-dev libeatmydata1
 [ $want_package = 1 ] && for p in dpkg-dev binutils desktop-file-utils appstream man-db groff-base \
     bash-completion; do need $p; done
 # The -posix compilers (std::mutex, std::thread); GoogleTest's sources are built for Windows.
@@ -56,7 +77,21 @@ if [ $want_inn = 1 ]; then
     dpkg-query -W -f='${Status}' inn2 2>/dev/null | grep -q "install ok installed" || inn_missing=1
 fi
 
-if [ -n "$missing" ] || [ $inn_missing = 1 ]; then
+# Cyrus's news server conflicts with inn2 (both are news servers), so its packages are never
+# installed: their .debs wait in apt's own cache, and cyrus-server.sh unpacks them into each
+# instance. A cached file counts only with the checksum apt's lists give it.
+CYRUS_PACKAGES="cyrus-common cyrus-imapd cyrus-nntpd sasl2-bin"
+ARCHIVES=/var/cache/apt/archives
+cyrus_debs_cached() {
+    # shellcheck disable=SC2086
+    uris=$(apt-get download --print-uris $CYRUS_PACKAGES 2>/dev/null) && [ -n "$uris" ] || return 1
+    printf '%s\n' "$uris" | awk -v dir="$ARCHIVES" '{ sub(/^SHA256:/, "", $4); print $4 "  " dir "/" $2 }' |
+        sha256sum --check --status --strict 2>/dev/null
+}
+cyrus_missing=0
+if [ $want_cyrus = 1 ] && ! cyrus_debs_cached; then cyrus_missing=1; fi
+
+if [ -n "$missing" ] || [ $inn_missing = 1 ] || [ $cyrus_missing = 1 ]; then
     $APT update -q >/dev/null
 fi
 if [ -n "$missing" ]; then
@@ -77,6 +112,22 @@ if [ $inn_missing = 1 ]; then
         $SUDO chmod +x /usr/sbin/policy-rc.d
     fi
     $APT install -y -q --no-install-recommends inn2
+fi
+
+if [ $cyrus_missing = 1 ]; then
+    # apt-get download writes to the current folder; one that user _apt may write keeps apt
+    # from warning that it downloads outside its sandbox.
+    tmp=$(mktemp -d)
+    trap '$SUDO rm -rf "$tmp"' EXIT
+    chmod 755 "$tmp"
+    if id _apt >/dev/null 2>&1; then $SUDO chown _apt "$tmp"; fi
+    # shellcheck disable=SC2086
+    (cd "$tmp" && $SUDO apt-get -q download $CYRUS_PACKAGES)
+    $SUDO mv "$tmp"/*.deb "$ARCHIVES/"
+    if ! cyrus_debs_cached; then
+        echo "install-deps: the Cyrus packages in $ARCHIVES do not match apt's lists" >&2
+        exit 1
+    fi
 fi
 
 # Every INN program looks the host name up once at start.

@@ -1,19 +1,19 @@
 #!/bin/sh
 # Sets up this machine for Kestrum's tests (apt: compiler, CMake, GoogleTest, Qt 6, INN,
-# gnome-keyring, MinGW-w64, Wine), builds everything and runs the whole test suite, the
-# real-server tests and the Windows build's tests under Wine included; in CI (CI=true) also
-# the whole suite under the sanitizers (scripts/test-sanitize.sh) and the fuzz targets
-# (scripts/fuzz.sh).
+# socat for leafnode, Cyrus's libraries, gnome-keyring, MinGW-w64, Wine), builds everything and
+# runs the whole test suite, the real-server tests (INN, leafnode, Cyrus) and the Windows
+# build's tests under Wine included; in CI (CI=true) also the whole suite under the sanitizers
+# (scripts/test-sanitize.sh) and the fuzz targets (scripts/fuzz.sh).
 set -eu
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${KESTRUM_TEST_BUILD:-$ROOT/build-test}
 
-"$ROOT/scripts/install-deps.sh" build inn qt package secrets
+"$ROOT/scripts/install-deps.sh" build inn leafnode cyrus qt package secrets
 
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUM_WITH_QT=ON -DKESTRUM_WITH_TESTS=ON
 cmake --build "$BUILD" -j2
-# The real-server tests start INN as root (innd itself runs as user news).
+# The real-server tests start INN and leafnode as root (both serve as user news).
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo -E"
 (cd "$BUILD" && $SUDO ctest --output-on-failure --timeout 600 "$@")

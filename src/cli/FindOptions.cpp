@@ -1,6 +1,7 @@
 #include "cli/FindOptions.h"
 
 #include "nntp/NntpText.h"
+#include "nntp/SearchPattern.h"
 
 #include <algorithm>
 #include <charconv>
@@ -189,6 +190,8 @@ CParseResult ParseFindOptions(const std::vector<std::string>& args)
         result.m_strError = BAD_TEXT_MESSAGE;
     else if (options.m_strText.find_first_of(" \t") != std::string::npos)
         result.m_strError = SPACE_TEXT_MESSAGE;
+    else if (const EPatternError eError = MakeSearchPattern(options.m_strText).m_eError; eError != EPatternError::None)
+        result.m_strError = DescribePatternError(eError);
     return result;
 }
 
@@ -211,7 +214,8 @@ std::string FindUsage()
            "  --cafile FILE        also trust the CA certificate in FILE (PEM)\n"
            "  --user NAME          log in as NAME (AUTHINFO); the password comes from\n"
            "                       ~/.netrc (machine HOST login NAME password ..., mode 600)\n"
-           "                       or is asked on the terminal; never from the command line\n"
+           "                       or is asked on the terminal; never from the command line.\n"
+           "                       Without it, the netrc's user logs in when the server asks\n"
            "  --plain-login        allow a login over a connection without TLS\n"
            "  --verbose, -v        say how the server was reached and which way was searched\n"
            "  --timeout MS         how long to wait for the server's greeting (default:\n"
@@ -221,7 +225,7 @@ std::string FindUsage()
            "  --counts             ask with LIST COUNTS: one command, exact counts (default:\n"
            "                       when the server lists COUNTS in its CAPABILITIES; for\n"
            "                       servers without CAPABILITIES, the setting)\n"
-           "  --estimated          ask with LIST NEWSGROUPS and one GROUP per group: for\n"
+           "  --estimated          ask with LIST ACTIVE and one GROUP per group: for\n"
            "                       servers without LIST COUNTS; counts are the server's estimate\n"
            "  --profile FILE       read the settings from FILE (section [Setup])\n"
            "  --sort count|name    highest count first (default), or names A to Z\n"

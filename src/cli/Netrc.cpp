@@ -3,39 +3,44 @@
 #include "kit/FileAccess.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 namespace {
 
-// netrc tokens: whitespace-separated, a double-quoted token may hold spaces.
-std::vector<std::string> Tokens(const std::string& strText)
+bool IsBlank(char c)
 {
-    std::vector<std::string> tokens;
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// netrc tokens: whitespace-separated, a double-quoted token may hold spaces. The tokens are
+// views of the text, or, for quoted ones with their backslashes undone, of unescaped: one
+// block reserved for the whole text up front, so it never moves and no token is copied.
+std::vector<std::string_view> Tokens(std::string_view text, CSecret& unescaped)
+{
+    unescaped.Reserve(text.size());
+    std::vector<std::string_view> tokens;
     std::size_t i = 0;
-    while (i < strText.size()) {
-        const char c = strText[i];
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+    while (i < text.size()) {
+        const char c = text[i];
+        if (IsBlank(c)) {
             ++i;
-        } else if (c == '#' && (i == 0 || strText[i - 1] == '\n')) {
-            while (i < strText.size() && strText[i] != '\n')
+        } else if (c == '#' && (i == 0 || text[i - 1] == '\n')) {
+            while (i < text.size() && text[i] != '\n')
                 ++i; // a comment line
         } else if (c == '"') {
-            std::string strToken;
-            for (++i; i < strText.size() && strText[i] != '"'; ++i) {
-                if (strText[i] == '\\' && i + 1 < strText.size())
+            const std::size_t nStart = unescaped.Size();
+            for (++i; i < text.size() && text[i] != '"'; ++i) {
+                if (text[i] == '\\' && i + 1 < text.size())
                     ++i;
-                strToken += strText[i];
+                unescaped.Append(text[i]);
             }
             ++i;
-            tokens.push_back(strToken);
+            tokens.push_back(unescaped.View().substr(nStart));
         } else {
             const std::size_t nStart = i;
-            while (i < strText.size() && strText[i] != ' ' && strText[i] != '\t' && strText[i] != '\r' &&
-                   strText[i] != '\n')
+            while (i < text.size() && !IsBlank(text[i]))
                 ++i;
-            tokens.push_back(strText.substr(nStart, i - nStart));
+            tokens.push_back(text.substr(nStart, i - nStart));
         }
     }
     return tokens;
@@ -43,10 +48,11 @@ std::vector<std::string> Tokens(const std::string& strText)
 
 } // namespace
 
-std::optional<CNetrcEntry> FindNetrcEntry(const std::string& strText, const std::string& strHost,
+std::optional<CNetrcEntry> FindNetrcEntry(std::string_view text, const std::string& strHost,
                                           const std::string& strUser)
 {
-    const std::vector<std::string> tokens = Tokens(strText);
+    CSecret unescaped;
+    const std::vector<std::string_view> tokens = Tokens(text, unescaped);
     std::optional<CNetrcEntry> fallback;
     for (std::size_t i = 0; i < tokens.size();) {
         const bool bDefault = tokens[i] == "default";
@@ -54,25 +60,25 @@ std::optional<CNetrcEntry> FindNetrcEntry(const std::string& strText, const std:
             ++i;
             continue;
         }
-        std::string strMachine;
+        std::string_view machine;
         if (!bDefault) {
             if (i + 1 >= tokens.size())
                 break;
-            strMachine = tokens[i + 1];
+            machine = tokens[i + 1];
             i += 2;
         } else {
             ++i;
         }
         CNetrcEntry entry;
         while (i < tokens.size() && tokens[i] != "machine" && tokens[i] != "default") {
-            const std::string& strKey = tokens[i];
-            if (strKey == "macdef")
+            const std::string_view key = tokens[i];
+            if (key == "macdef")
                 break; // a macro runs to the next empty line; nothing of ours follows it
-            if (i + 1 < tokens.size() && (strKey == "login" || strKey == "password" || strKey == "account")) {
-                if (strKey == "login")
+            if (i + 1 < tokens.size() && (key == "login" || key == "password" || key == "account")) {
+                if (key == "login")
                     entry.m_strLogin = tokens[i + 1];
-                else if (strKey == "password")
-                    entry.m_strPassword = tokens[i + 1];
+                else if (key == "password")
+                    entry.m_password.emplace(tokens[i + 1]);
                 i += 2;
             } else {
                 ++i;
@@ -80,10 +86,10 @@ std::optional<CNetrcEntry> FindNetrcEntry(const std::string& strText, const std:
         }
         if (!strUser.empty() && entry.m_strLogin != strUser)
             continue;
-        if (!bDefault && strMachine == strHost)
+        if (!bDefault && machine == strHost)
             return entry;
         if (bDefault && !fallback)
-            fallback = entry;
+            fallback = std::move(entry);
     }
     return fallback;
 }
@@ -100,9 +106,8 @@ CNetrcLookup LookUpNetrc(const std::string& strPath, const std::string& strHost,
         lookup.m_strError = strPath + " can be read by other users: not used (chmod 600 " + strPath + ")";
         return lookup;
     }
-    std::ifstream file(strPath, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    lookup.m_entry = FindNetrcEntry(text.str(), strHost, strUser);
+    CSecret text;
+    if (ReadSecretFile(strPath, text))
+        lookup.m_entry = FindNetrcEntry(text.View(), strHost, strUser);
     return lookup;
 }

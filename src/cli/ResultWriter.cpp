@@ -174,7 +174,7 @@ namespace {
 
 // TRows: a random-access range of CGroupResult, in the order to write.
 template <class TRows>
-void WriteRows(std::ostream& out, const TRows& results, EOutputFormat eFormat)
+void WriteRows(std::ostream& out, const TRows& results, EOutputFormat eFormat, const CNameSet* pNotCounted)
 {
     switch (eFormat) {
     case EOutputFormat::Tsv: {
@@ -201,7 +201,10 @@ void WriteRows(std::ostream& out, const TRows& results, EOutputFormat eFormat)
         writer << '[';
         for (std::size_t i = 0; i < results.size(); ++i) {
             writer << (i == 0 ? "\n  " : ",\n  ") << "{\"group\": " << std::string_view(JsonString(results[i].m_strName))
-                   << ", \"count\": " << results[i].m_nCount << '}';
+                   << ", \"count\": " << results[i].m_nCount;
+            if (pNotCounted != nullptr && !pNotCounted->empty() && pNotCounted->contains(results[i].m_strName))
+                writer << ", \"counted\": false";
+            writer << '}';
             writer.EndRow();
         }
         writer << (results.empty() ? "]\n" : "\n]\n");
@@ -235,9 +238,10 @@ void WriteRows(std::ostream& out, const TRows& results, EOutputFormat eFormat)
 
 } // namespace
 
-void WriteResults(std::ostream& out, const std::vector<CGroupResult>& results, EOutputFormat eFormat)
+void WriteResults(std::ostream& out, const std::vector<CGroupResult>& results, EOutputFormat eFormat,
+                  const CNameSet* pNotCounted)
 {
-    WriteRows(out, results, eFormat);
+    WriteRows(out, results, eFormat, pNotCounted);
 }
 
 namespace {
@@ -279,13 +283,13 @@ void WriteTsv(std::ostream& out, std::span<const CGroupRecord* const> records)
 
 } // namespace
 
-void WriteResults(std::ostream& out, const CGroupRows& rows, EOutputFormat eFormat)
+void WriteResults(std::ostream& out, const CGroupRows& rows, EOutputFormat eFormat, const CNameSet* pNotCounted)
 {
     const std::span<const CGroupRecord* const> records = rows.Sorted();
     if (records.empty()) {
         const auto arrived = rows.Records();
         WriteRows(out, arrived | std::views::transform([](const CGroupRecord* pRecord) { return pRecord->Result(); }),
-                  eFormat);
+                  eFormat, pNotCounted);
         return;
     }
     if (eFormat == EOutputFormat::Tsv) {
@@ -298,5 +302,5 @@ void WriteResults(std::ostream& out, const CGroupRows& rows, EOutputFormat eForm
             PrefetchRecord((&pRecord)[PREFETCH_AHEAD]);
         return pRecord->Result();
     });
-    WriteRows(out, inOrder, eFormat);
+    WriteRows(out, inOrder, eFormat, pNotCounted);
 }

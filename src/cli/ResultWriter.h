@@ -2,6 +2,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "cli/FindOptions.h"
@@ -12,10 +13,20 @@
 // except in JSON, where bytes that are not UTF-8 are escaped so the document stays valid, and
 // in the table, which is for the terminal and shows control bytes escaped. Text is gathered
 // in large blocks and handed to out a block at a time.
-void WriteResults(std::ostream& out, const std::vector<CGroupResult>& results, EOutputFormat eFormat);
+// pNotCounted names the rows whose count the server would not give: JSON gives those
+// "counted": false (the other formats show their 0, as always).
+struct CNameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+using CNameSet = std::unordered_set<std::string, CNameHash, std::equal_to<>>;
+
+void WriteResults(std::ostream& out, const std::vector<CGroupResult>& results, EOutputFormat eFormat,
+                  const CNameSet* pNotCounted = nullptr);
 
 // The same for rows in their sorted order (CGroupRows::Sort), or as they arrived.
-void WriteResults(std::ostream& out, const CGroupRows& rows, EOutputFormat eFormat);
+void WriteResults(std::ostream& out, const CGroupRows& rows, EOutputFormat eFormat,
+                  const CNameSet* pNotCounted = nullptr);
 
 // The JSON string literal for a text (quotes included).
 std::string JsonString(std::string_view text);

@@ -1,6 +1,7 @@
 // kestrum-find: one group search from the command line, over the desktop program's
 // connection and search code and with its settings.
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +42,15 @@ class CCollectingSink : public CResultSink {
 public:
     CCollectingSink(CGroupRows& rows, bool bShowProgress) : m_rows(rows), m_bShowProgress(bShowProgress) {}
 
+    // Rows the server would not count: json marks them.
+    void AddUncounted(std::string_view name) override
+    {
+        m_notCounted.emplace(name);
+        AddResult(name, 0);
+    }
+
+    const CNameSet& NotCounted() const { return m_notCounted; }
+
     void AddResult(std::string_view name, std::int64_t nCount) override
     {
         m_rows.Add(name, nCount);
@@ -67,6 +77,7 @@ public:
 
 private:
     CGroupRows& m_rows;
+    CNameSet m_notCounted;
     bool m_bShowProgress;
     std::size_t m_nHeld = 0;
     bool m_bShown = false;
@@ -140,8 +151,11 @@ int main(int argc, char** argv)
         settings.m_nTimeout = *options.m_nTimeout;
     if (options.m_bFast)
         settings.m_bFast = *options.m_bFast ? TRUE : FALSE;
-    settings.m_strServer = ChooseServer(options.m_strServer, std::getenv("NNTPSERVER"), settings.m_strServer,
-                                        "/etc/nntpserver");
+    const CServerChoice server = ChooseServer(options.m_strServer, std::getenv("NNTPSERVER"), settings.m_strServer,
+                                              "/etc/nntpserver");
+    settings.m_strServer = server.m_strHost;
+    if (server.m_nPort && !options.m_nPort)
+        settings.m_nPort = *server.m_nPort;
     if (settings.m_strServer.empty())
         return UsageError("no news server given: use --server HOST, set NNTPSERVER (or set one in Kestrum's Setup)");
     ApplyConnectionOptions(options, settings);
@@ -162,9 +176,12 @@ int main(int argc, char** argv)
     };
     connection.SetSecurity(static_cast<ESecurity>(settings.m_nSecurity), CTlsOptions{options.m_strCaFile});
     std::string strNetrcWarning;
-    const std::string strUser = settings.m_strUser.empty() ? NetrcUser(settings.m_strServer) : settings.m_strUser;
+    // A user named by --user or Setup logs in at connect; one only ~/.netrc names, when the
+    // server asks (480): an entry for the host is no reason to log in where nobody asks.
+    const bool bUserNamed = !settings.m_strUser.empty();
+    const std::string strUser = bUserNamed ? settings.m_strUser : NetrcUser(settings.m_strServer, strNetrcWarning);
     connection.SetLogin(strUser, MakePasswordSupplier(settings.m_strServer, strNetrcWarning),
-                        settings.m_bPlainLogin != FALSE);
+                        settings.m_bPlainLogin != FALSE, bUserNamed ? ELoginTime::AtConnect : ELoginTime::WhenAsked);
     const auto warnNetrc = [&] {
         if (!strNetrcWarning.empty())
             Complain(strNetrcWarning);
@@ -204,13 +221,16 @@ int main(int argc, char** argv)
 
     if (options.m_bVerbose) {
         Complain("connected to " + strWhere + (connection.IsTls() ? " with TLS, certificate checked" : " without TLS") +
-                 (connection.GetUser().empty() ? "" : ", user " + connection.GetUser()));
+                 (connection.GetUser().empty() ? "" : ", user " + connection.GetUser()) +
+                 (connection.GetUser().empty() || bUserNamed ? "" : " (from .netrc) when the server asks"));
         const CCapabilities& capabilities = connection.GetCapabilities();
         if (capabilities.m_bKnown) {
             std::string strLine = "capabilities: VERSION " + std::to_string(capabilities.m_nVersion) + ", LIST";
             for (const std::string& strKeyword : capabilities.m_listKeywords)
                 strLine += ' ' + strKeyword;
             Complain(strLine);
+        } else if (!capabilities.m_strRefusal.empty()) {
+            Complain("the server does not know CAPABILITIES (" + Trimmed(capabilities.m_strRefusal) + ")");
         } else {
             Complain("the server did not answer CAPABILITIES");
         }
@@ -240,6 +260,8 @@ int main(int argc, char** argv)
 
     switch (outcome.m_eOutcome) {
     case ESearchOutcome::Done:
+        if (outcome.m_nNotCounted > 0)
+            Complain(DescribeNotCounted(outcome));
         break;
     case ESearchOutcome::Refused:
         Complain("the server refused the search: " + Trimmed(outcome.m_strStatus));
@@ -249,6 +271,8 @@ int main(int argc, char** argv)
         return EXIT_REFUSED;
     case ESearchOutcome::BadText:
         return UsageError(BAD_TEXT_MESSAGE);
+    case ESearchOutcome::BadPattern:
+        return UsageError(DescribePatternError(outcome.m_ePattern));
     case ESearchOutcome::NoConnection:
         Complain("lost the connection to " + strWhere + " before the search");
         return EXIT_SERVER;
@@ -272,9 +296,14 @@ int main(int argc, char** argv)
     const EOutputFormat eFormat =
         options.m_eFormat ? *options.m_eFormat : (IsStdoutTerminal() ? EOutputFormat::Table : EOutputFormat::Tsv);
     std::ios::sync_with_stdio(false);
-    WriteResults(std::cout, rows, eFormat);
+    WriteResults(std::cout, rows, eFormat, &sink.NotCounted());
     std::cout.flush();
+    const int nWriteError = errno;
     connection.Quit(0);
+    // A reader that has read enough (| head) closes the pipe: that ends us quietly, as it
+    // ends grep and ls.
+    if (!std::cout && nWriteError == EPIPE)
+        return EXIT_SEARCHED;
     if (!std::cout) {
         std::cerr << "kestrum-find: could not write the results\n";
         return EXIT_SERVER;

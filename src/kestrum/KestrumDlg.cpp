@@ -50,8 +50,8 @@ END_MESSAGE_MAP()
 
 CKestrumDlg::CKestrumDlg(CDialog* pParent)
     : CDialog(IDD_KESTRUM_DIALOG, pParent), m_hIcon(AfxGetApp()->LoadIcon(IDR_MAINFRAME)),
-      m_passwords([this](const CSecretKey& key, std::string& strPassword, bool& bKeep) {
-          return AskPassword(key, strPassword, bKeep);
+      m_passwords([this](const CSecretKey& key, CSecret& password, bool& bKeep) {
+          return AskPassword(key, password, bKeep);
       }),
       // A search's rows are written at once: blocks of large pages where the platform has
       // them, their unused rest given back once the search is over.
@@ -160,8 +160,10 @@ void CKestrumDlg::OnFind()
     ReleaseRecords();
     GetListCtrl(IDC_LIST).DeleteAllItems();
 
+    // The server's patterns are UTF-8 (RFC 3977): the text is read as typed, not through the
+    // program's code page, which would turn other scripts into '?' wildcards.
     std::string strText;
-    GetDlgItemText(IDC_GROUPS, strText);
+    GetDlgItemTextUtf8(IDC_GROUPS, strText);
     const CKestrumApp& app = KestrumApp();
     const bool bFast = app.m_bFast != FALSE;
     if (bFast)
@@ -186,13 +188,13 @@ void CKestrumDlg::OnFind()
         SetDlgItemText(IDC_ANSWER, SearchWayAnswer(outcome));
 }
 
-bool CKestrumDlg::AskPassword(const CSecretKey& key, std::string& strPassword, bool& bKeep)
+bool CKestrumDlg::AskPassword(const CSecretKey& key, CSecret& password, bool& bKeep)
 {
     CWaitCursorPause pause; // the user types now: the normal cursor
     CPasswordDlg dlgPassword(key.m_strServer + " (Port " + std::to_string(key.m_nPort) + ")", key.m_strUser);
     if (dlgPassword.DoModal() != IDOK)
         return false;
-    strPassword = dlgPassword.TakePassword();
+    password = dlgPassword.TakePassword();
     bKeep = dlgPassword.IsKeepChecked();
     return true;
 }

@@ -59,7 +59,7 @@ private:
     void FitCountColumn();
 
     // The password dialog, when the server wants a login and no password is known.
-    bool AskPassword(const CSecretKey& key, std::string& strPassword, bool& bKeep);
+    bool AskPassword(const CSecretKey& key, CSecret& password, bool& bKeep);
 
     const CIcon* m_hIcon;   // the application icon; resources live as long as the program
     CPasswordKeeper m_passwords; // for this run only; declared before the connection that asks

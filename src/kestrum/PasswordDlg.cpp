@@ -2,23 +2,14 @@
 
 #include <utility>
 
-#include "nntp/NntpText.h"
-
 CPasswordDlg::CPasswordDlg(std::string strServer, std::string strUser, CDialog* pParent)
     : CDialog(IDD_PASSWORD, pParent), m_strServer(std::move(strServer)), m_strUser(std::move(strUser))
 {
 }
 
-CPasswordDlg::~CPasswordDlg()
+CSecret CPasswordDlg::TakePassword()
 {
-    ForgetSecret(m_strPassword);
-}
-
-std::string CPasswordDlg::TakePassword()
-{
-    std::string strPassword = std::move(m_strPassword);
-    m_strPassword.clear();
-    return strPassword;
+    return std::move(m_password);
 }
 
 BOOL CPasswordDlg::OnInitDialog()
@@ -31,17 +22,15 @@ BOOL CPasswordDlg::OnInitDialog()
 void CPasswordDlg::EmptyPasswordBox()
 {
     // The toolkit's copy goes with the text (overwritten first where the box allows it).
-    std::string strText;
-    GetDlgItemText(IDC_PASSWORD, strText);
-    SetDlgItemText(IDC_PASSWORD, std::string(strText.size(), ' '));
+    CSecret text;
+    GetDlgItemText(IDC_PASSWORD, text);
+    SetDlgItemText(IDC_PASSWORD, std::string(text.Size(), ' '));
     SetDlgItemText(IDC_PASSWORD, {});
-    ForgetSecret(strText);
 }
 
 void CPasswordDlg::OnOK()
 {
-    ForgetSecret(m_strPassword);
-    GetDlgItemText(IDC_PASSWORD, m_strPassword);
+    GetDlgItemText(IDC_PASSWORD, m_password);
     m_bKeep = IsDlgButtonChecked(IDC_KEEP_PASSWORD) != 0;
     EmptyPasswordBox();
     CDialog::OnOK();

@@ -3,17 +3,17 @@
 
 #include "kestrum/Resource.h"
 #include "kit/Dialog.h"
+#include "kit/Secret.h"
 
 // The password dialog: names the server and the user, takes the password in a box that shows
 // dots, and asks whether to keep it in the system's secret store. The password is read on OK
-// and the box emptied whichever way the dialog ends; the object wipes its copy when it goes.
+// and the box emptied whichever way the dialog ends; the password is held as a CSecret.
 class CPasswordDlg : public CDialog {
 public:
     CPasswordDlg(std::string strServer, std::string strUser, CDialog* pParent = nullptr);
-    ~CPasswordDlg() override;
 
     // After IDOK: the password typed (moved out: the dialog keeps no copy) and the box's state.
-    std::string TakePassword();
+    CSecret TakePassword();
     bool IsKeepChecked() const { return m_bKeep; }
 
 protected:
@@ -26,6 +26,6 @@ private:
 
     std::string m_strServer;
     std::string m_strUser;
-    std::string m_strPassword;
+    CSecret m_password;
     bool m_bKeep = false;
 };

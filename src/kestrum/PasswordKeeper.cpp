@@ -1,36 +1,26 @@
 #include "kestrum/PasswordKeeper.h"
 
-#include "nntp/NntpText.h"
-
-CPasswordKeeper::~CPasswordKeeper()
-{
-    for (auto& [key, entry] : m_entries)
-        ForgetSecret(entry.m_strPassword);
-}
-
-std::optional<std::string> CPasswordKeeper::Supply(const CSecretKey& key)
+std::optional<CSecret> CPasswordKeeper::Supply(const CSecretKey& key)
 {
     const CMapKey mapKey = MapKey(key);
     if (const auto it = m_entries.find(mapKey); it != m_entries.end())
-        return it->second.m_strPassword;
+        return it->second.m_password;
 
     CEntry entry;
     // The store is asked only here, when the server wants a login: never on start-up.
-    if (SecretStoreLookup(key, entry.m_strPassword) == ESecretStatus::Ok) {
+    if (SecretStoreLookup(key, entry.m_password) == ESecretStatus::Ok) {
         entry.m_bInStore = true;
     } else {
-        ForgetSecret(entry.m_strPassword);
+        entry.m_password.Clear();
         bool bKeep = false;
-        if (!m_fnAsk || !m_fnAsk(key, entry.m_strPassword, bKeep)) {
-            ForgetSecret(entry.m_strPassword);
+        if (!m_fnAsk || !m_fnAsk(key, entry.m_password, bKeep))
             return std::nullopt;
-        }
         // A store that cannot be reached keeps nothing; the password still serves this run.
-        entry.m_bInStore = bKeep && SecretStoreSave(key, entry.m_strPassword) == ESecretStatus::Ok;
+        entry.m_bInStore = bKeep && SecretStoreSave(key, entry.m_password.View()) == ESecretStatus::Ok;
     }
-    std::string strPassword = entry.m_strPassword;
+    CSecret password = entry.m_password;
     m_entries[mapKey] = std::move(entry);
-    return strPassword;
+    return password;
 }
 
 void CPasswordKeeper::Refused(const CSecretKey& key)
@@ -40,6 +30,5 @@ void CPasswordKeeper::Refused(const CSecretKey& key)
         return;
     if (it->second.m_bInStore)
         SecretStoreErase(key);
-    ForgetSecret(it->second.m_strPassword);
-    m_entries.erase(it);
+    m_entries.erase(it); // the password is wiped as it goes
 }

@@ -8,6 +8,7 @@
 
 #include "kit/DialogTemplate.h"
 #include "kit/Geometry.h"
+#include "kit/Secret.h"
 
 // The interface a window back end implements: qt (Linux), win32 (Windows) and memory (tests).
 //
@@ -204,6 +205,14 @@ public:
 
     // The whole text of a control.
     virtual std::string GetControlText(int nID) const = 0;
+
+    // The same as UTF-8, every character the user typed kept (what goes to a news server:
+    // its patterns are UTF-8, and the code page would turn other scripts into '?').
+    virtual std::string GetControlTextUtf8(int nID) const = 0;
+
+    // The code page text, for a password box: read straight into secret, with no copy of the program's
+    // own left over (the toolkit keeps the box's text as it keeps it).
+    virtual void GetControlSecret(int nID, CSecret& secret) const = 0;
 
     // Sets a check box's state: 0 unchecked, 1 checked.
     virtual void SetCheck(int nID, int nCheck) = 0;

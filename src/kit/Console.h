@@ -11,6 +11,10 @@ void SetStdoutBinary();
 #include <optional>
 #include <string>
 
+#include "kit/Secret.h"
+
 // Shows strPrompt on the controlling terminal and reads one line from it without echo. Nothing
-// when there is no terminal or the user ends the input. The text never passes a log.
-std::optional<std::string> ReadSecretFromTerminal(const std::string& strPrompt);
+// when there is no terminal or the user ends the input. The text never passes a log; it is
+// read into one block that no growth leaves behind unwiped. A signal that ends the program
+// while echo is off (Ctrl+C) first turns the terminal's echo back on.
+std::optional<CSecret> ReadSecretFromTerminal(const std::string& strPrompt);

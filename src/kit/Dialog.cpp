@@ -142,6 +142,21 @@ int CDialog::GetDlgItemText(int nID, std::string& strText) const
     return static_cast<int>(strText.size());
 }
 
+int CDialog::GetDlgItemText(int nID, CSecret& secret) const
+{
+    if (m_pWindow)
+        m_pWindow->GetControlSecret(nID, secret);
+    else
+        secret.Clear();
+    return static_cast<int>(secret.Size());
+}
+
+int CDialog::GetDlgItemTextUtf8(int nID, std::string& strText) const
+{
+    strText = m_pWindow ? m_pWindow->GetControlTextUtf8(nID) : std::string();
+    return static_cast<int>(strText.size());
+}
+
 void CDialog::SetDlgItemInt(int nID, UINT nValue, BOOL bSigned)
 {
     const std::string strText = bSigned ? std::to_string(static_cast<int>(nValue))

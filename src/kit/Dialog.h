@@ -59,6 +59,10 @@ public:
     void SetDlgItemText(int nID, const std::string& strText);
     // Copies the control's whole text into strText; returns its length.
     int GetDlgItemText(int nID, std::string& strText) const;
+    // The same for a password: the text goes straight into secret.
+    int GetDlgItemText(int nID, CSecret& secret) const;
+    // The control's text as UTF-8 (Backend.h, GetControlTextUtf8); its length in bytes.
+    int GetDlgItemTextUtf8(int nID, std::string& strText) const;
     // Writes nValue as decimal, signed (as int) or unsigned.
     void SetDlgItemInt(int nID, UINT nValue, BOOL bSigned = TRUE);
     // Reads the text as decimal: optional blanks, a '-' only when bSigned, digits to the end.

@@ -1,5 +1,8 @@
 #pragma once
 #include <string>
+#include <string_view>
+
+#include "kit/Secret.h"
 
 // The platform's secret store, where a login password is kept only when the user asks for it:
 // the Secret Service (through libsecret) on Linux, the Credential Manager on Windows. The
@@ -28,10 +31,11 @@ struct CSecretKey {
     std::string m_strUser;
 };
 
-// Ok: strPassword holds the secret. Anything else leaves strPassword as it was. A secret
-// that is there but cannot be read (its keyring stays locked) is Failed, not NotFound.
-ESecretStatus SecretStoreLookup(const CSecretKey& key, std::string& strPassword);
-// Saving over an existing secret of the same key replaces it.
-ESecretStatus SecretStoreSave(const CSecretKey& key, const std::string& strPassword);
+// Ok: password holds the secret. Anything else leaves password as it was. A secret that is
+// there but cannot be read (its keyring stays locked) is Failed, not NotFound.
+ESecretStatus SecretStoreLookup(const CSecretKey& key, CSecret& password);
+// Saving over an existing secret of the same key replaces it. The password is read where it
+// lies: the store keeps its own copy, the caller's stays the caller's to wipe.
+ESecretStatus SecretStoreSave(const CSecretKey& key, std::string_view password);
 // Removing a secret that is not there is Ok; one left behind (locked) is Failed.
 ESecretStatus SecretStoreErase(const CSecretKey& key);

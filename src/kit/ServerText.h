@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <string_view>
 
 // How a back end shows text that came from a news server, such as the group names in the
@@ -17,3 +18,11 @@ inline ETextEncoding ServerTextEncoding(std::string_view str)
 {
     return IsValidUtf8(str) ? ETextEncoding::Utf8 : ETextEncoding::Cp1252;
 }
+
+// The program's own 8-bit text is Windows-1252 (kit/Backend.h). The character a byte stands
+// for: the five bytes the code page leaves undefined map to the C1 control of the same
+// number, as the platform's own conversion does.
+char16_t Cp1252ToUnicode(unsigned char by);
+
+// Windows-1252 text as UTF-8, e.g. for what goes to a news server, whose patterns are UTF-8.
+std::string Utf8FromCp1252(std::string_view str);

@@ -14,6 +14,7 @@ struct CCapabilities {
     bool m_bModeReader = false; // a mode-switching server: MODE READER changes what it offers
     bool m_bStartTls = false;
     bool m_bAuthInfoUser = false; // AUTHINFO USER/PASS is offered now
+    std::string m_strRefusal; // the status line of a reply other than 101 (500 What?), if any
 
     // True when the LIST line names this keyword (keywords compare without regard to case).
     bool HasList(std::string_view keyword) const;

@@ -118,7 +118,7 @@ CConnectResult CConnection::Connect(const std::string& strServer, int nPort, int
         if (bModeReplyRead && strReply.rfind('2', 0) == 0)
             AskCapabilities();
     }
-    if (bWelcomed && !m_strUser.empty() && !m_bClosed) {
+    if (bWelcomed && !m_strUser.empty() && m_eLoginTime == ELoginTime::AtConnect && !m_bClosed) {
         // AUTHINFO must not be pipelined: first MODE READER's reply.
         std::string strReply;
         if (!bModeReplyRead)
@@ -139,6 +139,18 @@ void CConnection::Fail(CConnectResult& result, EConnectFailure eFailure, std::st
 
 bool CConnection::SwitchToTls(const std::string& strServer, int nTimeout, CConnectResult& result)
 {
+    // What was learnt in plain text no longer holds once the protection changes (RFC 4642).
+    m_capabilities = CCapabilities();
+    // Bytes that came in plain text before the handshake would otherwise be read as replies
+    // of the protected session: anyone on the path could forge them (STARTTLS injection).
+    if (m_pRead < m_pEnd || !m_strPartial.empty()) {
+        result.m_nGreetingError = 0;
+        Fail(result, EConnectFailure::Tls,
+             "TLS: the server sent data before the TLS handshake (possible injection): connection closed");
+        GiveUp(EReadError::Closed);
+        return false;
+    }
+    EmptyBuffer();
     const CTlsResult tls = m_pSocket->StartTls(strServer, m_tlsOptions, nTimeout);
     if (tls.Ok())
         return true;
@@ -159,8 +171,10 @@ bool CConnection::AskCapabilities(bool bThenModeReader)
     const bool bSent = bThenModeReader ? SendCommands({"CAPABILITIES", "MODE READER"}) : SendCommand("CAPABILITIES");
     if (!bSent || !ReadStatusLine(strLine))
         return false;
-    if (strLine.compare(0, 3, "101") != 0 || (strLine.size() > 3 && !IsSpace(strLine[3])))
-        return true; // an older server (500 What?): nothing known
+    if (strLine.compare(0, 3, "101") != 0 || (strLine.size() > 3 && !IsSpace(strLine[3]))) {
+        m_capabilities.m_strRefusal = strLine; // an older server (500 What?): nothing known
+        return true;
+    }
     StartListing();
     CCapabilities capabilities;
     bool bEnd = false;
@@ -328,23 +342,26 @@ bool CConnection::SendCommands(const std::vector<std::string>& commands)
     std::size_t nLength = 0;
     for (const std::string& strCommand : commands)
         nLength += strCommand.size() + 2;
-    strLines.reserve(nLength); // one block: no reallocation leaves a copy of a password behind
+    strLines.reserve(nLength);
     for (const std::string& strCommand : commands) {
         if (!IsSendableText(strCommand))
             return false;
         strLines += strCommand;
-        strLines += "\r\n"; // the only place a line end is added
+        strLines += "\r\n"; // a line end is added here, and to the password's line in Login
     }
+    return SendLines(strLines, static_cast<int>(commands.size()));
+}
+
+bool CConnection::SendLines(std::string_view lines, int nCommands)
+{
     if (!m_pSocket) {
         m_bClosed = true; // the reason it went stays the read error
         return false;
     }
     if (!PushQueued(true)) // queued commands go first: the replies come in order
         return false;
-    m_nOwed += static_cast<int>(commands.size());
-    const bool bSent = SendBytes(strLines);
-    ForgetSecret(strLines); // a login's line holds the password
-    if (!bSent) {
+    m_nOwed += nCommands;
+    if (!SendBytes(lines)) {
         m_bClosed = true;
         m_eReadError = EReadError::Closed;
         return false;

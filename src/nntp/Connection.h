@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kit/AsyncSocket.h"
+#include "kit/Secret.h"
 #include "kit/Types.h"
 #include "nntp/Capabilities.h"
 
@@ -34,6 +35,11 @@ enum class ELoginResult {
     Refused,    // the server refused the user or the password (481, 482, 502 ...)
     Failed,     // no reply: the connection closed or went silent
 };
+
+// When the login happens: at connect, for a user named for this server, or only when the
+// server asks with 480, for a user name merely found for the host (a netrc entry): that is
+// no reason to log in to a server that may never ask.
+enum class ELoginTime { AtConnect, WhenAsked };
 
 // One line for the user on a login that did not succeed (the server's reply included).
 std::string DescribeLogin(ELoginResult eResult, const std::string& strReply);
@@ -117,13 +123,16 @@ public:
 
     // The login: user name and where the password comes from when one is needed. The
     // supplier is asked for each login (it may remember the answer); it returns nothing when
-    // the user declines. bAllowPlainText lets the login go over an unprotected connection.
-    using CPasswordSupplier = std::function<std::optional<std::string>(const std::string& strUser)>;
-    void SetLogin(std::string strUser, CPasswordSupplier fnPassword, bool bAllowPlainText = false);
+    // the user declines. bAllowPlainText lets the login go over an unprotected connection;
+    // eTime says whether Connect logs in or only a 480 does.
+    using CPasswordSupplier = std::function<std::optional<CSecret>(const std::string& strUser)>;
+    void SetLogin(std::string strUser, CPasswordSupplier fnPassword, bool bAllowPlainText = false,
+                  ELoginTime eTime = ELoginTime::AtConnect);
     const std::string& GetUser() const { return m_strUser; }
 
     // AUTHINFO USER and PASS (RFC 4643), then CAPABILITIES again. Used at connect when a user
-    // is set, and when a command is answered 480. The password is sent and forgotten.
+    // is set to log in then, and when a command is answered 480. The password is sent and
+    // forgotten: its command line is built in one wiped buffer and written from there.
     ELoginResult Login();
 
     // The server's reply line to the last login step (never holds the password).
@@ -257,6 +266,9 @@ public:
 
 private:
     bool SendBytes(std::string_view bytes);
+    // Writes nCommands whole command lines (CR LF included) after the queued ones, their
+    // replies owed. The bytes are sent from where they lie: a login's line is never copied.
+    bool SendLines(std::string_view lines, int nCommands);
     // Hands queued command bytes to the socket: as far as it takes them now, or with bWait
     // all of them. False when the connection failed.
     bool PushQueued(bool bWait);
@@ -280,6 +292,7 @@ private:
     std::string m_strUser;
     CPasswordSupplier m_fnPassword;
     bool m_bAllowPlainLogin = false;
+    ELoginTime m_eLoginTime = ELoginTime::AtConnect;
     std::string m_strLoginReply;
     // On the heap: the object stays small, and only the bytes a receive brings are touched.
     std::unique_ptr<char[]> m_buffer;

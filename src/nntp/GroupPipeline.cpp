@@ -8,8 +8,8 @@
 
 #include "nntp/NntpText.h"
 
-CGroupSearch::EGroupsEnd CGroupSearch::QueryGroupCountsPipelined(
-    const std::vector<std::string>& names, const std::function<bool(std::string_view, std::int64_t)>& fnAddRow)
+CGroupSearch::EGroupsEnd CGroupSearch::QueryGroupCountsPipelined(const std::vector<std::string>& names,
+                                                                  const CAddRow& fnAddRow)
 {
     // The bytes of each command still waiting for its reply, oldest first; 0 for a name that
     // was never sent (it holds a zero byte) and so has no reply to wait for.
@@ -24,7 +24,8 @@ CGroupSearch::EGroupsEnd CGroupSearch::QueryGroupCountsPipelined(
     const bool bTls = m_connection.IsTls();
     const std::size_t nMaxCommands = bTls ? PIPELINE_COMMANDS : PIPELINE_COMMANDS_PLAIN;
     const std::size_t nMaxBytes = bTls ? PIPELINE_BYTES : PIPELINE_BYTES_PLAIN;
-    for (const std::string& strName : names) {
+    std::size_t nName = 0; // the name whose reply comes next
+    while (nName < names.size()) {
         // Once half the window has drained, fill it again in one write: small writes one
         // after another would wait on each other's acknowledgements.
         if (waiting.size() <= nMaxCommands / 2 && nWaitingBytes <= nMaxBytes / 2) {
@@ -38,8 +39,7 @@ CGroupSearch::EGroupsEnd CGroupSearch::QueryGroupCountsPipelined(
                     waiting.push_back(0);
                     continue;
                 }
-                // NOTE: the space before the line end is what the server has always been sent.
-                batch.push_back("group " + strNextName + " ");
+                batch.push_back(GroupCommand(strNextName));
                 waiting.push_back(batch.back().size() + 2);
                 nBatchBytes += batch.back().size() + 2;
             }
@@ -51,13 +51,44 @@ CGroupSearch::EGroupsEnd CGroupSearch::QueryGroupCountsPipelined(
         const std::size_t nBytes = waiting.front();
         waiting.pop_front();
         std::int64_t nCount = 0;
-        if (nBytes != 0) {
+        bool bCounted = false;
+        if (nBytes == 0) {
+            NoteNotCounted("not asked: the name holds a line break or a zero byte");
+        } else {
             nWaitingBytes -= nBytes;
-            if (!ReadGroupReply(nCount))
+            switch (ReadGroupReply(nCount)) {
+            case EGroupReply::Failed:
                 return EGroupsEnd::ReplyFailed;
+            case EGroupReply::Counted:
+                bCounted = true;
+                break;
+            case EGroupReply::NeedsLogin:
+                if (!m_bGroupLoginTried) {
+                    // The commands sent after this one were asked without a login too: their
+                    // replies are read and dropped (AUTHINFO is never pipelined), then this
+                    // group and the rest are asked again.
+                    std::int64_t nDropped = 0;
+                    for (const std::size_t nWaiting : waiting) {
+                        if (nWaiting != 0 && ReadGroupReply(nDropped) == EGroupReply::Failed)
+                            return EGroupsEnd::ReplyFailed;
+                    }
+                    waiting.clear();
+                    nWaitingBytes = 0;
+                    if (!LogInForGroups())
+                        return EGroupsEnd::ReplyFailed;
+                    nNext = nName;
+                    continue;
+                }
+                NoteNotCounted(m_strReply);
+                break;
+            case EGroupReply::NotCounted:
+                NoteNotCounted(m_strReply);
+                break;
+            }
         }
-        if (!fnAddRow(strName, nCount))
+        if (!fnAddRow(names[nName], nCount, bCounted))
             return EGroupsEnd::RowsStopped;
+        ++nName;
     }
     return EGroupsEnd::Done;
 }

@@ -1,11 +1,13 @@
 #include "nntp/GroupSearch.h"
 
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 #include "nntp/CountsLine.h"
 #include "nntp/GroupResult.h"
 #include "nntp/NntpText.h"
+#include "nntp/Wildmat.h"
 
 namespace {
 
@@ -94,13 +96,30 @@ bool CGroupSearch::ReadReplyStatus(std::string& strLine, std::string_view expect
     }
 }
 
+void CGroupSearch::ResetCounts()
+{
+    m_nNotCounted = 0;
+    m_strNotCounted.clear();
+    m_strClosing.clear();
+    m_bGroupLoginTried = false;
+    m_eGroupLogin = ELoginResult::Done;
+}
+
 CSearchOutcome CGroupSearch::Run(const std::string& strText, bool bFast, CResultSink& sink)
 {
     CSearchOutcome outcome;
+    ResetCounts();
     if (!IsSendableText(strText)) {
         outcome.m_eOutcome = ESearchOutcome::BadText;
         return outcome;
     }
+    const CSearchPattern pattern = MakeSearchPattern(strText);
+    if (pattern.m_eError != EPatternError::None) {
+        outcome.m_eOutcome = ESearchOutcome::BadPattern;
+        outcome.m_ePattern = pattern.m_eError;
+        return outcome;
+    }
+    const std::string& strWildmat = pattern.m_strWildmat;
     if (!Prepare()) {
         const bool bTimeUp = m_connection.LastReadError() == EReadError::TimeUp;
         outcome.m_eOutcome = bTimeUp ? ESearchOutcome::TimeUp : ESearchOutcome::NoConnection;
@@ -114,26 +133,48 @@ CSearchOutcome CGroupSearch::Run(const std::string& strText, bool bFast, CResult
         bFast = capabilities.HasList("COUNTS");
         outcome.m_eWhy = ESearchWayReason::Capabilities;
     }
-    outcome.m_bFast = bFast;
-    if (!SendSearchCommand((bFast ? "list counts *" : "list newsgroups *") + strText + "*", outcome))
-        return outcome;
-    if (bFast && (HasStatus(outcome.m_strStatus, "501") || HasStatus(outcome.m_strStatus, "503"))) {
-        // The server knows no LIST COUNTS after all: an empty list would be a wrong answer.
-        bFast = false;
-        outcome.m_eWhy = ESearchWayReason::Fallback;
-        if (!SendSearchCommand("list newsgroups *" + strText + "*", outcome))
-            return outcome;
-    }
-    outcome.m_bFast = bFast;
-    if (!HasStatus(outcome.m_strStatus, "215")) {
-        outcome.m_eOutcome = ESearchOutcome::Refused;
-        return outcome;
-    }
-    m_connection.StartListing();
-    m_bListEnded = false;
+    // RFC 3977 servers take a comma list in one command. Older ones may match nothing for it
+    // (leafnode 1 does): each pattern that includes groups is asked on its own, and the
+    // whole list decides here which rows stay, each name once.
+    const bool bOneByOne = !pattern.m_positives.empty() && !capabilities.m_bKnown;
+    const std::vector<std::string> asks = bOneByOne ? pattern.m_positives : std::vector<std::string>{strWildmat};
+    std::unordered_set<std::string> seen;
+    const auto wanted = [&](std::string_view name) {
+        return !bOneByOne || (WildmatMatches(strWildmat, name) && seen.emplace(name).second);
+    };
 
-    const auto addRow = [&](std::string_view name, std::int64_t nCount) {
-        sink.AddResult(name, nCount);
+    outcome.m_bFast = bFast;
+    std::string strVerb; // the command that got 215 for the first pattern
+    if (bFast) {
+        strVerb = "list counts ";
+        if (!SendSearchCommand(strVerb + asks[0], outcome))
+            return outcome;
+        if (HasStatus(outcome.m_strStatus, "501") || HasStatus(outcome.m_strStatus, "503")) {
+            // The server knows no LIST COUNTS after all: an empty list would be a wrong answer.
+            bFast = false;
+            outcome.m_eWhy = ESearchWayReason::Fallback;
+        }
+    }
+    if (!bFast && outcome.m_eLogin == ELoginResult::Done) {
+        // LIST ACTIVE names every group; LIST NEWSGROUPS may leave out those without a
+        // description (RFC 3977 7.6.6), so it serves only a server that refuses the first.
+        strVerb = "list active ";
+        if (!SendSearchCommand(strVerb + asks[0], outcome))
+            return outcome;
+        if (!HasStatus(outcome.m_strStatus, "215") && outcome.m_eLogin == ELoginResult::Done) {
+            outcome.m_bNamesFromNewsgroups = true;
+            strVerb = "list newsgroups ";
+            if (!SendSearchCommand(strVerb + asks[0], outcome))
+                return outcome;
+        }
+    }
+    outcome.m_bFast = bFast;
+
+    const auto addRow = [&](std::string_view name, std::int64_t nCount, bool bCounted) {
+        if (bCounted)
+            sink.AddResult(name, nCount);
+        else
+            sink.AddUncounted(name);
         ++outcome.m_nRows;
         if (!sink.IsFull())
             return true;
@@ -142,67 +183,89 @@ CSearchOutcome CGroupSearch::Run(const std::string& strText, bool bFast, CResult
         return false;
     };
 
-    if (bFast) {
-        std::string_view name;
-        std::int64_t nCount = 0;
-        while (ReadCountsEntry(name, nCount)) {
-            if (!addRow(name, nCount)) {
-                outcome.m_eStage = ESearchStage::Listing;
-                return outcome;
-            }
-        }
-        if (!m_bListEnded)
-            Fail(outcome, ESearchStage::Listing);
-        return outcome;
-    }
-
-    // The estimated way: every name first, then one GROUP after another, or pipelined where
-    // the server follows RFC 3977. The names are held within the listing's limit, counting
-    // what each costs to keep.
+    // The estimated way takes every name first, then asks one GROUP after another, or
+    // pipelined where the server follows RFC 3977. The names are held within the listing's
+    // limit, counting what each costs to keep.
     std::vector<std::string> names;
     std::uint64_t nHeld = 0;
     std::string strLine;
-    bool bEnd = false;
-    while (m_connection.ReadListLine(strLine, bEnd) && !bEnd) {
-        const std::string_view name = NthWord(strLine, 0);
-        if (name.empty())
-            continue;
-        nHeld += name.size() + sizeof(std::string);
-        if (nHeld > m_connection.MaxListing()) {
-            m_connection.GiveUp(EReadError::ListingTooLarge);
-            break;
+    for (std::size_t nAsk = 0; nAsk < asks.size(); ++nAsk) {
+        if (nAsk > 0 && !SendSearchCommand(strVerb + asks[nAsk], outcome))
+            return outcome;
+        if (!HasStatus(outcome.m_strStatus, "215")) {
+            outcome.m_eOutcome = ESearchOutcome::Refused;
+            return outcome;
         }
-        names.emplace_back(name);
+        m_connection.StartListing();
+        m_bListEnded = false;
+        if (bFast) {
+            std::string_view name;
+            std::int64_t nCount = 0;
+            while (ReadCountsEntry(name, nCount)) {
+                if (wanted(name) && !addRow(name, nCount, true)) {
+                    outcome.m_eStage = ESearchStage::Listing;
+                    return outcome;
+                }
+            }
+            if (!m_bListEnded) {
+                Fail(outcome, ESearchStage::Listing);
+                return outcome;
+            }
+            continue;
+        }
+        bool bEnd = false;
+        while (m_connection.ReadListLine(strLine, bEnd) && !bEnd) {
+            const std::string_view name = NthWord(strLine, 0);
+            if (name.empty() || !wanted(name))
+                continue;
+            nHeld += name.size() + sizeof(std::string);
+            if (nHeld > m_connection.MaxListing()) {
+                m_connection.GiveUp(EReadError::ListingTooLarge);
+                break;
+            }
+            names.emplace_back(name);
+        }
+        if (!bEnd) {
+            Fail(outcome, ESearchStage::Listing);
+            return outcome;
+        }
     }
-    if (!bEnd) {
-        Fail(outcome, ESearchStage::Listing);
+    if (bFast)
         return outcome;
-    }
+
+    const auto finish = [&](bool bFailed) {
+        outcome.m_nNotCounted = m_nNotCounted;
+        outcome.m_strNotCounted = m_strNotCounted;
+        outcome.m_strClosing = m_strClosing;
+        outcome.m_eLogin = m_eGroupLogin;
+        if (bFailed && m_eGroupLogin == ELoginResult::Done)
+            Fail(outcome, ESearchStage::Groups);
+        else if (bFailed)
+            outcome.m_eStage = ESearchStage::Groups;
+        return outcome;
+    };
     if (m_connection.GetCapabilities().CanPipeline()) {
         switch (QueryGroupCountsPipelined(names, addRow)) {
         case EGroupsEnd::Done:
-            break;
+            return finish(false);
         case EGroupsEnd::ReplyFailed:
-            Fail(outcome, ESearchStage::Groups);
-            break;
+            return finish(true);
         case EGroupsEnd::RowsStopped:
             outcome.m_eStage = ESearchStage::Groups;
-            break;
+            return finish(false);
         }
-        return outcome;
     }
     for (const std::string& strName : names) {
         std::int64_t nCount = 0;
-        if (!QueryGroupCount(strName, nCount)) {
-            Fail(outcome, ESearchStage::Groups);
-            return outcome;
-        }
-        if (!addRow(strName, nCount)) {
+        bool bCounted = false;
+        if (!QueryGroupCount(strName, nCount, bCounted))
+            return finish(true);
+        if (!addRow(strName, nCount, bCounted)) {
             outcome.m_eStage = ESearchStage::Groups;
-            return outcome;
+            return finish(false);
         }
     }
-    return outcome;
+    return finish(false);
 }
 
 bool CGroupSearch::SendSearchCommand(const std::string& strCommand, CSearchOutcome& outcome)
@@ -228,7 +291,10 @@ bool CGroupSearch::SendSearchCommand(const std::string& strCommand, CSearchOutco
 
 std::string DescribeSearchWay(const CSearchOutcome& outcome)
 {
-    const std::string strWay = outcome.m_bFast ? "fast way (LIST COUNTS)" : "estimated way (LIST NEWSGROUPS, GROUP)";
+    const std::string strWay = outcome.m_bFast ? "fast way (LIST COUNTS)"
+                               : outcome.m_bNamesFromNewsgroups
+                                   ? "estimated way (LIST NEWSGROUPS, GROUP; LIST ACTIVE refused)"
+                                   : "estimated way (LIST ACTIVE, GROUP)";
     switch (outcome.m_eWhy) {
     case ESearchWayReason::Setting: return "Searched the " + strWay + ": the server did not answer CAPABILITIES";
     case ESearchWayReason::Forced: return "Searched the " + strWay + " as asked";
@@ -238,6 +304,23 @@ std::string DescribeSearchWay(const CSearchOutcome& outcome)
         return "Searched the " + strWay + ": the server refused LIST COUNTS";
     }
     return "Searched the " + strWay;
+}
+
+std::string DescribeNotCounted(const CSearchOutcome& outcome)
+{
+    if (outcome.m_nNotCounted == 0)
+        return {};
+    return std::to_string(outcome.m_nNotCounted) + (outcome.m_nNotCounted == 1 ? " group" : " groups") +
+           " not counted: " + outcome.m_strNotCounted;
+}
+
+std::string GroupCommand(std::string_view name)
+{
+    std::string strCommand;
+    strCommand.reserve(name.size() + 6);
+    strCommand += "group ";
+    strCommand += name;
+    return strCommand;
 }
 
 bool CGroupSearch::ReadCountsEntry(std::string_view& name, std::int64_t& nCount)
@@ -255,28 +338,63 @@ bool CGroupSearch::ReadCountsEntry(std::string_view& name, std::int64_t& nCount)
     return false;
 }
 
-bool CGroupSearch::QueryGroupCount(const std::string& strName, std::int64_t& nCount)
+bool CGroupSearch::QueryGroupCount(const std::string& strName, std::int64_t& nCount, bool& bCounted)
 {
     nCount = 0;
+    bCounted = false;
     // A name the server sent may hold a zero byte; such a name is never put on the wire.
-    if (!IsSendableText(strName))
+    if (!IsSendableText(strName)) {
+        NoteNotCounted("not asked: the name holds a line break or a zero byte");
         return true;
-    // NOTE: the space before the line end is what the server has always been sent.
-    if (!m_connection.SendCommand("group " + strName + " "))
-        return false;
-    return ReadGroupReply(nCount);
+    }
+    for (;;) {
+        if (!m_connection.SendCommand(GroupCommand(strName)))
+            return false;
+        switch (ReadGroupReply(nCount)) {
+        case EGroupReply::Failed:
+            return false;
+        case EGroupReply::Counted:
+            bCounted = true;
+            return true;
+        case EGroupReply::NeedsLogin:
+            if (!m_bGroupLoginTried) {
+                if (!LogInForGroups())
+                    return false;
+                continue; // asked again, now logged in
+            }
+            [[fallthrough]];
+        case EGroupReply::NotCounted:
+            NoteNotCounted(m_strReply);
+            return true;
+        }
+    }
 }
 
-bool CGroupSearch::ReadGroupReply(std::int64_t& nCount)
+bool CGroupSearch::LogInForGroups()
+{
+    m_bGroupLoginTried = true;
+    m_eGroupLogin = m_connection.Login();
+    return m_eGroupLogin == ELoginResult::Done;
+}
+
+void CGroupSearch::NoteNotCounted(const std::string& strReply)
+{
+    if (m_nNotCounted++ == 0)
+        m_strNotCounted = strReply;
+}
+
+CGroupSearch::EGroupReply CGroupSearch::ReadGroupReply(std::int64_t& nCount)
 {
     nCount = 0;
-    std::string strLine;
+    std::string& strLine = m_strReply;
     for (int n = 0;; ++n) {
         switch (m_connection.ReadSingleLineReply(strLine)) {
         case EReplyRead::Failed:
-            return false;
+            return EGroupReply::Failed;
         case EReplyRead::Late:
-            return true; // 0 for this group; its reply is thrown away when it comes
+            // 0 for this group; its reply is thrown away when it comes.
+            strLine = "no reply in time";
+            return EGroupReply::NotCounted;
         case EReplyRead::Read:
             break;
         }
@@ -284,7 +402,13 @@ bool CGroupSearch::ReadGroupReply(std::int64_t& nCount)
             break;
         m_connection.NoteUnasked();
     }
-    if (HasStatus(strLine, "211"))
+    if (HasStatus(strLine, "211")) {
         nCount = ParseCount(NthWord(strLine, 1));
-    return true;
+        return EGroupReply::Counted;
+    }
+    if (HasStatus(strLine, "480"))
+        return EGroupReply::NeedsLogin;
+    if (HasStatus(strLine, "400"))
+        m_strClosing = strLine; // the server's last words before it closes, most likely
+    return EGroupReply::NotCounted;
 }

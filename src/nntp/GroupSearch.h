@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "nntp/Connection.h"
+#include "nntp/SearchPattern.h"
 
 // Receives the rows of a search as they arrive.
 class CResultSink {
@@ -13,6 +14,9 @@ public:
     virtual ~CResultSink() = default;
     // name is valid only during the call: a sink that keeps it copies it.
     virtual void AddResult(std::string_view name, std::int64_t nCount) = 0;
+    // A row whose count the server would not give (a GROUP reply other than 211): it shows
+    // 0, as such rows always have; a sink that tells them apart overrides this.
+    virtual void AddUncounted(std::string_view name) { AddResult(name, 0); }
     // True when the sink can hold no more rows: the search then ends with TooManyGroups.
     virtual bool IsFull() const { return false; }
 };
@@ -29,6 +33,7 @@ enum class ESearchOutcome {
     Done,            // the listing was read to its end (maybe without rows)
     Refused,         // the server answered the search command with a status other than 215
     BadText,         // the text holds CR, LF or NUL: nothing was sent
+    BadPattern,      // the text cannot match any group (m_ePattern): nothing was sent
     NoConnection,    // no connection could be had before the search
     Closed,          // the server closed the connection during the search
     Silent,          // the server stopped answering during the search (see m_eStage)
@@ -50,7 +55,12 @@ struct CSearchOutcome {
     ESearchStage m_eStage = ESearchStage::Command;
     std::string m_strStatus; // the status line of the search command's reply, when read
     std::size_t m_nRows = 0; // rows handed to the sink
-    bool m_bFast = false;    // the way used: LIST COUNTS (true) or LIST NEWSGROUPS and GROUP
+    bool m_bFast = false;    // the way used: LIST COUNTS (true) or a listing of names and GROUP
+    bool m_bNamesFromNewsgroups = false; // the names came from LIST NEWSGROUPS (LIST ACTIVE refused)
+    EPatternError m_ePattern = EPatternError::None; // why the text was refused (BadPattern)
+    std::size_t m_nNotCounted = 0;  // rows whose GROUP was answered with another status than 211
+    std::string m_strNotCounted;    // the first such reply line
+    std::string m_strClosing;       // a 400 line the server sent before it closed, if any
     ESearchWayReason m_eWhy = ESearchWayReason::Setting; // why that way
     ELoginResult m_eLogin = ELoginResult::Done; // a login the server asked for (480) and its end
 };
@@ -58,8 +68,17 @@ struct CSearchOutcome {
 // One line saying which way a search went and why, for the Answer box and --verbose.
 std::string DescribeSearchWay(const CSearchOutcome& outcome);
 
+// One line for the user on the rows the server would not count, e.g. "3 groups not counted:
+// 501 Unexpected extra argument"; empty when every row was counted.
+std::string DescribeNotCounted(const CSearchOutcome& outcome);
+
+// The command that selects a group and asks its count: "group NAME", no blank before the
+// line end (a server may refuse one as an extra argument).
+std::string GroupCommand(std::string_view name);
+
 // The group search: which groups contain a text and how many articles each holds, either
-// with one LIST COUNTS (fast) or with LIST NEWSGROUPS and one GROUP per group (estimated).
+// with one LIST COUNTS (fast) or with LIST ACTIVE and one GROUP per group (estimated; LIST
+// NEWSGROUPS for the names where LIST ACTIVE with a pattern is refused).
 class CGroupSearch {
 public:
     // fnReconnect is run when the connection is found closed before a search; it must
@@ -82,12 +101,21 @@ public:
     bool ReadCountsEntry(std::string_view& name, std::int64_t& nCount);
 
     // Sends GROUP for strName and reads the server's estimate: the second word of a 211
-    // reply, else 0. A reply that comes late gives 0 and is thrown away when it comes.
-    // False when the connection closed, the server stopped answering, or a limit broke.
-    bool QueryGroupCount(const std::string& strName, std::int64_t& nCount);
+    // reply, else 0 (bCounted false). A reply that comes late gives 0 and is thrown away when
+    // it comes. A 480 logs in once per search and asks again. False when the connection
+    // closed, the server stopped answering, a limit broke, or that login failed (LoginResult).
+    bool QueryGroupCount(const std::string& strName, std::int64_t& nCount, bool& bCounted);
+    bool QueryGroupCount(const std::string& strName, std::int64_t& nCount)
+    {
+        bool bCounted = false;
+        return QueryGroupCount(strName, nCount, bCounted);
+    }
+
+    // The login a 480 to GROUP asked for during the last search (Done when none failed).
+    ELoginResult LoginResult() const { return m_eGroupLogin; }
 
     // The same for every name in turn, each count handed to fnAddRow in the names' order
-    // (false from it stops), with GROUP commands pipelined (RFC 3977 3.5): up to
+    // (false from it stops; its third argument tells whether the server gave the count), with GROUP commands pipelined (RFC 3977 3.5): up to
     // PIPELINE_COMMANDS commands, and about PIPELINE_BYTES of them, await their replies at any
     // time over TLS, PIPELINE_COMMANDS_PLAIN and PIPELINE_BYTES_PLAIN over a plain socket
     // (queued, never waited on: CConnection::QueueCommands); the window is filled again in
@@ -95,8 +123,8 @@ public:
     // reply is read as QueryGroupCount reads it and belongs to the oldest command still
     // waiting, so a late reply gives 0 and is thrown away when it comes, shifting nothing.
     enum class EGroupsEnd { Done, ReplyFailed, RowsStopped };
-    EGroupsEnd QueryGroupCountsPipelined(const std::vector<std::string>& names,
-                                         const std::function<bool(std::string_view, std::int64_t)>& fnAddRow);
+    using CAddRow = std::function<bool(std::string_view, std::int64_t, bool)>;
+    EGroupsEnd QueryGroupCountsPipelined(const std::vector<std::string>& names, const CAddRow& fnAddRow);
 
     // Over TLS: the replies owed (a little longer than their commands) then fit the smallest default
     // receive buffer of our platforms (64 KiB), so the server never waits on us while we
@@ -112,7 +140,13 @@ private:
     bool Prepare();
     bool ReadReplyStatus(std::string& strLine, std::string_view expected);
     // The reply to one GROUP: its count, 0 for another status or a reply that came late.
-    bool ReadGroupReply(std::int64_t& nCount);
+    enum class EGroupReply { Counted, NotCounted, NeedsLogin, Failed };
+    EGroupReply ReadGroupReply(std::int64_t& nCount);
+    // Notes a reply other than 211 (or none in time) for the outcome.
+    void NoteNotCounted(const std::string& strReply);
+    // Logs in once per search when GROUP is answered 480; true when it may be asked again.
+    bool LogInForGroups();
+    void ResetCounts();
     void Fail(CSearchOutcome& outcome, ESearchStage eStage) const;
     bool SendSearchCommand(const std::string& strCommand, CSearchOutcome& outcome);
     CConnection& m_connection;
@@ -120,4 +154,10 @@ private:
     bool m_bListEnded = false;
     bool m_bForced = false;
     std::string m_strScratch; // a listing line that arrived in pieces
+    std::string m_strReply;   // the last GROUP reply line
+    std::size_t m_nNotCounted = 0;
+    std::string m_strNotCounted;
+    std::string m_strClosing;
+    bool m_bGroupLoginTried = false;
+    ELoginResult m_eGroupLogin = ELoginResult::Done;
 };

@@ -25,15 +25,18 @@ void CConnection::SetSecurity(ESecurity eSecurity, CTlsOptions options)
     m_tlsOptions = std::move(options);
 }
 
-void CConnection::SetLogin(std::string strUser, CPasswordSupplier fnPassword, bool bAllowPlainText)
+void CConnection::SetLogin(std::string strUser, CPasswordSupplier fnPassword, bool bAllowPlainText,
+                           ELoginTime eTime)
 {
     m_strUser = std::move(strUser);
     m_fnPassword = std::move(fnPassword);
     m_bAllowPlainLogin = bAllowPlainText;
+    m_eLoginTime = eTime;
 }
 
 ELoginResult CConnection::Login()
 {
+    static constexpr std::string_view PASS = "AUTHINFO PASS ";
     m_strLoginReply.clear();
     if (m_strUser.empty())
         return ELoginResult::NoUser;
@@ -42,26 +45,23 @@ ELoginResult CConnection::Login()
     // A user name is one argument: spaces or line breaks would change the command.
     if (!IsSendableText(m_strUser) || std::any_of(m_strUser.begin(), m_strUser.end(), IsSpace))
         return ELoginResult::NoUser;
-    std::optional<std::string> password = m_fnPassword ? m_fnPassword(m_strUser) : std::nullopt;
-    if (!password || !IsSendableText(*password)) {
-        if (password)
-            ForgetSecret(*password);
+    std::optional<CSecret> password = m_fnPassword ? m_fnPassword(m_strUser) : std::nullopt;
+    if (!password || !IsSendableText(password->View()))
         return ELoginResult::NoPassword;
-    }
-    if (!SendCommand("AUTHINFO USER " + m_strUser) || !ReadStatusLine(m_strLoginReply)) {
-        ForgetSecret(*password);
+    if (!SendCommand("AUTHINFO USER " + m_strUser) || !ReadStatusLine(m_strLoginReply))
         return ELoginResult::Failed;
-    }
     if (m_strLoginReply.rfind("381", 0) == 0) {
-        std::string strCommand = "AUTHINFO PASS " + *password;
-        const bool bSent = SendCommand(strCommand);
-        ForgetSecret(strCommand);
-        if (!bSent || !ReadStatusLine(m_strLoginReply)) {
-            ForgetSecret(*password);
+        // The one copy of the password that goes out: the whole line in one block, sent from
+        // there and wiped with it.
+        CSecret line;
+        line.Reserve(PASS.size() + password->Size() + 2);
+        line.Append(PASS);
+        line.Append(password->View());
+        line.Append("\r\n");
+        password.reset();
+        if (!SendLines(line.View(), 1) || !ReadStatusLine(m_strLoginReply))
             return ELoginResult::Failed;
-        }
     }
-    ForgetSecret(*password);
     if (m_strLoginReply.rfind("281", 0) != 0)
         return ELoginResult::Refused;
     AskCapabilities(); // a server may offer more once it knows who asks (RFC 4643)

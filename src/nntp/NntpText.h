@@ -16,14 +16,3 @@ inline bool IsSendableText(std::string_view text)
 {
     return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
-
-// Overwrites text that held a secret (a password, a command carrying one) before its memory
-// goes back to the allocator. Written through a volatile pointer so the compiler cannot drop
-// the stores as dead.
-inline void ForgetSecret(std::string& strSecret)
-{
-    volatile char* p = strSecret.data();
-    for (std::size_t i = 0; i < strSecret.size(); ++i)
-        p[i] = '\0';
-    strSecret.clear();
-}

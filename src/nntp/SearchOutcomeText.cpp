@@ -21,9 +21,14 @@ std::string DescribeOutcome(const CSearchOutcome& outcome)
         return outcome.m_strStatus;
     case ESearchOutcome::BadText:
         return "the search text holds a line break or a zero byte";
+    case ESearchOutcome::BadPattern:
+        return DescribePatternError(outcome.m_ePattern);
     case ESearchOutcome::NoConnection:
         return "no connection to the server before the search";
     case ESearchOutcome::Closed:
+        // A server that says why before it closes (400) is quoted: that is the reason.
+        if (!outcome.m_strClosing.empty())
+            return outcome.m_strClosing + " (the server closed the connection" + AfterRows(outcome.m_nRows) + ")";
         switch (outcome.m_eStage) {
         case ESearchStage::Command: return "the server closed the connection during the search, before answering it";
         case ESearchStage::Listing: return "the server closed the connection during the listing" + AfterRows(outcome.m_nRows);

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "FakeServer.h"
+#include "NetrcHome.h"
 #include "Process.h"
 #include "TempDir.h"
 
@@ -17,6 +18,18 @@ CProcessResult RunFind(const CFakeServer& server, std::vector<std::string> args)
                                      "--profile", "/nonexistent/kestrum.INI"};
     full.insert(full.end(), args.begin(), args.end());
     return RunProcess(KESTRUM_FIND_PATH, full);
+}
+
+// The same with HOME at home (where its .netrc is found) and no terminal to ask a password on.
+CProcessResult RunFindAtHome(const CFakeServer& server, const CNetrcHome& home, std::vector<std::string> args)
+{
+    std::vector<std::string> full = {"--server", "127.0.0.1", "--port", std::to_string(server.Port()),
+                                     "--profile", "/nonexistent/kestrum.INI"};
+    full.insert(full.end(), args.begin(), args.end());
+    CProcessOptions options;
+    options.m_environment = {{"HOME", home.Path()}};
+    options.m_bNoTerminal = true;
+    return RunProcess(KESTRUM_FIND_PATH, full, options);
 }
 
 } // namespace
@@ -56,7 +69,7 @@ TEST(KestrumFind, SettingsComeFromTheProfileUnlessGiven)
 {
     CFakeServer server;
     server.Send(GREETING).AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader\r\n")
-        .WaitForLine("list newsgroups *x*").Send("215 desc\r\n.\r\n");
+        .WaitForLine("list active *x*").Send("215 desc\r\n.\r\n");
     server.Start();
     CTempDir dir;
     WriteWholeFile(dir.File("k.INI"), "[Setup]\nServer=127.0.0.1\nPort=" + std::to_string(server.Port()) +
@@ -75,7 +88,9 @@ TEST(KestrumFind, FailuresGiveTheirExitStatusAndAClearMessage)
         int nExit;
         const char* pszMessage;
     } const cases[] = {
-        {"no LIST at all", {"200 reader\r\n", "503 Syntax error\r\n", "<newsgroups>", "503 Syntax error\r\n"},
+        {"no LIST at all",
+         {"200 reader\r\n", "503 Syntax error\r\n", "<active>", "503 Syntax error\r\n", "<newsgroups>",
+          "503 Syntax error\r\n"},
          3, "refused the search: 503 Syntax error"},
         {"garbage reply", {"200 reader\r\n", "\x01\x02 what?\r\n"}, 3, "refused the search"},
         {"closes mid-listing", {"200 reader\r\n", "215 list\r\nalt.a 1 1 1 y\r\n", "<close>"}, 1,
@@ -90,6 +105,8 @@ TEST(KestrumFind, FailuresGiveTheirExitStatusAndAClearMessage)
         for (const std::string& strStep : c.script) {
             if (strStep == "<close>")
                 server.StopListening().CloseConnection(); // a reconnect finds nobody
+            else if (strStep == "<active>")
+                server.WaitForLine("list active **");
             else if (strStep == "<newsgroups>")
                 server.WaitForLine("list newsgroups **");
             else
@@ -103,6 +120,40 @@ TEST(KestrumFind, FailuresGiveTheirExitStatusAndAClearMessage)
         EXPECT_NE(result.m_strErr.find(c.pszMessage), std::string::npos) << c.pszName << ": " << result.m_strErr;
         EXPECT_EQ(result.m_strOut, "") << c.pszName;
     }
+}
+
+// A forged reply in the plain-text write that carries the 382: no rows, exit 1, and why.
+TEST(KestrumFind, ForgedBytesAfterStartTlsEndTheSearch)
+{
+    CFakeServer server;
+    server.Send(GREETING)
+        .AnswerCapabilities("101 caps\r\nVERSION 2\r\nREADER\r\nSTARTTLS\r\n.\r\n")
+        .WaitForLine("STARTTLS")
+        .Send("382 go ahead\r\n101 Capability list:\r\nVERSION 2\r\nREADER\r\nLIST ACTIVE COUNTS\r\n.\r\n");
+    server.Start();
+    const CProcessResult result = RunFind(server, {"--starttls", "--verbose", "comp"});
+    EXPECT_EQ(result.m_nExitCode, 1) << result.m_strErr;
+    EXPECT_EQ(result.m_strOut, "");
+    EXPECT_NE(result.m_strErr.find("data before the TLS handshake"), std::string::npos) << result.m_strErr;
+    EXPECT_EQ(result.m_strErr.find("certificate checked"), std::string::npos) << result.m_strErr;
+}
+
+// Groups the server would not count keep their 0; standard error says how many and why,
+// and json marks them. The search still ran: exit 0.
+TEST(KestrumFind, GroupsNotCountedAreSaidAndMarked)
+{
+    CFakeServer server;
+    server.Send(GREETING).AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader\r\n")
+        .WaitForLine("list active *linux*")
+        .Send("215 active\r\nlinux.kernel 12 1 y\r\nlinux.misc 3 1 y\r\n.\r\n")
+        .WaitForLine("group linux.kernel").Send("501 Unexpected extra argument\r\n")
+        .WaitForLine("group linux.misc").Send("211 3 1 3 linux.misc\r\n");
+    server.Start();
+    const CProcessResult result = RunFind(server, {"--estimated", "--format", "json", "linux"});
+    EXPECT_EQ(result.m_nExitCode, 0) << result.m_strErr;
+    EXPECT_EQ(result.m_strOut, "[\n  {\"group\": \"linux.misc\", \"count\": 3},\n"
+                               "  {\"group\": \"linux.kernel\", \"count\": 0, \"counted\": false}\n]\n");
+    EXPECT_EQ(LfLineEnds(result.m_strErr), "kestrum-find: 1 group not counted: 501 Unexpected extra argument\n");
 }
 
 TEST(KestrumFind, UnreachableServerAndUsageErrors)
@@ -243,3 +294,60 @@ TEST(KestrumFind, MaxTimeStopsAServerThatDrips)
         EXPECT_EQ(result.m_strOut, "") << c.pszName;
     }
 }
+
+// A user only ~/.netrc names logs in when the server asks for it (480), never just because
+// the entry is there; a user named on the command line logs in at connect.
+TEST(KestrumFind, NetrcUserLogsInOnlyWhenTheServerAsks)
+{
+    const char* const LISTING = "215 list\r\ncomp.lang.c 13 1 11 y\r\n.\r\n";
+    struct {
+        const char* pszName;
+        std::vector<std::string> args;
+        bool bAsks;          // the search is answered 480 first
+        bool bLoginExpected; // AUTHINFO goes out (at connect with --user, else after the 480)
+        int nExit;
+        const char* pszErr;  // in standard error; "" for none at all
+    } const cases[] = {
+        {"never asks", {"--verbose"}, false, false, 0, "without TLS, user alice (from .netrc) when the server asks"},
+        {"asks, plain-text login allowed", {"--plain-login"}, true, true, 0, ""},
+        {"asks, over plain text", {}, true, false, 4, "the password would go over plain text"},
+        {"--user logs in at connect", {"--user", "alice", "--plain-login"}, false, true, 0, ""},
+    };
+    for (const auto& c : cases) {
+        CFakeServer server;
+        server.Send(GREETING).AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader\r\n");
+        const bool bAtConnect = c.bLoginExpected && !c.bAsks;
+        const auto login = [&] {
+            server.WaitForLine("AUTHINFO USER alice").Send("381 Enter password\r\n")
+                .WaitForLine("AUTHINFO PASS s3cret").Send("281 Authentication accepted\r\n").AnswerCapabilities();
+        };
+        if (bAtConnect)
+            login();
+        server.WaitForLine("list counts *c*");
+        if (c.bAsks) {
+            server.Send("480 Authentication required\r\n");
+            if (c.bLoginExpected) {
+                login();
+                server.WaitForLine("list counts *c*");
+            }
+        }
+        if (c.nExit == 0)
+            server.Send(LISTING);
+        server.Start();
+        const CNetrcHome home("machine 127.0.0.1 login alice password s3cret\n");
+        std::vector<std::string> args = c.args;
+        args.push_back("c");
+        const CProcessResult result = RunFindAtHome(server, home, args);
+        EXPECT_EQ(result.m_nExitCode, c.nExit) << c.pszName << ": " << result.m_strErr;
+        if (c.pszErr[0] == '\0') {
+            EXPECT_EQ(result.m_strErr, "") << c.pszName;
+        } else {
+            EXPECT_NE(result.m_strErr.find(c.pszErr), std::string::npos) << c.pszName << ": " << result.m_strErr;
+        }
+        EXPECT_EQ(result.m_strOut, c.nExit == 0 ? "comp.lang.c\t11\n" : "") << c.pszName;
+        EXPECT_TRUE(server.WaitFinished()) << c.pszName << ": " << server.Failure();
+        EXPECT_EQ(server.Received().find("AUTHINFO") != std::string::npos, c.bLoginExpected) << c.pszName;
+        EXPECT_EQ(result.m_strErr.find("s3cret"), std::string::npos) << c.pszName;
+    }
+}
+

@@ -305,6 +305,72 @@ TEST(Connection, QuitFollowsTheOwedRepliesAndGoesOnce)
     EXPECT_EQ(server.Received(), "CAPABILITIES\r\nMODE READER\r\nQUIT\r\n");
 }
 
+// The login's exact lines, the password's built apart from every other command: at connect
+// when the user was named for it, else only when asked for (as a 480 asks).
+TEST(Connection, LoginSendsUserThenPassAtConnectOrWhenAsked)
+{
+    for (const ELoginTime eTime : {ELoginTime::AtConnect, ELoginTime::WhenAsked}) {
+        const bool bAtConnect = eTime == ELoginTime::AtConnect;
+        CFakeServer server;
+        server.Send("200 hi\r\n").AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader\r\n")
+            .WaitForLine("AUTHINFO USER u").Send("381 Enter password\r\n")
+            .WaitForLine("AUTHINFO PASS p").Send("281 Authentication accepted\r\n")
+            .AnswerCapabilities();
+        CConnection connection;
+        connection.SetReadTimeout(3000);
+        int nAsked = 0;
+        connection.SetLogin("u", [&](const std::string&) {
+            ++nAsked;
+            return std::optional<CSecret>(std::in_place, "p");
+        }, true, eTime);
+        ConnectTo(connection, server);
+        EXPECT_EQ(nAsked, bAtConnect ? 1 : 0) << bAtConnect;
+        if (!bAtConnect) {
+            connection.Drain(); // MODE READER's reply, as a search reads it before its 480
+            EXPECT_EQ(connection.Login(), ELoginResult::Done);
+        }
+        EXPECT_TRUE(server.WaitFinished()) << bAtConnect << ": " << server.Failure();
+        EXPECT_EQ(server.Received(),
+                  "CAPABILITIES\r\nMODE READER\r\nAUTHINFO USER u\r\nAUTHINFO PASS p\r\nCAPABILITIES\r\n");
+        EXPECT_EQ(nAsked, 1);
+    }
+}
+
+// What comes in plain text after the 382 must never be read as a reply of the protected
+// session: a forged capabilities list in the same write as the 382, or right after it.
+TEST(Connection, BytesAfterTheStartTlsReplyEndTheConnection)
+{
+    const std::string strForged = "101 Capability list:\r\nVERSION 2\r\nREADER\r\nLIST ACTIVE NEWSGROUPS\r\n.\r\n";
+    struct {
+        const char* pszName;
+        bool bSameWrite;
+    } const cases[] = {{"same write as the 382", true}, {"a write of its own", false}};
+    for (const auto& c : cases) {
+        CFakeServer server;
+        server.Send("200 hi\r\n")
+            .AnswerCapabilities("101 caps\r\nVERSION 2\r\nREADER\r\nSTARTTLS\r\n.\r\n")
+            .WaitForLine("STARTTLS");
+        if (c.bSameWrite)
+            server.Send("382 go ahead\r\n" + strForged);
+        else
+            server.Send("382 go ahead\r\n").Pause(50).Send(strForged);
+        server.Start();
+        CConnection connection;
+        connection.SetSecurity(ESecurity::StartTls);
+        const CConnectResult result = connection.Connect("127.0.0.1", server.Port(), 5000);
+        EXPECT_EQ(result.m_eFailure, EConnectFailure::Tls) << c.pszName;
+        EXPECT_TRUE(connection.IsClosed()) << c.pszName;
+        EXPECT_FALSE(connection.IsTls()) << c.pszName;
+        EXPECT_FALSE(connection.GetCapabilities().m_bKnown) << c.pszName;
+        if (c.bSameWrite) {
+            // Not even a handshake was started on such a stream.
+            EXPECT_NE(result.m_strFailure.find("before the TLS handshake"), std::string::npos) << result.m_strFailure;
+            EXPECT_TRUE(server.WaitFinished()) << server.Failure();
+            EXPECT_EQ(server.Received(), "CAPABILITIES\r\nSTARTTLS\r\n");
+        }
+    }
+}
+
 // A server (or anyone on the path before TLS) whose capabilities break a limit ends a
 // STARTTLS connect: the connection is given up, nothing more is sent, and the connect says
 // so instead of failing on the socket given up.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <limits>
 #include <thread>
 #include <vector>
@@ -9,13 +10,20 @@
 #include "nntp/GroupResult.h"
 #include "nntp/GroupSearch.h"
 #include "nntp/SearchOutcomeText.h"
+#include "nntp/Wildmat.h"
 
 namespace {
 
 class CRowSink : public CResultSink {
 public:
     void AddResult(std::string_view name, std::int64_t nCount) override { m_rows.push_back({std::string(name), nCount}); }
+    void AddUncounted(std::string_view name) override
+    {
+        m_uncounted.emplace_back(name);
+        AddResult(name, 0);
+    }
     std::vector<std::pair<std::string, std::int64_t>> m_rows;
+    std::vector<std::string> m_uncounted;
 };
 
 using Rows = std::vector<std::pair<std::string, std::int64_t>>;
@@ -34,7 +42,8 @@ struct CSearchRun {
     int m_nReconnects = 0;
 };
 
-CSearchRun Search(CFakeServer& server, const std::string& strText, bool bFast, int nReadTimeout = 3000)
+CSearchRun Search(CFakeServer& server, const std::string& strText, bool bFast, int nReadTimeout = 3000,
+                  const std::function<void(CConnection&)>& fnPrepare = {})
 {
     CSearchRun run;
     server.Start();
@@ -45,6 +54,8 @@ CSearchRun Search(CFakeServer& server, const std::string& strText, bool bFast, i
         connection.Connect("127.0.0.1", server.Port(), 3000);
     };
     connection.Connect("127.0.0.1", server.Port(), 3000);
+    if (fnPrepare)
+        fnPrepare(connection); // after the connect: a login is then only had when asked for
     CGroupSearch search(connection, connect);
     run.m_outcome = search.Run(strText, bFast, run.m_sink);
     return run;
@@ -109,12 +120,12 @@ void GreetAsRfc3977(CFakeServer& server)
     server.Send(GREETING).AnswerCapabilities(CAPABILITIES_V2).WaitForLine("MODE READER").Send("200 reader mode\r\n");
 }
 
-// The LIST NEWSGROUPS reply for these names, each with a description.
-std::string NewsgroupsListing(const std::vector<std::string>& names)
+// The LIST ACTIVE reply for these names.
+std::string ActiveListing(const std::vector<std::string>& names)
 {
-    std::string strListing = "215 Descriptions in form \"group description\".\r\n";
+    std::string strListing = "215 Newsgroups in form \"group high low flags\".\r\n";
     for (const std::string& strName : names)
-        strListing += strName + "\tAbout " + strName + ".\r\n";
+        strListing += strName + " 0000000009 0000000001 y\r\n";
     return strListing + ".\r\n";
 }
 
@@ -125,11 +136,11 @@ TEST(GroupSearch, EstimatedWayPipelinesGroupOnAnRfc3977Server)
     CFakeServer server;
     GreetAsRfc3977(server);
     // All three commands arrive before any reply is sent: one at a time would stall here.
-    server.WaitForLine("list newsgroups *comp*")
-        .Send(NewsgroupsListing({"comp.a", std::string("comp.\0b", 7), "comp.c", "comp.d"}))
-        .WaitForLine("group comp.a ")
-        .WaitForLine("group comp.c ")
-        .WaitForLine("group comp.d ")
+    server.WaitForLine("list active *comp*")
+        .Send(ActiveListing({"comp.a", std::string("comp.\0b", 7), "comp.c", "comp.d"}))
+        .WaitForLine("group comp.a")
+        .WaitForLine("group comp.c")
+        .WaitForLine("group comp.d")
         .Send("211 5 1 5 comp.a\r\n411 No such group comp.c\r\n")
         .Pause(50)
         .Send("211 7 3 9 comp.d\r\n");
@@ -140,8 +151,10 @@ TEST(GroupSearch, EstimatedWayPipelinesGroupOnAnRfc3977Server)
     // never sent and counts 0.
     EXPECT_EQ(run.m_sink.m_rows,
               (Rows{{"comp.a", 5}, {std::string("comp.\0b", 7), 0}, {"comp.c", 0}, {"comp.d", 7}}));
-    EXPECT_EQ(server.Received(), "CAPABILITIES\r\nMODE READER\r\nlist newsgroups *comp*\r\n"
-                                 "group comp.a \r\ngroup comp.c \r\ngroup comp.d \r\n");
+    EXPECT_EQ(server.Received(), "CAPABILITIES\r\nMODE READER\r\nlist active *comp*\r\n"
+                                 "group comp.a\r\ngroup comp.c\r\ngroup comp.d\r\n");
+    EXPECT_EQ(run.m_outcome.m_nNotCounted, 2u);
+    EXPECT_EQ(DescribeNotCounted(run.m_outcome), "2 groups not counted: not asked: the name holds a line break or a zero byte");
 }
 
 TEST(GroupSearch, PipelinedGroupCommandsWaitWhenTheWindowIsFull)
@@ -156,14 +169,14 @@ TEST(GroupSearch, PipelinedGroupCommandsWaitWhenTheWindowIsFull)
     const auto reply = [&](std::size_t i) { return "211 " + std::to_string(i) + " 1 1 " + names[i] + "\r\n"; };
     CFakeServer server;
     GreetAsRfc3977(server);
-    server.WaitForLine("list newsgroups *g.*").Send(NewsgroupsListing(names));
+    server.WaitForLine("list active *g.*").Send(ActiveListing(names));
     for (std::size_t i = 0; i < nWindow; ++i)
-        server.WaitForLine("group " + names[i] + " ");
+        server.WaitForLine("group " + names[i]);
     server.ExpectSilence(300); // a full window: nothing more until replies come
     for (std::size_t i = 0; i < nWindow; ++i)
         server.Send(reply(i));
     for (std::size_t i = nWindow; i < names.size(); ++i)
-        server.WaitForLine("group " + names[i] + " ");
+        server.WaitForLine("group " + names[i]);
     for (std::size_t i = nWindow; i < names.size(); ++i)
         server.Send(reply(i));
     const CSearchRun run = Search(server, "g.", false);
@@ -176,12 +189,12 @@ TEST(GroupSearch, ServersThatDoNotAnswerCapabilitiesAreAskedOneGroupAtATime)
 {
     CFakeServer server;
     Greet(server); // CAPABILITIES: "500 What?"
-    server.WaitForLine("list newsgroups *comp*")
-        .Send(NewsgroupsListing({"comp.a", "comp.b"}))
-        .WaitForLine("group comp.a ")
+    server.WaitForLine("list active *comp*")
+        .Send(ActiveListing({"comp.a", "comp.b"}))
+        .WaitForLine("group comp.a")
         .ExpectSilence(300)
         .Send("211 5 1 5 comp.a\r\n")
-        .WaitForLine("group comp.b ")
+        .WaitForLine("group comp.b")
         .Send("211 6 1 6 comp.b\r\n");
     const CSearchRun run = Search(server, "comp", false);
     EXPECT_TRUE(server.WaitFinished()) << server.Failure();
@@ -192,11 +205,11 @@ TEST(GroupSearch, PipelinedSearchThatLosesItsRepliesIsCut)
 {
     CFakeServer server;
     GreetAsRfc3977(server);
-    server.WaitForLine("list newsgroups *comp*")
-        .Send(NewsgroupsListing({"comp.a", "comp.b", "comp.c"}))
-        .WaitForLine("group comp.a ")
-        .WaitForLine("group comp.b ")
-        .WaitForLine("group comp.c ")
+    server.WaitForLine("list active *comp*")
+        .Send(ActiveListing({"comp.a", "comp.b", "comp.c"}))
+        .WaitForLine("group comp.a")
+        .WaitForLine("group comp.b")
+        .WaitForLine("group comp.c")
         .Send("211 5 1 5 comp.a\r\n")
         .CloseConnection();
     const CSearchRun run = Search(server, "comp", false);
@@ -209,10 +222,10 @@ TEST(GroupSearch, PipelinedLateReplyCountsZeroAndShiftsNothing)
 {
     CFakeServer server;
     GreetAsRfc3977(server);
-    server.WaitForLine("list newsgroups *comp*")
-        .Send(NewsgroupsListing({"comp.a", "comp.b"}))
-        .WaitForLine("group comp.a ")
-        .WaitForLine("group comp.b ")
+    server.WaitForLine("list active *comp*")
+        .Send(ActiveListing({"comp.a", "comp.b"}))
+        .WaitForLine("group comp.a")
+        .WaitForLine("group comp.b")
         .Pause(450) // longer than one read time-out: comp.a's reply is late
         .Send("211 5 1 5 comp.a\r\n211 6 1 6 comp.b\r\n");
     const CSearchRun run = Search(server, "comp", false, 300);
@@ -225,17 +238,17 @@ TEST(GroupSearch, EstimatedWayAsksEachGroupInTurn)
 {
     CFakeServer server;
     Greet(server);
-    server.WaitForLine("list newsgroups **")
-        .Send("215 Descriptions in form \"group description\".\r\n")
-        .Send("comp.lang.c\tDiscussion about C.\r\n")
-        .Send("junk\tJunk for e.g. tests.\r\n")
-        .Send("gone.group\r\n")
+    server.WaitForLine("list active **")
+        .Send("215 Newsgroups in form \"group high low flags\".\r\n")
+        .Send("comp.lang.c 0000000013 0000000001 y\r\n")
+        .Send("junk 0000000001 0000000001 n\r\n")
+        .Send("gone.group 0000000000 0000000001 x\r\n")
         .Send(".\r\n")
-        .WaitForLine("group comp.lang.c ")
+        .WaitForLine("group comp.lang.c")
         .Send("211 11 1 13 comp.lang.c\r\n")
-        .WaitForLine("group junk ")
+        .WaitForLine("group junk")
         .Send("211 1 1 1 junk group selected (pseudo article)\r\n") // more than five words
-        .WaitForLine("group gone.group ")
+        .WaitForLine("group gone.group")
         .Send("411 No such group gone.group\r\n");
     const CSearchRun run = Search(server, "", false);
     EXPECT_TRUE(server.WaitFinished()) << server.Failure();
@@ -248,6 +261,7 @@ TEST(GroupSearch, RefusedSearchGivesNoRows)
     CFakeServer server;
     Greet(server);
     server.WaitForLine("list counts *x*").Send("503 Syntax error\r\n") // falls back to the estimated way
+        .WaitForLine("list active *x*").Send("502 Permission denied\r\n")
         .WaitForLine("list newsgroups *x*").Send("502 Permission denied\r\n");
     const CSearchRun run = Search(server, "x", true);
     EXPECT_EQ(run.m_outcome.m_eOutcome, ESearchOutcome::Refused);
@@ -394,14 +408,14 @@ TEST(GroupSearch, LateGroupReplyGivesZeroAndShiftsNothing)
 {
     CFakeServer server;
     Greet(server);
-    server.WaitForLine("list newsgroups **")
+    server.WaitForLine("list active **")
         .Send("215 descriptions\r\na.b\r\nc.d\r\ne.f\r\n.\r\n")
-        .WaitForLine("group a.b ")
+        .WaitForLine("group a.b")
         .Pause(1500) // the client gives up on this reply at 1 s, asks for c.d, waits on
         .Send("211 42 1 42 a.b\r\n")
-        .WaitForLine("group c.d ")
+        .WaitForLine("group c.d")
         .Send("211 7 3 9 c.d\r\n")
-        .WaitForLine("group e.f ")
+        .WaitForLine("group e.f")
         .Send("211 3 1 3 e.f\r\n");
     const CSearchRun run = Search(server, "", false, 1000);
     EXPECT_TRUE(server.WaitFinished()) << server.Failure();
@@ -428,11 +442,11 @@ TEST(GroupSearch, EstimatedWayStopsWhenGroupRepliesStopOrTheConnectionCloses)
     for (const auto& c : cases) {
         CFakeServer server;
         Greet(server);
-        server.WaitForLine("list newsgroups **")
+        server.WaitForLine("list active **")
             .Send("215 descriptions\r\na.b\r\nc.d\r\ne.f\r\n.\r\n")
-            .WaitForLine("group a.b ")
+            .WaitForLine("group a.b")
             .Send("211 42 1 42 a.b\r\n")
-            .WaitForLine("group c.d ");
+            .WaitForLine("group c.d");
         if (c.bClose)
             server.StopListening().CloseConnection();
         const CSearchRun run = Search(server, "", false, 300);
@@ -492,4 +506,205 @@ TEST(GroupSearch, LimitsAndTheDeadlineEndTheSearch)
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.pszName;
         EXPECT_TRUE(connection.IsClosed()) << c.pszName; // given up: the rest means nothing
     }
+}
+
+// Names come from LIST ACTIVE, which names every group; LIST NEWSGROUPS, which a server may
+// keep to the described ones, only where LIST ACTIVE with a pattern is refused.
+TEST(GroupSearch, EstimatedNamesFromListActiveElseListNewsgroups)
+{
+    struct {
+        const char* pszName;
+        bool bActiveRefused;
+    } const cases[] = {{"LIST ACTIVE", false}, {"refused: LIST NEWSGROUPS", true}};
+    for (const auto& c : cases) {
+        CFakeServer server;
+        Greet(server);
+        server.WaitForLine("list active *linux*");
+        if (c.bActiveRefused)
+            server.Send("501 Syntax error\r\n")
+                .WaitForLine("list newsgroups *linux*")
+                .Send("215 descriptions\r\nlinux.kernel\tThe kernel.\r\n.\r\n");
+        else
+            server.Send("215 active\r\nlinux.kernel 12 1 y\r\nlinux.undescribed 3 1 y\r\n.\r\n")
+                .WaitForLine("group linux.kernel")
+                .Send("211 12 1 12 linux.kernel\r\n")
+                .WaitForLine("group linux.undescribed")
+                .Send("211 3 1 3 linux.undescribed\r\n");
+        if (c.bActiveRefused)
+            server.WaitForLine("group linux.kernel").Send("211 12 1 12 linux.kernel\r\n");
+        const CSearchRun run = Search(server, "linux", false);
+        EXPECT_TRUE(server.WaitFinished()) << c.pszName << ": " << server.Failure();
+        EXPECT_EQ(run.m_outcome.m_eOutcome, ESearchOutcome::Done) << c.pszName;
+        EXPECT_EQ(run.m_outcome.m_bNamesFromNewsgroups, c.bActiveRefused) << c.pszName;
+        const Rows expected = c.bActiveRefused ? Rows{{"linux.kernel", 12}}
+                                               : Rows{{"linux.kernel", 12}, {"linux.undescribed", 3}};
+        EXPECT_EQ(run.m_sink.m_rows, expected) << c.pszName;
+    }
+}
+
+// A GROUP answered with anything but 211 keeps its 0, and the outcome says how many and why.
+TEST(GroupSearch, GroupsTheServerWouldNotCountAreReported)
+{
+    for (const bool bPipelined : {false, true}) {
+        CFakeServer server;
+        if (bPipelined)
+            GreetAsRfc3977(server);
+        else
+            Greet(server);
+        server.WaitForLine("list active *comp*").Send(ActiveListing({"comp.a", "comp.b", "comp.c"}));
+        server.WaitForLine("group comp.a").Send("501 Unexpected extra argument\r\n");
+        server.WaitForLine("group comp.b").Send("211 4 1 5 comp.b\r\n");
+        server.WaitForLine("group comp.c").Send("502 Permission denied\r\n");
+        const CSearchRun run = Search(server, "comp", false);
+        EXPECT_TRUE(server.WaitFinished()) << server.Failure();
+        EXPECT_EQ(run.m_outcome.m_eOutcome, ESearchOutcome::Done);
+        EXPECT_EQ(run.m_sink.m_rows, (Rows{{"comp.a", 0}, {"comp.b", 4}, {"comp.c", 0}}));
+        EXPECT_EQ(run.m_sink.m_uncounted, (std::vector<std::string>{"comp.a", "comp.c"}));
+        EXPECT_EQ(DescribeNotCounted(run.m_outcome), "2 groups not counted: 501 Unexpected extra argument");
+    }
+}
+
+// A 480 to GROUP logs in, as at connect, and asks that group again; on a pipelining server
+// the replies to the commands already sent are dropped and those groups asked again too.
+TEST(GroupSearch, GroupAnswered480LogsInAndAsksAgain)
+{
+    for (const bool bPipelined : {false, true}) {
+        CFakeServer server;
+        if (bPipelined)
+            GreetAsRfc3977(server);
+        else
+            Greet(server);
+        server.WaitForLine("list active *comp*").Send(ActiveListing({"comp.a", "comp.b"}));
+        server.WaitForLine("group comp.a");
+        if (bPipelined)
+            server.WaitForLine("group comp.b")
+                .Send("480 Authentication required\r\n480 Authentication required\r\n");
+        else
+            server.Send("480 Authentication required\r\n");
+        server.WaitForLine("AUTHINFO USER alice").Send("381 more\r\n")
+            .WaitForLine("AUTHINFO PASS secret").Send("281 ok\r\n")
+            .AnswerCapabilities(bPipelined ? CAPABILITIES_V2 : "500 What?\r\n")
+            .WaitForLine("group comp.a");
+        if (bPipelined)
+            server.WaitForLine("group comp.b").Send("211 7 1 7 comp.a\r\n211 8 1 8 comp.b\r\n");
+        else
+            server.Send("211 7 1 7 comp.a\r\n").WaitForLine("group comp.b").Send("211 8 1 8 comp.b\r\n");
+        const CSearchRun run = Search(server, "comp", false, 3000, [](CConnection& connection) {
+            connection.SetLogin(
+                "alice", [](const std::string&) { return std::optional<CSecret>(std::in_place, "secret"); }, true);
+        });
+        EXPECT_TRUE(server.WaitFinished()) << bPipelined << ": " << server.Failure();
+        EXPECT_EQ(run.m_outcome.m_eOutcome, ESearchOutcome::Done) << bPipelined;
+        EXPECT_EQ(run.m_outcome.m_eLogin, ELoginResult::Done) << bPipelined;
+        EXPECT_EQ(run.m_sink.m_rows, (Rows{{"comp.a", 7}, {"comp.b", 8}})) << bPipelined;
+        EXPECT_EQ(run.m_outcome.m_nNotCounted, 0u) << bPipelined;
+    }
+}
+
+// A server that says why before it closes is quoted, not a bare "closed".
+TEST(GroupSearch, ServersLastLineBeforeClosingIsTheReason)
+{
+    CFakeServer server;
+    Greet(server);
+    server.WaitForLine("list active *comp*").Send(ActiveListing({"comp.a", "comp.b", "comp.c"}))
+        .WaitForLine("group comp.a").Send("211 1 1 1 comp.a\r\n")
+        .WaitForLine("group comp.b").Send("400 Fatal error: statuscache\r\n")
+        .StopListening().CloseConnection();
+    const CSearchRun run = Search(server, "comp", false);
+    EXPECT_EQ(run.m_outcome.m_eOutcome, ESearchOutcome::Closed);
+    EXPECT_EQ(DescribeOutcome(run.m_outcome),
+              "400 Fatal error: statuscache (the server closed the connection, after 2 groups)");
+}
+
+TEST(GroupSearch, CommaListsAreWrappedPatternByPattern)
+{
+    struct {
+        const char* pszText;
+        const char* pszWildmat;
+        EPatternError eError;
+    } const cases[] = {
+        {"comp", "*comp*", EPatternError::None},
+        {"", "**", EPatternError::None},
+        {"*comp", "**comp*", EPatternError::None}, // without a comma, exactly as always
+        {"linux,comp", "*linux*,*comp*", EPatternError::None},
+        {"comp,!*binaries*", "*comp*,!*binaries*", EPatternError::None},
+        {"comp,!bin", "*comp*,!*bin*", EPatternError::None},
+        {"*.lang,de.*", "*.lang*,*de.*", EPatternError::None},
+        {"linux,,comp,", "*linux*,*comp*", EPatternError::None},
+        {"a[,]b,c", "*a[,]b*,*c*", EPatternError::None},   // a comma in a set is a member
+        {"a\\,b,c", "*a\\,b*,*c*", EPatternError::None}, // so is an escaped one
+        {"comp[", "", EPatternError::UnclosedBracket},
+        {"a,[]b", "", EPatternError::UnclosedBracket},
+        {"[]]x", "*[]]x*", EPatternError::None},
+        {"!comp,!sci", "", EPatternError::OnlyNegations},
+    };
+    for (const auto& c : cases) {
+        const CSearchPattern pattern = MakeSearchPattern(c.pszText);
+        EXPECT_EQ(pattern.m_strWildmat, c.pszWildmat) << c.pszText;
+        EXPECT_EQ(pattern.m_eError, c.eError) << c.pszText;
+    }
+
+    // On the wire, and a refused text sends nothing.
+    CFakeServer server;
+    server.Send(GREETING)
+        .AnswerCapabilities("101 caps\r\nVERSION 2\r\nREADER\r\nLIST ACTIVE COUNTS\r\n.\r\n")
+        .WaitForLine("MODE READER")
+        .Send("200 reader mode\r\n");
+    server.WaitForLine("list counts *linux*,*comp*").Send("215 counts\r\nlinux.a 1 1 1 y\r\n.\r\n");
+    CSearchRun run = Search(server, "linux,comp", true);
+    EXPECT_TRUE(server.WaitFinished()) << server.Failure();
+    EXPECT_EQ(run.m_sink.m_rows, (Rows{{"linux.a", 1}}));
+    CFakeServer silent;
+    Greet(silent);
+    silent.ExpectSilence(300);
+    run = Search(silent, "comp[", true);
+    EXPECT_EQ(run.m_outcome.m_eOutcome, ESearchOutcome::BadPattern);
+    EXPECT_NE(DescribeOutcome(run.m_outcome).find("'['"), std::string::npos);
+    EXPECT_TRUE(silent.WaitFinished()) << silent.Failure();
+}
+
+TEST(GroupSearch, WildmatsMatchAsServersMatchThem)
+{
+    struct {
+        const char* pszWildmat;
+        const char* pszName;
+        bool bMatches;
+    } const cases[] = {
+        {"*comp*", "comp.lang.c", true},
+        {"*comp*", "alt.test", false},
+        {"*linux*,*comp*", "de.comp.os", true},
+        {"*comp*,!*lang*", "comp.lang.c", false},
+        {"*comp*,!*lang*,*lang.c*", "comp.lang.c", true}, // the rightmost match decides
+        {"!*lang*", "comp.lang.c", false},
+        {"a?c", "abc", true},
+        {"de.rec.b?cher", "de.rec.b\xC3\xBC" "cher", true}, // '?' is one character, not one byte
+        {"*[0-9]", "alt.test.12", true},
+        {"*[!0-9]", "alt.test.12", false},
+        {"*.[]x]", "a.]", true},
+        {"a\\*b", "a*b", true},
+        {"a\\*b", "axb", false},
+        {"*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaac", false},
+        {"", "", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WildmatMatches(c.pszWildmat, c.pszName), c.bMatches) << c.pszWildmat << " on " << c.pszName;
+}
+
+// A server without CAPABILITIES may not take a comma list: each including pattern is asked
+// on its own, and the list as a whole decides which rows stay, each name once.
+TEST(GroupSearch, CommaListsGoPatternByPatternToServersWithoutCapabilities)
+{
+    CFakeServer server;
+    Greet(server); // CAPABILITIES: 500 What?
+    server.WaitForLine("list active *linux*")
+        .Send("215 active\r\nlinux.kernel 12 1 y\r\ncomp.os.linux 3 1 y\r\nlinux.bin 1 1 y\r\n.\r\n")
+        .WaitForLine("list active *comp*")
+        .Send("215 active\r\ncomp.os.linux 3 1 y\r\ncomp.lang.c 5 1 y\r\n.\r\n")
+        .WaitForLine("group linux.kernel").Send("211 12 1 12 linux.kernel\r\n")
+        .WaitForLine("group comp.os.linux").Send("211 3 1 3 comp.os.linux\r\n")
+        .WaitForLine("group comp.lang.c").Send("211 5 1 5 comp.lang.c\r\n");
+    const CSearchRun run = Search(server, "linux,comp,!*bin*", false);
+    EXPECT_TRUE(server.WaitFinished()) << server.Failure();
+    EXPECT_EQ(run.m_outcome.m_eOutcome, ESearchOutcome::Done);
+    EXPECT_EQ(run.m_sink.m_rows, (Rows{{"linux.kernel", 12}, {"comp.os.linux", 3}, {"comp.lang.c", 5}}));
 }

@@ -25,8 +25,8 @@ void ExpectFastListing(CFakeServer& server)
 
 void ExpectEstimatedListing(CFakeServer& server)
 {
-    server.WaitForLine("list newsgroups *a*").Send("215 desc\r\nalt.a About a.\r\n.\r\n")
-        .WaitForLine("group alt.a ").Send("211 6 1 9 alt.a\r\n");
+    server.WaitForLine("list active *a*").Send("215 active\r\nalt.a 9 1 y\r\n.\r\n")
+        .WaitForLine("group alt.a").Send("211 6 1 9 alt.a\r\n");
 }
 
 } // namespace
@@ -117,10 +117,10 @@ TEST(SearchWay, ServerAsking480GetsTheLoginAndTheCommandAgain)
         connection.SetReadTimeout(3000);
         connection.Connect("127.0.0.1", server.Port(), 3000); // no user yet: no login at connect
         int nAsked = 0;
-        connection.SetLogin("alice", [&](const std::string& strUser) -> std::optional<std::string> {
+        connection.SetLogin("alice", [&](const std::string& strUser) -> std::optional<CSecret> {
             ++nAsked;
             EXPECT_EQ(strUser, "alice");
-            return "s3cret pass";
+            return CSecret("s3cret pass");
         }, c.bAllowPlain);
         CGroupSearch search(connection, nullptr);
         CRowSink sink;

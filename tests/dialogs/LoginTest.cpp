@@ -207,7 +207,7 @@ const char TWO_COUNTS[] = "215 list follows\r\ncomp.a 1 1 10 y\r\ncomp.b 1 1 20 
 
 const CWayCase s_wayCases[] = {
     {"fast", INN_CAPABILITIES, 0, TWO_COUNTS, "2 groups, fast count (LIST COUNTS)"},
-    {"estimated", OLD_CAPABILITIES, 1, nullptr, "2 groups, estimated (LIST NEWSGROUPS, GROUP)"},
+    {"estimated", OLD_CAPABILITIES, 1, nullptr, "2 groups, estimated (LIST ACTIVE, GROUP)"},
     {"fallback", "500 What?\r\n", 1, "503 Not supported\r\n", "2 groups, estimated: LIST COUNTS refused"},
 };
 
@@ -223,10 +223,10 @@ TEST_P(CAnswerWayTest, AnswerNamesTheWayOfTheSearch)
     if (test.m_pszCountsReply != nullptr)
         m_server.WaitForLine("list counts *comp*").Send(test.m_pszCountsReply);
     if (test.m_pszCountsReply == nullptr || test.m_pszCountsReply[0] != '2') {
-        m_server.WaitForLine("list newsgroups *comp*")
+        m_server.WaitForLine("list active *comp*")
             .Send("215 list follows\r\ncomp.a A.\r\ncomp.b B.\r\n.\r\n")
-            .WaitForLine("group comp.a ").Send("211 10 1 10 comp.a\r\n")
-            .WaitForLine("group comp.b ").Send("211 20 1 20 comp.b\r\n");
+            .WaitForLine("group comp.a").Send("211 10 1 10 comp.a\r\n")
+            .WaitForLine("group comp.b").Send("211 20 1 20 comp.b\r\n");
     }
     m_server.Start();
     WriteProfile("127.0.0.1", m_server.Port(), 5000, test.m_nFast);

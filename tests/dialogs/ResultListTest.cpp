@@ -19,14 +19,14 @@ protected:
 TEST_F(CResultListTest, EstimatedWaySendsEachNameBackAsItsOwnBytes)
 {
     Greet(m_server)
-        .WaitForLine("list newsgroups *.*")
+        .WaitForLine("list active *.*")
         .Send("215 descriptions follow\r\n" + UTF8_NAME + "\tMusik\r\n" + LATIN1_NAME +
               "\tMusik, alt\r\n" + JAPANESE_NAME + "\tJapan\r\n.\r\n")
-        .WaitForLine("group " + UTF8_NAME + " ")
+        .WaitForLine("group " + UTF8_NAME)
         .Send("211 30 1 30 " + UTF8_NAME + "\r\n")
-        .WaitForLine("group " + LATIN1_NAME + " ")
+        .WaitForLine("group " + LATIN1_NAME)
         .Send("211 20 1 20 " + LATIN1_NAME + "\r\n")
-        .WaitForLine("group " + JAPANESE_NAME + " ")
+        .WaitForLine("group " + JAPANESE_NAME)
         .Send("211 10 1 10 " + JAPANESE_NAME + "\r\n");
     m_server.Start();
     WriteProfile("127.0.0.1", m_server.Port(), 5000, 0);

@@ -117,15 +117,15 @@ TEST_F(CSearchTest, EnterInTheSearchBoxEndsTheProgramAfterReleasingTheRecords)
 TEST_F(CSearchTest, EstimatedSearchAsksEachGroupAndKeepsCountingRows)
 {
     Greet(m_server)
-        .WaitForLine("list newsgroups *comp*")
+        .WaitForLine("list active *comp*")
         .Send("215 descriptions follow\r\ncomp.lang.c Discussion about C.\r\ncomp.ai AI.\r\n.\r\n")
-        .WaitForLine("group comp.lang.c ")
+        .WaitForLine("group comp.lang.c")
         .Send("211 42 1 42 comp.lang.c\r\n")
-        .WaitForLine("group comp.ai ")
+        .WaitForLine("group comp.ai")
         .Send("211 7 3 9 comp.ai\r\n")
-        .WaitForLine("list newsgroups *comp.ai*")
+        .WaitForLine("list active *comp.ai*")
         .Send("215 descriptions follow\r\ncomp.ai AI.\r\n.\r\n")
-        .WaitForLine("group comp.ai ")
+        .WaitForLine("group comp.ai")
         .Send("211 7 3 9 comp.ai\r\n");
     m_server.Start();
     WriteProfile("127.0.0.1", m_server.Port(), 5000, 0);
@@ -190,9 +190,9 @@ protected:
     CFakeServer& EstimatedListing()
     {
         return Greet(m_server)
-            .WaitForLine("list newsgroups *comp*")
+            .WaitForLine("list active *comp*")
             .Send("215 descriptions\r\ncomp.a A.\r\ncomp.b B.\r\ncomp.c C.\r\n.\r\n")
-            .WaitForLine("group comp.a ");
+            .WaitForLine("group comp.a");
     }
 };
 
@@ -227,7 +227,7 @@ TEST_F(CFailedSearchTest, EndlessLineStopsTheSearch)
 
 TEST_F(CFailedSearchTest, ServerThatStopsAnsweringGroupEndsTheEstimatedSearch)
 {
-    EstimatedListing().Send("211 42 1 42 comp.a\r\n").WaitForLine("group comp.b ");
+    EstimatedListing().Send("211 42 1 42 comp.a\r\n").WaitForLine("group comp.b");
     Find(false);
     // comp.b's reply is late, so comp.b shows 0; comp.c's turn waits for it in vain.
     EXPECT_EQ(User().Rows(IDC_LIST), (CRows{{"comp.a", "42"}, {"comp.b", "0"}}));
@@ -239,13 +239,14 @@ TEST_F(CFailedSearchTest, LateGroupReplyGivesZeroAndTheSearchGoesOn)
     EstimatedListing()
         .Pause(1500) // later than the read time-out, sooner than the next one ends
         .Send("211 42 1 42 comp.a\r\n")
-        .WaitForLine("group comp.b ")
+        .WaitForLine("group comp.b")
         .Send("211 7 1 7 comp.b\r\n")
-        .WaitForLine("group comp.c ")
+        .WaitForLine("group comp.c")
         .Send("211 3 1 3 comp.c\r\n");
     Find(false);
     EXPECT_EQ(User().Rows(IDC_LIST), (CRows{{"comp.b", "7"}, {"comp.c", "3"}, {"comp.a", "0"}}));
-    EXPECT_EQ(User().Text(IDC_ANSWER), "3 groups, estimated (LIST NEWSGROUPS, GROUP)"); // ran to its end
+    // Ran to its end; the late one is said.
+    EXPECT_EQ(User().Text(IDC_ANSWER), "3 groups, estimated (LIST ACTIVE, GROUP); 1 group not counted: no reply in time");
     EXPECT_TRUE(m_server.WaitFinished());
     EXPECT_EQ(m_server.Failure(), "");
 }

@@ -7,10 +7,10 @@
 // its own crypt32.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "NetrcHome.h"
 #include "Process.h"
 #include "TempDir.h"
 
@@ -27,27 +27,14 @@ std::string AlicePassword()
     return strPassword;
 }
 
-// A home directory whose .netrc holds strNetrc, readable by its owner only or by everyone.
-struct CHome {
-    CTempDir m_dir;
-    CHome(const std::string& strNetrc, bool bOthersRead = false)
-    {
-        namespace fs = std::filesystem;
-        WriteWholeFile(m_dir.File(".netrc"), strNetrc);
-        fs::permissions(m_dir.File(".netrc"), fs::perms::owner_read | fs::perms::owner_write |
-                                                  (bOthersRead ? fs::perms::group_read | fs::perms::others_read
-                                                               : fs::perms::none));
-    }
-};
-
 // Runs kestrum-find with HOME there and no terminal to ask a password on.
-CProcessResult RunFind(const CHome& home, const std::vector<std::string>& args)
+CProcessResult RunFind(const CNetrcHome& home, const std::vector<std::string>& args)
 {
     std::vector<std::string> full = {"--profile", "/nonexistent/kestrum-tls.ini", "--timeout", "10000",
                                      "--format", "tsv"};
     full.insert(full.end(), args.begin(), args.end());
     CProcessOptions options;
-    options.m_environment = {{"HOME", home.m_dir.Path()}, {"NNTPSERVER", ""}};
+    options.m_environment = {{"HOME", home.Path()}, {"NNTPSERVER", ""}};
     options.m_bNoTerminal = true;
     return RunProcess(KESTRUM_FIND_PATH, full, options);
 }
@@ -57,7 +44,7 @@ CProcessResult RunFind(const CHome& home, const std::vector<std::string>& args)
 TEST(InnTls, BothWaysOverTlsAndStartTlsWithALoginGiveTheServersRows)
 {
     const std::string strPassword = AlicePassword();
-    const CHome home("machine localhost login alice password " + strPassword + "\n");
+    const CNetrcHome home("machine localhost login alice password " + strPassword + "\n");
     for (const char* pszWay : {"--counts", "--estimated"}) {
         // comp.* is only for alice: without the login these groups are not listed at all.
         const CProcessResult reference = RunFind(home, {"--server", "127.0.0.1", "--port",
@@ -83,7 +70,7 @@ TEST(InnTls, BothWaysOverTlsAndStartTlsWithALoginGiveTheServersRows)
 
 TEST(InnTls, CapabilitiesChooseTheFastWayOnInn)
 {
-    const CHome home("machine localhost login alice password " + AlicePassword() + "\n");
+    const CNetrcHome home("machine localhost login alice password " + AlicePassword() + "\n");
     const CProcessResult run = RunFind(home, {"--server", "localhost", "--port", std::to_string(KESTRUM_INN_TLS_PORT),
                                               "--tls", "--cafile", kCaFile, "--verbose", "alt.test"});
     EXPECT_EQ(run.m_nExitCode, 0) << run.m_strErr;
@@ -94,7 +81,7 @@ TEST(InnTls, CapabilitiesChooseTheFastWayOnInn)
 
 TEST(InnTls, WrongCertificateIsRefusedBeforeAnythingIsSaid)
 {
-    const CHome home("machine localhost login alice password " + AlicePassword() + "\n");
+    const CNetrcHome home("machine localhost login alice password " + AlicePassword() + "\n");
     struct {
         const char* pszName;
         std::vector<std::string> args;
@@ -122,7 +109,7 @@ TEST(InnTls, PlainTextServerAskedForTlsIsRefused)
 {
     // The plain port greets in text: that is no TLS, and it is said so rather than waited on
     // until the time-out.
-    const CHome home("machine localhost login alice password " + AlicePassword() + "\n");
+    const CNetrcHome home("machine localhost login alice password " + AlicePassword() + "\n");
     const CProcessResult run = RunFind(home, {"--server", "localhost", "--port", std::to_string(KESTRUM_INN_PORT),
                                               "--tls", "--cafile", kCaFile, "--user", "alice", "comp"});
     EXPECT_EQ(run.m_nExitCode, 1) << run.m_strErr;
@@ -148,7 +135,7 @@ TEST(InnTls, WrongOrMissingPasswordIsRefusedClearlyAndNothingIsWritten)
     for (const auto& c : cases) {
         if (c.bOthersRead && !KESTRUM_FILE_MODES)
             continue;
-        const CHome home(c.strNetrc, c.bOthersRead);
+        const CNetrcHome home(c.strNetrc, c.bOthersRead);
         const CProcessResult run = RunFind(home, {"--server", "localhost", "--port", std::to_string(KESTRUM_INN_TLS_PORT),
                                                   "--tls", "--cafile", kCaFile, "--user", "alice", "comp"});
         EXPECT_EQ(run.m_nExitCode, 4) << c.pszName << ": " << run.m_strErr;

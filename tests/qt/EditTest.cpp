@@ -113,6 +113,9 @@ TEST_F(CEditTest, PasswordBoxShowsDots)
         EXPECT_FALSE(pEdit->displayText().contains(QStringLiteral("geheim")));
         EXPECT_EQ(pEdit->displayText().size(), 7);
         EXPECT_EQ(dialog.GetControlText(IDC_PASSWORD), "geheim\xFC");
+        CSecret password("an earlier text");
+        dialog.GetControlSecret(IDC_PASSWORD, password);
+        EXPECT_EQ(password.View(), "geheim\xFC"); // the same bytes, read as a password
         // The server and the user are shown as given, '&' and all.
         dlg.SetDlgItemText(IDC_PASSWORD_USER, "b&b");
         EXPECT_EQ(static_cast<QLabel*>(dialog.GetControl(IDC_PASSWORD_USER))->text(), QStringLiteral("b&b"));

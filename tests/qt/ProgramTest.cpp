@@ -90,4 +90,32 @@ TEST_F(CQtProgramTest, SearchSortSetupAndClose)
     EXPECT_EQ(CKestrumDlg::GetLiveRecordCount(), 0);
 }
 
+// Text that is not ASCII goes to the server as typed, in UTF-8: a German and a Cyrillic
+// group are found by their own letters (the code page would send '?' wildcards or Latin-1).
+TEST_F(CQtProgramTest, NonAsciiTextFindsUtf8Groups)
+{
+    WriteWholeFile(ProfilePath(), "[Setup]\nServer=127.0.0.1\nPort=" + std::to_string(KESTRUM_INN_PORT) +
+                                      "\nTimeout=10000\nFast=0\n");
+    CKestrumApp app;
+    std::vector<std::string> german, cyrillic;
+    RunWhen(m_backend, [this] { return DialogInFront(IDD_KESTRUM_DIALOG) != nullptr; }, [&] {
+        CQtDialog& main = *DialogInFront(IDD_KESTRUM_DIALOG);
+        auto& list = static_cast<QTableView&>(*main.GetControl(IDC_LIST));
+        TypeText(main, QString::fromUtf8("bücher"));
+        QTest::mouseClick(main.GetControl(IDC_FIND), Qt::LeftButton);
+        german = ShownRows(list);
+        main.SetControlText(IDC_GROUPS, "");
+        QTest::mouseClick(main.GetControl(IDC_GROUPS), Qt::LeftButton); // the focus back from Find
+        TypeText(main, QString::fromUtf8("компьют"));
+        QTest::mouseClick(main.GetControl(IDC_FIND), Qt::LeftButton);
+        cyrillic = ShownRows(list);
+        QTest::mouseClick(main.GetControl(IDCANCEL), Qt::LeftButton);
+    });
+    AfxWinMain(m_backend);
+    CancelPendingRuns();
+    EXPECT_EQ(german, std::vector<std::string>{"de.rec.b\xC3\xBC" "cher 3"});
+    EXPECT_EQ(cyrillic, std::vector<std::string>{"ru.\xD0\xBA\xD0\xBE\xD0\xBC\xD0\xBF\xD1\x8C\xD1\x8E"
+                                                 "\xD1\x82\xD0\xB5\xD1\x80\xD1\x8B 2"});
+}
+
 } // namespace

@@ -41,14 +41,14 @@ TEST_F(CQtResultListTest, NamesShowAsTheirServersMeanThemAndCountsShowWhole)
         .AnswerCapabilities()
         .WaitForLine("MODE READER")
         .Send("200 reader\r\n")
-        .WaitForLine("list newsgroups *e*")
+        .WaitForLine("list active *e*")
         .Send("215 descriptions\r\n" + UTF8_NAME + "\tMusik\r\n" + LATIN1_NAME + "\tLatin-1\r\n" +
               JAPANESE_NAME + "\tJapan\r\n.\r\n")
-        .WaitForLine("group " + UTF8_NAME + " ")
+        .WaitForLine("group " + UTF8_NAME)
         .Send("211 5000000000 1 5000000000 " + UTF8_NAME + "\r\n")
-        .WaitForLine("group " + LATIN1_NAME + " ")
+        .WaitForLine("group " + LATIN1_NAME)
         .Send("211 20 1 20 " + LATIN1_NAME + "\r\n")
-        .WaitForLine("group " + JAPANESE_NAME + " ")
+        .WaitForLine("group " + JAPANESE_NAME)
         .Send("211 7 1 7 " + JAPANESE_NAME + "\r\n");
     m_server.Start();
     WriteWholeFile(m_configDir.File("qt_backend_tests.INI"),

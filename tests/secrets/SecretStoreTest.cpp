@@ -31,10 +31,10 @@ protected:
     }
     static std::string Lookup(const CSecretKey& key, ESecretStatus expected)
     {
-        std::string strPassword = "untouched";
-        EXPECT_EQ(SecretStoreLookup(key, strPassword), expected)
+        CSecret password("untouched");
+        EXPECT_EQ(SecretStoreLookup(key, password), expected)
             << key.m_strUser << "@" << key.m_strServer << ":" << key.m_nPort;
-        return strPassword;
+        return std::string(password.View());
     }
 
 private:

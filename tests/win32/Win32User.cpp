@@ -278,6 +278,20 @@ bool CWin32User::Click(int nID)
 
 bool CWin32User::Type(int nID, std::string_view strText)
 {
+    return TypeWide(nID, WideFromCp1252(strText));
+}
+
+bool CWin32User::TypeUtf8(int nID, std::string_view strText)
+{
+    std::wstring strWide(strText.size(), L'\0');
+    const int nWide = MultiByteToWideChar(CP_UTF8, 0, strText.data(), static_cast<int>(strText.size()),
+                                          strWide.data(), static_cast<int>(strWide.size()));
+    strWide.resize(static_cast<std::size_t>(std::max(nWide, 0)));
+    return TypeWide(nID, strWide);
+}
+
+bool CWin32User::TypeWide(int nID, const std::wstring& strText)
+{
     return Act([&] {
         HWND hControl = UsableControl(m_backend, nID);
         char szClass[16] = {};
@@ -288,7 +302,7 @@ bool CWin32User::Type(int nID, std::string_view strText)
         RECT client{};
         GetClientRect(hControl, &client);
         PostClick(hControl, client.right - 2, client.bottom / 2);
-        for (wchar_t ch : WideFromCp1252(strText))
+        for (wchar_t ch : strText)
             PostMessageW(hControl, WM_CHAR, ch, 1);
         return true;
     });

@@ -70,6 +70,7 @@ public:
     // ---- Actions, to the dialog in front; false when a user could not do them.
     bool Click(int nID);
     bool Type(int nID, std::string_view strText); // click into an edit box at its end, type
+    bool TypeUtf8(int nID, std::string_view strText); // the same for characters given in UTF-8
     bool Clear(int nID);                         // click into an edit box, select all, Delete
     bool Press(EKey eKey, bool bShift = false, bool bCtrl = false, bool bAlt = false);
     bool PressAlt(char chLetter) { return Press(static_cast<EKey>(chLetter), false, false, true); }
@@ -103,6 +104,7 @@ public:
     bool OnProgramThread(const std::function<void()>& fn);
 
 private:
+    bool TypeWide(int nID, const std::wstring& strText);
     static unsigned long __stdcall ThreadMain(void* pUser);
     static std::intptr_t __stdcall HarnessProc(void* hWnd, unsigned nMessage, std::uintptr_t wParam,
                                                 std::intptr_t lParam);

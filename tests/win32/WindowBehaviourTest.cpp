@@ -29,4 +29,26 @@ TEST_F(CWindowBehaviourTest, HelpThatCannotBeShownSaysSoInAMessageBox)
     EXPECT_EQ(User().OpenDialogs(), std::vector<int>{IDD_KESTRUM_DIALOG});
 }
 
+// What the user types goes to the server in UTF-8 whatever the code page holds: a German
+// and a Cyrillic text, read from the edit box as wide text.
+TEST_F(CWindowBehaviourTest, SearchTextGoesToTheServerInUtf8)
+{
+    CFakeServer server;
+    Greet(server)
+        .WaitForLine("list counts *b\xC3\xBC" "cher*")
+        .Send("215 list\r\nde.rec.b\xC3\xBC" "cher 2 1 2 y\r\n.\r\n")
+        .WaitForLine("list counts *\xD0\xBA\xD0\xBE\xD0\xBC*")
+        .Send("215 list\r\n.\r\n");
+    server.Start();
+    WriteProfile("127.0.0.1", server.Port(), 5000, 1);
+    StartProgram();
+    ASSERT_TRUE(User().TypeUtf8(IDC_GROUPS, "b\xC3\xBC" "cher"));
+    ASSERT_TRUE(User().Click(IDC_FIND));
+    EXPECT_EQ(User().Rows(IDC_LIST).size(), 1u);
+    ASSERT_TRUE(User().Clear(IDC_GROUPS));
+    ASSERT_TRUE(User().TypeUtf8(IDC_GROUPS, "\xD0\xBA\xD0\xBE\xD0\xBC"));
+    ASSERT_TRUE(User().Click(IDC_FIND));
+    EXPECT_TRUE(server.WaitFinished()) << server.Failure();
+}
+
 } // namespace

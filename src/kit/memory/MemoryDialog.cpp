@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kit/ServerText.h"
 #include "kit/memory/MemoryBackend.h"
 
 namespace {
@@ -180,6 +181,17 @@ std::string CMemoryDialog::GetControlText(int nID) const
 {
     const CMemoryControl* pControl = FindControl(nID);
     return pControl != nullptr ? pControl->m_strText : std::string();
+}
+
+void CMemoryDialog::GetControlSecret(int nID, CSecret& secret) const
+{
+    const CMemoryControl* pControl = FindControl(nID);
+    secret.Assign(pControl != nullptr ? std::string_view(pControl->m_strText) : std::string_view());
+}
+
+std::string CMemoryDialog::GetControlTextUtf8(int nID) const
+{
+    return Utf8FromCp1252(GetControlText(nID));
 }
 
 void CMemoryDialog::SetCheck(int nID, int nCheck)

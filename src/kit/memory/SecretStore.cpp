@@ -1,6 +1,5 @@
 // The memory back end's secret store (MemorySecretStore.h): a map guarded by a mutex, since
 // a test reads it from another thread than the program's.
-#include <algorithm>
 #include <mutex>
 
 #include "kit/memory/MemorySecretStore.h"
@@ -18,7 +17,7 @@ CMemorySecrets::key_type KeyOf(const CSecretKey& key)
 
 } // namespace
 
-ESecretStatus SecretStoreLookup(const CSecretKey& key, std::string& strPassword)
+ESecretStatus SecretStoreLookup(const CSecretKey& key, CSecret& password)
 {
     std::lock_guard<std::mutex> lock(s_mutex);
     if (!s_bAvailable)
@@ -26,16 +25,18 @@ ESecretStatus SecretStoreLookup(const CSecretKey& key, std::string& strPassword)
     const auto it = s_secrets.find(KeyOf(key));
     if (it == s_secrets.end())
         return ESecretStatus::NotFound;
-    strPassword = it->second;
+    password.Assign(it->second);
     return ESecretStatus::Ok;
 }
 
-ESecretStatus SecretStoreSave(const CSecretKey& key, const std::string& strPassword)
+ESecretStatus SecretStoreSave(const CSecretKey& key, std::string_view password)
 {
     std::lock_guard<std::mutex> lock(s_mutex);
     if (!s_bAvailable)
         return ESecretStatus::Unavailable;
-    s_secrets[KeyOf(key)] = strPassword;
+    std::string& strKept = s_secrets[KeyOf(key)];
+    ForgetSecret(strKept);
+    strKept = password;
     return ESecretStatus::Ok;
 }
 
@@ -46,7 +47,7 @@ ESecretStatus SecretStoreErase(const CSecretKey& key)
         return ESecretStatus::Unavailable;
     const auto it = s_secrets.find(KeyOf(key));
     if (it != s_secrets.end()) {
-        std::fill(it->second.begin(), it->second.end(), '\0');
+        ForgetSecret(it->second);
         s_secrets.erase(it);
     }
     return ESecretStatus::Ok;

@@ -56,7 +56,12 @@ void SetStdoutBinary()
     // Nothing to do: POSIX streams write bytes as given.
 }
 
+#include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
 
 #include "kit/FileAccess.h"
 
@@ -69,5 +74,43 @@ bool IsReadableByOthers(const std::string& strPath)
 std::string GetNetrcPath()
 {
     const char* pszHome = std::getenv("HOME");
-    return std::string(pszHome != nullptr ? pszHome : "") + "/.netrc";
+    if (pszHome != nullptr && pszHome[0] != '\0')
+        return std::string(pszHome) + "/.netrc";
+    // No HOME (a service, env -i): the home the user database names, as curl does, rather
+    // than the file system's root.
+    const passwd* pUser = getpwuid(getuid());
+    if (pUser == nullptr || pUser->pw_dir == nullptr || pUser->pw_dir[0] == '\0')
+        return {};
+    return std::string(pUser->pw_dir) + "/.netrc";
+}
+
+bool ReadSecretFile(const std::string& strPath, CSecret& text)
+{
+    text.Clear();
+    const int nFile = open(strPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (nFile < 0)
+        return false;
+    struct stat info {};
+    const std::size_t nSize = fstat(nFile, &info) == 0 && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
+    // One byte more than the file holds: the read that finds its end needs no larger block.
+    text.Reserve(nSize + 1);
+    bool bRead = true;
+    for (;;) {
+        if (text.Size() == text.Capacity())
+            text.Reserve(2 * text.Capacity()); // the file grew meanwhile
+        const std::size_t nHave = text.Size();
+        text.Resize(text.Capacity());
+        const ssize_t nGot = read(nFile, text.Data() + nHave, text.Size() - nHave);
+        text.Resize(nHave + static_cast<std::size_t>(std::max<ssize_t>(nGot, 0)));
+        if (nGot < 0 && errno == EINTR)
+            continue;
+        if (nGot <= 0) {
+            bRead = nGot == 0;
+            break;
+        }
+    }
+    close(nFile);
+    if (!bRead)
+        text.Clear();
+    return bRead;
 }

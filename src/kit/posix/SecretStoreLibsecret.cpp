@@ -194,7 +194,7 @@ ESecretStatus WithService(FCall call)
 
 } // namespace
 
-ESecretStatus SecretStoreLookup(const CSecretKey& key, std::string& strPassword)
+ESecretStatus SecretStoreLookup(const CSecretKey& key, CSecret& password)
 {
     const CAttributesPtr attributes = Attributes(key);
     return WithService([&](SecretService* pService) {
@@ -211,13 +211,13 @@ ESecretStatus SecretStoreLookup(const CSecretKey& key, std::string& strPassword)
             return StatusOfLeftItems(pService, attributes.get(), ESecretStatus::NotFound);
         gsize nLength = 0;
         const gchar* pSecret = secret_value_get(pValue, &nLength);
-        strPassword.assign(pSecret, nLength);
-        secret_value_unref(pValue); // libsecret wipes its copy
+        password.Assign(std::string_view(pSecret, nLength));
+        secret_value_unref(pValue); // libsecret keeps its copy in memory it wipes
         return ESecretStatus::Ok;
     });
 }
 
-ESecretStatus SecretStoreSave(const CSecretKey& key, const std::string& strPassword)
+ESecretStatus SecretStoreSave(const CSecretKey& key, std::string_view password)
 {
     const CAttributesPtr attributes = Attributes(key);
     // What a keyring manager (Seahorse) lists.
@@ -225,8 +225,8 @@ ESecretStatus SecretStoreSave(const CSecretKey& key, const std::string& strPassw
                                  Utf8FromCp1252(key.m_strServer) + ":" +
                                  std::to_string(key.m_nPort);
     return WithService([&](SecretService* pService) {
-        SecretValue* pValue = secret_value_new(strPassword.data(),
-                                               static_cast<gssize>(strPassword.size()), "text/plain");
+        SecretValue* pValue = secret_value_new(password.data(), static_cast<gssize>(password.size()),
+                                               "text/plain");
         GError* pError = nullptr;
         {
             CDeadline deadline(ANSWER_TIME);

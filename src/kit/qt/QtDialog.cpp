@@ -22,6 +22,7 @@
 
 #include "kit/AutoCheck.h"
 #include "kit/EditRules.h"
+#include "kit/ServerText.h"
 #include "kit/qt/Cp1252.h"
 #include "kit/qt/DialogUnits.h"
 #include "kit/qt/FirstLineValidator.h"
@@ -674,6 +675,28 @@ std::string CQtDialog::GetControlText(int nID) const
     if (const QLineEdit* pEdit = EditOf(pControl->m_pWidget))
         return ToCp1252(pEdit->text());
     return pControl->m_strText;
+}
+
+void CQtDialog::GetControlSecret(int nID, CSecret& secret) const
+{
+    secret.Clear();
+    const CControl* pControl = FindControl(nID);
+    if (pControl == nullptr)
+        return;
+    if (const QLineEdit* pEdit = EditOf(pControl->m_pWidget))
+        AppendCp1252(pEdit->text(), secret); // a shared copy of the box's text: nothing to wipe
+    else
+        secret.Assign(pControl->m_strText);
+}
+
+std::string CQtDialog::GetControlTextUtf8(int nID) const
+{
+    const CControl* pControl = FindControl(nID);
+    if (pControl == nullptr)
+        return {};
+    if (const QLineEdit* pEdit = EditOf(pControl->m_pWidget))
+        return pEdit->text().toStdString(); // UTF-8
+    return Utf8FromCp1252(pControl->m_strText);
 }
 
 void CQtDialog::SetCheck(int nID, int nCheck)

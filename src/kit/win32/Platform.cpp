@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -100,4 +101,36 @@ std::string GetNetrcPath()
         GetFileAttributesA(strUnderscored.c_str()) != INVALID_FILE_ATTRIBUTES)
         return strUnderscored;
     return strDotted;
+}
+
+bool ReadSecretFile(const std::string& strPath, CSecret& text)
+{
+    text.Clear();
+    const HANDLE hFile = CreateFileA(strPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return false;
+    LARGE_INTEGER size{};
+    const std::size_t nSize = GetFileSizeEx(hFile, &size) && size.QuadPart > 0 ? static_cast<std::size_t>(size.QuadPart) : 0;
+    // One byte more than the file holds: the read that finds its end needs no larger block.
+    text.Reserve(nSize + 1);
+    bool bRead = true;
+    for (;;) {
+        if (text.Size() == text.Capacity())
+            text.Reserve(2 * text.Capacity()); // the file grew meanwhile
+        const std::size_t nHave = text.Size();
+        const DWORD nWant = static_cast<DWORD>(std::min<std::size_t>(text.Capacity() - nHave, 1u << 30));
+        text.Resize(nHave + nWant);
+        DWORD nGot = 0;
+        const BOOL bOk = ReadFile(hFile, text.Data() + nHave, nWant, &nGot, nullptr);
+        text.Resize(nHave + (bOk ? nGot : 0));
+        if (!bOk || nGot == 0) {
+            bRead = bOk != FALSE;
+            break;
+        }
+    }
+    CloseHandle(hFile);
+    if (!bRead)
+        text.Clear();
+    return bRead;
 }

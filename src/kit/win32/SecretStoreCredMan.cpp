@@ -43,24 +43,21 @@ ESecretStatus StatusOfError(DWORD nError)
 
 } // namespace
 
-ESecretStatus SecretStoreLookup(const CSecretKey& key, std::string& strPassword)
+ESecretStatus SecretStoreLookup(const CSecretKey& key, CSecret& password)
 {
     PCREDENTIALW pCredential = nullptr;
     if (!CredReadW(TargetName(key).c_str(), CRED_TYPE_GENERIC, 0, &pCredential))
         return StatusOfError(GetLastError());
     const DWORD nSize = pCredential->CredentialBlobSize;
-    if (nSize == 0)
-        strPassword.clear();
-    else
-        strPassword.assign(reinterpret_cast<const char*>(pCredential->CredentialBlob), nSize);
+    password.Assign(std::string_view(reinterpret_cast<const char*>(pCredential->CredentialBlob), nSize));
     SecureZeroMemory(pCredential->CredentialBlob, nSize);
     CredFree(pCredential);
     return ESecretStatus::Ok;
 }
 
-ESecretStatus SecretStoreSave(const CSecretKey& key, const std::string& strPassword)
+ESecretStatus SecretStoreSave(const CSecretKey& key, std::string_view password)
 {
-    if (strPassword.size() > MAX_BLOB_SIZE)
+    if (password.size() > MAX_BLOB_SIZE)
         return ESecretStatus::Failed; // as the platform would; checked here so Wine agrees
     std::wstring strTarget = TargetName(key);
     std::wstring strUser = WideFromCp1252(key.m_strUser);
@@ -69,8 +66,8 @@ ESecretStatus SecretStoreSave(const CSecretKey& key, const std::string& strPassw
     credential.TargetName = strTarget.data();
     credential.UserName = strUser.data();
     // The password's bytes as they are, read straight from the caller's string: no copy to wipe.
-    credential.CredentialBlobSize = static_cast<DWORD>(strPassword.size());
-    credential.CredentialBlob = reinterpret_cast<LPBYTE>(const_cast<char*>(strPassword.data()));
+    credential.CredentialBlobSize = static_cast<DWORD>(password.size());
+    credential.CredentialBlob = reinterpret_cast<LPBYTE>(const_cast<char*>(password.data()));
     credential.Persist = CRED_PERSIST_LOCAL_MACHINE;
     // A credential of the same target and type is replaced.
     if (!CredWriteW(&credential, 0))

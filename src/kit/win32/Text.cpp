@@ -46,3 +46,16 @@ std::wstring ListItemWide(std::string_view strText)
     return ServerTextEncoding(strText) == ETextEncoding::Utf8 ? Decode(CP_UTF8, 0, strText)
                                                               : WideFromCp1252(strText);
 }
+
+std::string Utf8FromWide(std::wstring_view strText)
+{
+    if (strText.empty())
+        return {};
+    const int nLength = static_cast<int>(strText.size());
+    const int nBytes = WideCharToMultiByte(CP_UTF8, 0, strText.data(), nLength, nullptr, 0, nullptr, nullptr);
+    if (nBytes <= 0)
+        return {};
+    std::string strBytes(static_cast<std::size_t>(nBytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, strText.data(), nLength, strBytes.data(), nBytes, nullptr, nullptr);
+    return strBytes;
+}

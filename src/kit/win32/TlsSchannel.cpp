@@ -581,6 +581,8 @@ int CSchannelSession::Send(const void* pData, int nLength, int& nError)
                                 {0, SECBUFFER_EMPTY, nullptr}};
         SecBufferDesc desc{SECBUFFER_VERSION, 4, buffers};
         if (EncryptMessage(&impl.m_context, 0, &desc, 0) != SEC_E_OK) {
+            // Encrypted in place as a rule; here the plain bytes (a login's line) are still there.
+            SecureZeroMemory(record.data(), record.size());
             nError = WSAECONNABORTED;
             return -1;
         }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kit/win32/DialogTemplateBuilder.h"
+#include "kit/win32/Text.h"
 #include "kit/win32/Win32Backend.h"
 
 namespace {
@@ -364,6 +365,36 @@ std::string CWin32Dialog::GetControlText(int nID) const
     const int nCopied = GetWindowTextA(hControl, strText.data(), nLength + 1);
     strText.resize(static_cast<std::size_t>(std::max(nCopied, 0)));
     return strText;
+}
+
+void CWin32Dialog::GetControlSecret(int nID, CSecret& secret) const
+{
+    secret.Clear();
+    HWND hControl = Hwnd(Control(nID));
+    if (hControl == nullptr)
+        return;
+    const int nLength = GetWindowTextLengthA(hControl);
+    if (nLength <= 0)
+        return;
+    // The box's text lands in the secret's own block, with room for the zero byte after it.
+    secret.Resize(static_cast<std::size_t>(nLength) + 1);
+    const int nCopied = GetWindowTextA(hControl, secret.Data(), nLength + 1);
+    secret.Resize(static_cast<std::size_t>(std::max(nCopied, 0)));
+}
+
+std::string CWin32Dialog::GetControlTextUtf8(int nID) const
+{
+    // Read as wide text: the ANSI functions would pass it through the code page.
+    HWND hControl = Hwnd(Control(nID));
+    if (hControl == nullptr)
+        return {};
+    const int nLength = GetWindowTextLengthW(hControl);
+    if (nLength <= 0)
+        return {};
+    std::wstring strWide(static_cast<std::size_t>(nLength) + 1, L'\0');
+    const int nCopied = GetWindowTextW(hControl, strWide.data(), nLength + 1);
+    strWide.resize(static_cast<std::size_t>(std::max(nCopied, 0)));
+    return Utf8FromWide(strWide);
 }
 
 void CWin32Dialog::SetCheck(int nID, int nCheck)

@@ -44,6 +44,8 @@ public:
 
     void SetControlText(int nID, const std::string& strText) override;
     std::string GetControlText(int nID) const override;
+    void GetControlSecret(int nID, CSecret& secret) const override;
+    std::string GetControlTextUtf8(int nID) const override;
     void SetCheck(int nID, int nCheck) override;
     int GetCheck(int nID) const override;
     void EnableControl(int nID, bool bEnable) override;

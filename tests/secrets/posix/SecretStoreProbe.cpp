@@ -15,10 +15,10 @@ int main(int argc, char** argv)
         return 2;
     }
     const CSecretKey key{argv[2], std::stoi(argv[3]), argv[4]};
-    std::string strPassword;
+    CSecret password;
     ESecretStatus status;
     if (strCall == "lookup")
-        status = SecretStoreLookup(key, strPassword);
+        status = SecretStoreLookup(key, password);
     else if (strCall == "erase")
         status = SecretStoreErase(key);
     else

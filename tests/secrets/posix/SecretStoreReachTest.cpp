@@ -65,8 +65,8 @@ TEST(SecretStoreReach, KeyringStartedAgainIsReachedAgain)
     const CSecretKey key{"restart.kestrum-test.invalid", 563, "alice"};
     ASSERT_EQ(SecretStoreSave(key, "s3cret"), ESecretStatus::Ok);
     ASSERT_TRUE(ServiceUnderTest()->RestartKeyring());
-    std::string strPassword;
-    EXPECT_EQ(SecretStoreLookup(key, strPassword), ESecretStatus::Ok);
-    EXPECT_EQ(strPassword, "s3cret");
+    CSecret password;
+    EXPECT_EQ(SecretStoreLookup(key, password), ESecretStatus::Ok);
+    EXPECT_EQ(password.View(), "s3cret");
     EXPECT_EQ(SecretStoreErase(key), ESecretStatus::Ok);
 }

@@ -8,8 +8,8 @@ TEST(SecretStoreLimit, LongerPasswordIsRefusedAndTheOldOneKept)
     const CSecretKey key{"limit.kestrum-test.invalid", 563, "alice"};
     ASSERT_EQ(SecretStoreSave(key, "kept"), ESecretStatus::Ok);
     EXPECT_EQ(SecretStoreSave(key, std::string(2561, 'x')), ESecretStatus::Failed);
-    std::string strPassword;
-    EXPECT_EQ(SecretStoreLookup(key, strPassword), ESecretStatus::Ok);
-    EXPECT_EQ(strPassword, "kept");
+    CSecret password;
+    EXPECT_EQ(SecretStoreLookup(key, password), ESecretStatus::Ok);
+    EXPECT_EQ(password.View(), "kept");
     EXPECT_EQ(SecretStoreErase(key), ESecretStatus::Ok);
 }

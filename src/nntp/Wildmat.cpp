@@ -1,0 +1,135 @@
+#include "nntp/Wildmat.h"
+
+#include <vector>
+
+namespace {
+
+// The bytes of the character that starts at name[i]: a UTF-8 sequence is one character.
+std::size_t CharLength(std::string_view name, std::size_t i)
+{
+    const unsigned char lead = static_cast<unsigned char>(name[i]);
+    std::size_t nLength = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    std::size_t n = 1;
+    while (n < nLength && i + n < name.size() && (static_cast<unsigned char>(name[i + n]) & 0xC0) == 0x80)
+        ++n;
+    return n;
+}
+
+// Where the set that opens at pattern[i] ('[') ends (at its ']'), or npos.
+std::size_t SetEnd(std::string_view pattern, std::size_t i)
+{
+    std::size_t j = i + 1;
+    if (j < pattern.size() && pattern[j] == '!')
+        ++j;
+    if (j < pattern.size() && pattern[j] == ']')
+        ++j;
+    while (j < pattern.size() && pattern[j] != ']')
+        ++j;
+    return j < pattern.size() ? j : std::string_view::npos;
+}
+
+// Whether the byte c is in the set pattern[nOpen..nClose] (brackets included).
+bool InSet(std::string_view pattern, std::size_t nOpen, std::size_t nClose, unsigned char c)
+{
+    std::size_t j = nOpen + 1;
+    const bool bNegated = pattern[j] == '!';
+    if (bNegated)
+        ++j;
+    bool bFound = false;
+    for (std::size_t k = j; k < nClose; ++k) {
+        const unsigned char low = static_cast<unsigned char>(pattern[k]);
+        if (k + 2 < nClose && pattern[k + 1] == '-') {
+            const unsigned char high = static_cast<unsigned char>(pattern[k + 2]);
+            bFound = bFound || (c >= low && c <= high);
+            k += 2;
+        } else {
+            bFound = bFound || c == low;
+        }
+    }
+    return bFound != bNegated;
+}
+
+// One pattern without commas, matched against the whole name.
+bool PatternMatches(std::string_view pattern, std::string_view name)
+{
+    std::size_t p = 0, n = 0;
+    // The last '*' seen and where in the name its run may grow from: plain backtracking,
+    // linear in practice for the patterns people type.
+    std::size_t nStarP = std::string_view::npos, nStarN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size()) {
+            const char c = pattern[p];
+            if (c == '*') {
+                nStarP = ++p;
+                nStarN = n;
+                continue;
+            }
+            if (c == '?') {
+                ++p;
+                n += CharLength(name, n);
+                continue;
+            }
+            if (c == '[') {
+                const std::size_t nClose = SetEnd(pattern, p);
+                if (nClose != std::string_view::npos) {
+                    if (InSet(pattern, p, nClose, static_cast<unsigned char>(name[n]))) {
+                        p = nClose + 1;
+                        ++n;
+                        continue;
+                    }
+                } else if (name[n] == '[') { // no set: a plain bracket
+                    ++p;
+                    ++n;
+                    continue;
+                }
+            } else {
+                std::size_t q = p;
+                if (c == '\\' && q + 1 < pattern.size())
+                    ++q;
+                if (pattern[q] == name[n]) {
+                    p = q + 1;
+                    ++n;
+                    continue;
+                }
+            }
+        }
+        if (nStarP == std::string_view::npos)
+            return false;
+        p = nStarP;
+        n = ++nStarN;
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
+}
+
+} // namespace
+
+bool WildmatMatches(std::string_view wildmat, std::string_view name)
+{
+    // Split at the commas that separate patterns (not in a set, not escaped).
+    std::vector<std::string_view> patterns;
+    std::size_t nStart = 0;
+    for (std::size_t i = 0; i < wildmat.size(); ++i) {
+        if (wildmat[i] == '\\') {
+            ++i;
+        } else if (wildmat[i] == '[') {
+            const std::size_t nClose = SetEnd(wildmat, i);
+            if (nClose != std::string_view::npos)
+                i = nClose;
+        } else if (wildmat[i] == ',') {
+            patterns.push_back(wildmat.substr(nStart, i - nStart));
+            nStart = i + 1;
+        }
+    }
+    patterns.push_back(wildmat.substr(nStart));
+    for (auto it = patterns.rbegin(); it != patterns.rend(); ++it) {
+        std::string_view pattern = *it;
+        const bool bNegated = !pattern.empty() && pattern.front() == '!';
+        if (bNegated)
+            pattern.remove_prefix(1);
+        if (PatternMatches(pattern, name))
+            return !bNegated;
+    }
+    return false;
+}
