@@ -15,7 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     if (alice && alice->m_strLogin != "alice")
         std::abort();
     // The entry for anyone is the first that fits: when it is alice's, it is alice's entry too.
-    if (any && alice && any->m_strLogin == "alice" && any->m_strPassword != alice->m_strPassword)
+    if (any && alice && any->m_strLogin == "alice" &&
+        (any->m_password.has_value() != alice->m_password.has_value() ||
+         (any->m_password && any->m_password->View() != alice->m_password->View())))
         std::abort();
     return 0;
 }

@@ -1,20 +1,22 @@
 // A server's bytes through the real connection and search: greeting, capabilities, STARTTLS,
 // the login, drain, the search command's reply, the listing, GROUP replies (pipelined where
 // the capabilities allow), reconnects. The bytes arrive as the kit's socket stand-in
-// (kit/fuzz) hands them over. Input: one byte of switches, four bytes seeding the stand-in's
+// (kit/fuzz) hands them over. Input: two bytes of switches, four bytes seeding the stand-in's
 // chances, then the server's bytes.
 //
-// Switches: 1 and 2, the Fast setting of the first and the second search; 4, a sink that
-// holds 3 rows; 8, the orderly server that answers command by command (replies separated by
-// STANDIN_NEXT_REPLY), else the unruly one; 16 and 32 (a number 0 to 3), the login: none, a
+// First switch byte: 1 and 2, the Fast setting of the first and the second search; 4, a sink
+// that holds 3 rows; 8, the orderly server that answers command by command (replies separated
+// by STANDIN_NEXT_REPLY), else the unruly one; 16 and 32 (a number 0 to 3), the login: none, a
 // user whose password is given and may go over plain text, the same user kept from plain
 // text, a user who gives no password; 64 and 128 (0 to 3), the connection: plain, STARTTLS,
-// TLS, plain with the way forced (kestrum-find's --counts, --estimated).
+// TLS, plain with the way forced (kestrum-find's --counts, --estimated). Second: 1, the user
+// logs in only when the server asks (a 480), not at connect.
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string>
 
+#include "kit/Secret.h"
 #include "kit/fuzz/StandIn.h"
 #include "nntp/Connection.h"
 #include "nntp/GroupSearch.h"
@@ -42,11 +44,12 @@ enum class ELogin { None, Plain, TlsOnly, NoPassword };
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize)
 {
-    if (nSize < 5)
+    if (nSize < 6)
         return 0;
     const std::uint8_t nSwitches = pData[0];
-    const std::uint32_t nSeed = pData[1] | (pData[2] << 8) | (pData[3] << 16) | (static_cast<std::uint32_t>(pData[4]) << 24);
-    StandInSetServerBytes(pData + 5, nSize - 5, nSeed, (nSwitches & 8) != 0);
+    const bool bLoginWhenAsked = (pData[1] & 1) != 0;
+    const std::uint32_t nSeed = pData[2] | (pData[3] << 8) | (pData[4] << 16) | (static_cast<std::uint32_t>(pData[5]) << 24);
+    StandInSetServerBytes(pData + 6, nSize - 6, nSeed, (nSwitches & 8) != 0);
     const auto eLogin = static_cast<ELogin>((nSwitches >> 4) & 3);
     const int nWay = (nSwitches >> 6) & 3;
 
@@ -59,15 +62,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     if (eLogin != ELogin::None) {
         connection.SetLogin(
             "fuzz",
-            [&](const std::string& strUser) -> std::optional<std::string> {
+            [&](const std::string& strUser) -> std::optional<CSecret> {
                 if (strUser != "fuzz")
                     std::abort();
                 ++nPasswordsAsked;
                 if (eLogin == ELogin::NoPassword)
                     return std::nullopt;
-                return "secret";
+                return std::optional<CSecret>(std::in_place, "secret");
             },
-            eLogin != ELogin::TlsOnly);
+            eLogin != ELogin::TlsOnly, bLoginWhenAsked ? ELoginTime::WhenAsked : ELoginTime::AtConnect);
     }
     int nConnects = 0;
     const auto connect = [&] {
@@ -75,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         const CConnectResult result = connection.Connect("news.example", 119, 0);
         // A login that was never tried cannot have failed, and no password leaves the
         // program over plain text unless the user allowed it.
-        if (result.m_eFailure == EConnectFailure::Login && eLogin == ELogin::None)
+        if (result.m_eFailure == EConnectFailure::Login && (eLogin == ELogin::None || bLoginWhenAsked))
             std::abort();
         if (result.m_eFailure == EConnectFailure::Login &&
             DescribeLogin(result.m_eLogin, connection.GetLoginReply()).find('\n') != std::string::npos)

@@ -5,8 +5,8 @@
 // order is the one CompareResults gives, and the record path writes what the plain path
 // writes for the same rows in the same order.
 // Input: one byte (bit 0: sort by name; bit 1: reverse; bits 2 and 3: TSV, CSV, JSON or the
-// table), then rows separated by LF (a name never holds one: it came from a line), each a
-// byte choosing its count, then the name.
+// table; bit 4: the rows whose count byte is 0 were not counted), then rows separated by LF (a
+// name never holds one: it came from a line), each a byte choosing its count, then the name.
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -112,13 +112,6 @@ std::string CsvBytes(std::string_view field)
     return strBytes;
 }
 
-std::string Written(const auto& rows, EOutputFormat eFormat)
-{
-    std::ostringstream out;
-    WriteResults(out, rows, eFormat);
-    return out.str();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize)
@@ -136,6 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
 
     const std::string_view input(reinterpret_cast<const char*>(pData + 1), nSize - 1);
     CGroupRows rows;
+    CNameSet notCounted; // with bit 4: the rows whose count byte is 0
     for (std::size_t nStart = 0; nStart < input.size();) {
         const std::size_t nEnd = std::min(input.find('\n', nStart), input.size());
         const std::string_view row = input.substr(nStart, nEnd - nStart);
@@ -143,7 +137,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         if (row.empty())
             continue;
         rows.Add(row.substr(1), CountFrom(static_cast<std::uint8_t>(row[0])));
+        if ((pData[0] & 16) && row[0] == 0)
+            notCounted.emplace(row.substr(1));
     }
+    const auto Written = [&](const auto& rowsToWrite, EOutputFormat eWritten) {
+        std::ostringstream out;
+        WriteResults(out, rowsToWrite, eWritten, &notCounted);
+        return out.str();
+    };
 
     std::vector<CGroupResult> arrived;
     rows.ForEachRecord([&](const CGroupRecord* pRecord) { arrived.push_back(pRecord->Result()); });
