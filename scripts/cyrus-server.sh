@@ -48,7 +48,8 @@ ADMIN_USER="admin"
 
 die() { echo "cyrus-server: $*" >&2; exit 1; }
 note() { echo "cyrus-server: $*"; }
-now_ms() { date +%s%3N; }
+ROOT_REASON="it unpacks Cyrus and starts it, which then runs as user cyrus"
+. "$HERE/server-common.sh"
 
 usage() {
     cat >&2 <<EOF
@@ -59,24 +60,6 @@ EOF
     exit 2
 }
 
-need_root() {
-    [ "$(id -u)" -eq 0 ] && return 0
-    # A developer's shell: let sudo ask nothing, or say plainly what is wrong.
-    command -v sudo >/dev/null 2>&1 && exec sudo -n -- "$0" "$@"
-    die "must run as root (it unpacks Cyrus and starts it, which then runs as user cyrus)"
-}
-
-# Absolute path without requiring it to exist.
-abs_dir() {
-    local path
-    case "$1" in
-        /*) path=${1%/} ;;
-        *) path="$(pwd)/${1%/}" ;;
-    esac
-    # An instance moved out of a private folder is reached through a link (see start_instance).
-    if [ -L "$path" ]; then readlink -f "$path"; else printf '%s\n' "$path"; fi
-}
-
 # Process ids of everything that runs a program of the instance in $1: every Cyrus program
 # of an instance is a file inside it, so this never matches another instance.
 instance_pids() {
@@ -84,20 +67,6 @@ instance_pids() {
     # come and go while it looks.
     find /proc -mindepth 2 -maxdepth 2 -name exe -lname "$1/*" 2>/dev/null |
         sed 's|^/proc/\([0-9]*\)/exe$|\1|'
-}
-
-# Succeeds when something listens on 127.0.0.1:$1.
-port_open() {
-    (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
-}
-
-# Prints the first line the server at 127.0.0.1:$1 sends, or fails when nothing answers.
-greeting() {
-    (
-        exec 3<>"/dev/tcp/127.0.0.1/$1" || exit 1
-        IFS= read -r -t 5 line <&3 || exit 1
-        printf '%s\n' "${line%$'\r'}"
-    ) 2>/dev/null
 }
 
 check_port() {

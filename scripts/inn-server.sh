@@ -27,7 +27,8 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 
 die() { echo "inn-server: $*" >&2; exit 1; }
 note() { echo "inn-server: $*"; }
-now_ms() { date +%s%3N; }
+ROOT_REASON="it installs INN and starts innd as user news"
+. "$HERE/server-common.sh"
 
 usage() {
     cat >&2 <<EOF
@@ -36,24 +37,6 @@ usage: $0 start DIR PORT GROUPSFILE [TLSPORT STARTTLSPORT]
        $0 gen N
 EOF
     exit 2
-}
-
-need_root() {
-    [ "$(id -u)" -eq 0 ] && return 0
-    # A developer's shell: let sudo ask nothing, or say plainly what is wrong.
-    command -v sudo >/dev/null 2>&1 && exec sudo -n -- "$0" "$@"
-    die "must run as root (it installs INN and starts innd as user news)"
-}
-
-# Absolute path without requiring it to exist; innd wants absolute paths everywhere.
-abs_dir() {
-    local path
-    case "$1" in
-        /*) path=${1%/} ;;
-        *) path="$(pwd)/${1%/}" ;;
-    esac
-    # An instance moved out of a private folder is reached through a link (see start_instance).
-    if [ -L "$path" ]; then readlink -f "$path"; else printf '%s\n' "$path"; fi
 }
 
 # Process ids of everything that runs for the instance whose inn.conf is $1. innd passes its
@@ -69,21 +52,6 @@ instance_pids() {
             echo "$pid"
         fi
     done
-}
-
-# Succeeds when something listens on 127.0.0.1:$1.
-port_open() {
-    (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
-}
-
-# Prints the first line the server at 127.0.0.1:$1 sends, or fails when nothing answers.
-greeting() {
-    (
-        exec 3<>"/dev/tcp/127.0.0.1/$1" || exit 1
-        IFS= read -r -t 5 line <&3 || exit 1
-        printf 'QUIT\r\n' >&3 || true
-        printf '%s\n' "${line%$'\r'}"
-    ) 2>/dev/null
 }
 
 # --- the instance --------------------------------------------------------------------------

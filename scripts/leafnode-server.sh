@@ -27,7 +27,8 @@ INSTANCE_VAR=KESTRUM_LEAFNODE_INSTANCE
 
 die() { echo "leafnode-server: $*" >&2; exit 1; }
 note() { echo "leafnode-server: $*"; }
-now_ms() { date +%s%3N; }
+ROOT_REASON="it installs packages, mounts, and runs leafnode as user news"
+. "$HERE/server-common.sh"
 
 usage() {
     cat >&2 <<EOF
@@ -35,22 +36,6 @@ usage: $0 start DIR PORT GROUPSFILE
        $0 stop DIR
 EOF
     exit 2
-}
-
-need_root() {
-    [ "$(id -u)" -eq 0 ] && return 0
-    command -v sudo >/dev/null 2>&1 && exec sudo -n -- "$0" "$@"
-    die "must run as root (it installs packages, mounts, and runs leafnode as user news)"
-}
-
-abs_dir() {
-    local path
-    case "$1" in
-        /*) path=${1%/} ;;
-        *) path="$(pwd)/${1%/}" ;;
-    esac
-    # An instance moved out of a private folder is reached through a link (see start_instance).
-    if [ -L "$path" ]; then readlink -f "$path"; else printf '%s\n' "$path"; fi
 }
 
 # Process ids of everything that runs for the instance in $1 (socat, the leafnode readers,
@@ -62,19 +47,6 @@ instance_pids() {
         pid=${f#/proc/}; pid=${pid%/environ}
         [ "$pid" = "$$" ] || echo "$pid"
     done
-}
-
-port_open() {
-    (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
-}
-
-greeting() {
-    (
-        exec 3<>"/dev/tcp/127.0.0.1/$1" || exit 1
-        IFS= read -r -t 5 line <&3 || exit 1
-        printf 'QUIT\r\n' >&3 || true
-        printf '%s\n' "${line%$'\r'}"
-    ) 2>/dev/null
 }
 
 # Runs a command of the instance in $1 in a mount namespace that shows the instance's files

@@ -2,36 +2,9 @@
 
 #include <vector>
 
-namespace {
+#include "nntp/Wildmat.h"
 
-// Splits a text at the commas that separate patterns; tells whether every '[' is closed.
-// A set's first ']' (after an optional '!') is a member, as in INN's wildmat.
-bool SplitPatterns(std::string_view text, std::vector<std::string_view>& patterns)
-{
-    std::size_t nStart = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\\') {
-            ++i; // the next byte is plain
-        } else if (c == '[') {
-            std::size_t j = i + 1;
-            if (j < text.size() && text[j] == '!')
-                ++j;
-            if (j < text.size() && text[j] == ']')
-                ++j;
-            while (j < text.size() && text[j] != ']')
-                ++j;
-            if (j >= text.size())
-                return false;
-            i = j;
-        } else if (c == ',') {
-            patterns.push_back(text.substr(nStart, i - nStart));
-            nStart = i + 1;
-        }
-    }
-    patterns.push_back(text.substr(nStart));
-    return true;
-}
+namespace {
 
 // True when the pattern ends in a '*' that no backslash makes plain.
 bool EndsInStar(std::string_view pattern)
@@ -50,7 +23,7 @@ CSearchPattern MakeSearchPattern(std::string_view text)
 {
     CSearchPattern result;
     std::vector<std::string_view> patterns;
-    if (!SplitPatterns(text, patterns)) {
+    if (!SplitWildmat(text, patterns)) {
         result.m_eError = EPatternError::UnclosedBracket;
         return result;
     }

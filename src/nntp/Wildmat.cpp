@@ -105,24 +105,31 @@ bool PatternMatches(std::string_view pattern, std::string_view name)
 
 } // namespace
 
-bool WildmatMatches(std::string_view wildmat, std::string_view name)
+bool SplitWildmat(std::string_view wildmat, std::vector<std::string_view>& patterns)
 {
-    // Split at the commas that separate patterns (not in a set, not escaped).
-    std::vector<std::string_view> patterns;
     std::size_t nStart = 0;
     for (std::size_t i = 0; i < wildmat.size(); ++i) {
         if (wildmat[i] == '\\') {
-            ++i;
+            ++i; // the next byte is plain
         } else if (wildmat[i] == '[') {
             const std::size_t nClose = SetEnd(wildmat, i);
-            if (nClose != std::string_view::npos)
-                i = nClose;
+            if (nClose == std::string_view::npos)
+                return false;
+            i = nClose;
         } else if (wildmat[i] == ',') {
             patterns.push_back(wildmat.substr(nStart, i - nStart));
             nStart = i + 1;
         }
     }
     patterns.push_back(wildmat.substr(nStart));
+    return true;
+}
+
+bool WildmatMatches(std::string_view wildmat, std::string_view name)
+{
+    std::vector<std::string_view> patterns;
+    if (!SplitWildmat(wildmat, patterns))
+        return false; // as a server treats it: nothing matches
     for (auto it = patterns.rbegin(); it != patterns.rend(); ++it) {
         std::string_view pattern = *it;
         const bool bNegated = !pattern.empty() && pattern.front() == '!';
