@@ -53,7 +53,7 @@ CGroupSearch::EGroupsEnd CGroupSearch::QueryGroupCountsPipelined(const std::vect
         std::int64_t nCount = 0;
         bool bCounted = false;
         if (nBytes == 0) {
-            NoteNotCounted("not asked: the name holds a line break or a zero byte");
+            NoteNotCounted(NOT_SENDABLE);
         } else {
             nWaitingBytes -= nBytes;
             switch (ReadGroupReply(nCount)) {

@@ -344,7 +344,7 @@ bool CGroupSearch::QueryGroupCount(const std::string& strName, std::int64_t& nCo
     bCounted = false;
     // A name the server sent may hold a zero byte; such a name is never put on the wire.
     if (!IsSendableText(strName)) {
-        NoteNotCounted("not asked: the name holds a line break or a zero byte");
+        NoteNotCounted(NOT_SENDABLE);
         return true;
     }
     for (;;) {

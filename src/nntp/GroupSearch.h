@@ -144,6 +144,8 @@ private:
     EGroupReply ReadGroupReply(std::int64_t& nCount);
     // Notes a reply other than 211 (or none in time) for the outcome.
     void NoteNotCounted(const std::string& strReply);
+    // Why a name the server sent was never asked about.
+    static constexpr const char* NOT_SENDABLE = "not asked: the name holds a line break or a zero byte";
     // Logs in once per search when GROUP is answered 480; true when it may be asked again.
     bool LogInForGroups();
     void ResetCounts();
