@@ -2,7 +2,7 @@
 // program adds them (a row with its record as item data, then the two texts), then sorted by
 // count and by name with the program's comparator, each step timed and painted.
 //
-//   cmake --build BUILD --target list_bench && QT_QPA_PLATFORM=offscreen BUILD/src/kit/qt/list_bench [ROWS]
+//   cmake --build BUILD --target list_bench && QT_QPA_PLATFORM=offscreen BUILD/bench/list_bench [ROWS]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,8 +14,8 @@
 
 #include "nntp/GroupResult.h"
 #include "nntp/GroupRows.h"
-#include "kit/qt/QtBackend.h"
-#include "kit/qt/QtDialog.h"
+#include "kit/ui/qt/QtBackend.h"
+#include "kit/ui/qt/QtDialog.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // records), the Count column fitted, then sorted by count and by name with the program's
 // comparator, each step timed and painted.
 //
-//   cmake --build BUILD --target win32_list_bench && wine BUILD/src/kit/win32_list_bench.exe [ROWS]
+//   cmake --build BUILD --target win32_list_bench && wine BUILD/bench/win32_list_bench.exe [ROWS]
 // (the x86_64 build, under Wine with a display)
 #include <chrono>
 #include <cstdio>
@@ -14,7 +14,7 @@
 
 #include <windows.h>
 
-#include "kit/win32/Win32Backend.h"
+#include "kit/ui/win32/Win32Backend.h"
 #include "nntp/GroupResult.h"
 #include "nntp/GroupRows.h"
 

@@ -16,8 +16,8 @@
 #include <optional>
 #include <string>
 
-#include "kit/Secret.h"
-#include "kit/fuzz/StandIn.h"
+#include "kit/sys/Secret.h"
+#include "kit/sys/fuzz/StandIn.h"
 #include "nntp/Connection.h"
 #include "nntp/GroupSearch.h"
 #include "nntp/SearchOutcomeText.h"

@@ -60,8 +60,8 @@ if [ $display = 1 ]; then
         mkdir -p "$DEMO_DIR/config"
         printf '[Setup]\nServer=127.0.0.1\nPort=%s\nTimeout=10000\nFast=1\n' "$DEMO_PORT" \
             > "$DEMO_DIR/config/kestrum.INI"
-        XDG_CONFIG_HOME="$DEMO_DIR/config" "$BUILD/src/kit/qt/kestrum"
+        XDG_CONFIG_HOME="$DEMO_DIR/config" "$BUILD/src/kestrum/kestrum"
     else
-        "$BUILD/src/kit/qt/kestrum"
+        "$BUILD/src/kestrum/kestrum"
     fi
 fi

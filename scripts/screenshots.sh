@@ -15,7 +15,7 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=$(cd "${1:-$ROOT/build}" && pwd)
 OUT=${2:-$ROOT/docs}
 PORT=${KESTRUM_SCREENSHOT_PORT:-11319}
-KESTRUM="$BUILD/src/kit/qt/kestrum"
+KESTRUM="$BUILD/src/kestrum/kestrum"
 
 [ -x "$KESTRUM" ] || { echo "screenshots: no $KESTRUM; build with -DKESTRUM_WITH_QT=ON" >&2; exit 1; }
 for tool in xvfb-run xauth xdotool import; do

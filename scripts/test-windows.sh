@@ -38,8 +38,8 @@ check_exe() { # ARCH EXE SUBSYSTEM(2 gui, 3 console)
 for arch in i686 x86_64; do
     build="$ROOT/build-windows-$arch"
     check_exe $arch "$build/src/cli/kestrum-find.exe" 3
-    gui=$(find "$build" -path "$build/CMakeFiles" -prune -o -name Kestrum.exe -type f -print | head -n 1)
-    if [ -n "$gui" ]; then
+    gui=$build/src/kestrum/Kestrum.exe
+    if [ -f "$gui" ]; then
         check_exe $arch "$gui" 2
     elif grep -q '^KESTRUM_WITH_WIN32_GUI:BOOL=ON' "$build/CMakeCache.txt"; then
         fail "$arch: Kestrum.exe was not built"

@@ -4,8 +4,8 @@
 #include <fstream>
 
 #include "cli/Netrc.h"
-#include "kit/Console.h"
-#include "kit/FileAccess.h"
+#include "kit/sys/Console.h"
+#include "kit/sys/FileAccess.h"
 
 namespace {
 

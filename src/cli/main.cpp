@@ -18,10 +18,10 @@
 #include "nntp/GroupSearch.h"
 #include "nntp/SearchOutcomeText.h"
 #include "kestrum/Settings.h"
-#include "kit/AppNames.h"
-#include "kit/AsyncSocket.h"
-#include "kit/BulkMemory.h"
-#include "kit/Console.h"
+#include "kit/sys/AppNames.h"
+#include "kit/sys/AsyncSocket.h"
+#include "kit/sys/BulkMemory.h"
+#include "kit/sys/Console.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include "kestrum/PasswordDlg.h"
 #include "kestrum/SetupDlg.h"
 #include "nntp/SearchOutcomeText.h"
-#include "kit/BulkMemory.h"
-#include "kit/PaintDC.h"
-#include "kit/WaitCursor.h"
-#include "kit/WinApp.h"
+#include "kit/sys/BulkMemory.h"
+#include "kit/ui/PaintDC.h"
+#include "kit/ui/WaitCursor.h"
+#include "kit/ui/WinApp.h"
 
 namespace {
 

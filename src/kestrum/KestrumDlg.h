@@ -8,7 +8,7 @@
 #include "nntp/GroupSearch.h"
 #include "kestrum/PasswordKeeper.h"
 #include "kestrum/Resource.h"
-#include "kit/Dialog.h"
+#include "kit/ui/Dialog.h"
 
 // The main dialog: the connection's state in three read-only boxes, the search box with
 // "&Find", the result list, and the buttons "Cl&ose", "&About", "&Setup" and "&Connect".

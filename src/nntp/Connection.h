@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "kit/AsyncSocket.h"
-#include "kit/Secret.h"
-#include "kit/Types.h"
+#include "kit/sys/AsyncSocket.h"
+#include "kit/sys/Secret.h"
+#include "kit/sys/Types.h"
 #include "nntp/Capabilities.h"
 
 // How the connection is protected: plain text, TLS from the first byte (NNTPS, port 563) or

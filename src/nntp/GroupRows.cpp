@@ -6,7 +6,7 @@
 #include <limits>
 #include <numeric>
 
-#include "kit/BulkMemory.h"
+#include "kit/sys/BulkMemory.h"
 
 CGroupRows::CGroupRows(std::pmr::memory_resource* pMemory, std::size_t nFirstBlock)
     : m_pMemory(pMemory), m_nFirstBlock(std::max<std::size_t>(nFirstBlock, 64)), m_nNextBlock(m_nFirstBlock),

@@ -1,8 +1,8 @@
 #include "ProgramTest.h"
 
 #include "TestEnvironment.h"
-#include "kit/AsyncSocket.h"
-#include "kit/WinApp.h"
+#include "kit/sys/AsyncSocket.h"
+#include "kit/ui/WinApp.h"
 
 CProgramTest::CProgramTest()
 {

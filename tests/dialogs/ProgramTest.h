@@ -9,7 +9,7 @@
 #include "kestrum/KestrumApp.h"
 #include "kestrum/KestrumDlg.h"
 #include "kestrum/Resource.h"
-#include "kit/memory/MemoryUser.h"
+#include "kit/ui/memory/MemoryUser.h"
 
 // One run of the desktop program on the memory back end, with its profile in a fresh
 // directory (PointProfileDirectoryAt, so no user's settings are touched).

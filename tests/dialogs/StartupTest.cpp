@@ -1,7 +1,7 @@
 // Start-up: the connection before the window, the socket layer's failure, help on F1.
 #include "ProgramTest.h"
 
-#include "kit/AsyncSocket.h"
+#include "kit/sys/AsyncSocket.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <ctime>
 
-#include "kit/AppNames.h"
-#include "kit/WinApp.h"
+#include "kit/sys/AppNames.h"
+#include "kit/ui/WinApp.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include "Win32User.h"
 
-#include "kit/win32/Win32Dialog.h"
-#include "kit/win32/Text.h"
+#include "kit/ui/win32/Win32Dialog.h"
+#include "kit/ui/win32/Text.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kit/win32/Win32Backend.h"
+#include "kit/ui/win32/Win32Backend.h"
 
 // The win32 back end as the window tests run it: help requests are recorded instead of
 // starting the platform's help viewer, and the executable's path is the test's own, so each
