@@ -94,7 +94,7 @@ void ApplyConnectionOptions(const CFindOptions& options, CSettings& settings)
         settings.m_bPlainLogin = TRUE;
 }
 
-CConnection::CPasswordSupplier MakePasswordSupplier(const std::string& strHost, std::string& strWarning)
+CSession::CPasswordSupplier MakePasswordSupplier(const std::string& strHost, std::string& strWarning)
 {
     return [strHost, &strWarning, bWarned = false](const std::string& strUser) mutable -> std::optional<CSecret> {
         CNetrcLookup lookup = LookUpNetrc(GetNetrcPath(), strHost, strUser);

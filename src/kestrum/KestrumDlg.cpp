@@ -134,13 +134,13 @@ void CKestrumDlg::OnConnect()
 {
     CWaitCursor wait;
     const CKestrumApp& app = KestrumApp(); // read now: Setup may have changed them
-    m_connection.SetSecurity(static_cast<ESecurity>(app.m_nSecurity));
+    m_session.SetSecurity(static_cast<ESecurity>(app.m_nSecurity));
     // The password is asked only when a login happens: at connect with a user set, or when
     // the server answers 480. It belongs to this server, port and user.
     m_loginKey = CSecretKey{app.m_strServer, app.m_nPort, app.m_strUser};
-    m_connection.SetLogin(app.m_strUser, [this](const std::string&) { return m_passwords.Supply(m_loginKey); },
-                          app.m_bPlainLogin != FALSE);
-    const CConnectResult result = m_connection.Connect(app.m_strServer, app.m_nPort, app.m_nTimeout);
+    m_session.SetLogin(app.m_strUser, [this](const std::string&) { return m_passwords.Supply(m_loginKey); },
+                       app.m_bPlainLogin != FALSE);
+    const CConnectResult result = m_session.Connect(app.m_strServer, app.m_nPort, app.m_nTimeout);
     if (result.m_eLogin == ELoginResult::Refused)
         m_passwords.Refused(m_loginKey); // asked again at the next login
     SetDlgItemInt(IDC_STATUS, static_cast<UINT>(result.m_bConnected), TRUE);
@@ -170,7 +170,7 @@ void CKestrumDlg::OnFind()
         m_nRows = 0; // the estimated way goes on counting from the last search
 
     // A connection the server has closed is reconnected first, exactly as "&Connect" does.
-    CGroupSearch search(m_connection, [this] { OnConnect(); });
+    CGroupSearch search(m_session, [this] { OnConnect(); });
     const CSearchOutcome outcome = search.Run(strText, bFast, *this);
     InsertResults(); // in the list's sort order: no sort of the list after it
     FitCountColumn();
@@ -181,7 +181,7 @@ void CKestrumDlg::OnFind()
     if (outcome.m_eLogin == ELoginResult::Refused)
         m_passwords.Refused(m_loginKey); // asked again at the next login
     if (outcome.m_eLogin != ELoginResult::Done)
-        SetDlgItemText(IDC_ANSWER, DescribeLogin(outcome.m_eLogin, m_connection.GetLoginReply()));
+        SetDlgItemText(IDC_ANSWER, DescribeLogin(outcome.m_eLogin, m_session.GetLoginReply()));
     else if (outcome.m_eOutcome != ESearchOutcome::Done)
         SetDlgItemText(IDC_ANSWER, DescribeOutcome(outcome));
     else

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "nntp/Connection.h"
+#include "nntp/Session.h"
 #include "nntp/GroupResult.h"
 #include "nntp/GroupRows.h"
 #include "nntp/GroupSearch.h"
@@ -64,7 +64,7 @@ private:
     const CIcon* m_hIcon;   // the application icon; resources live as long as the program
     CPasswordKeeper m_passwords; // for this run only; declared before the connection that asks
     CSecretKey m_loginKey;  // server, port and user of the current connection
-    CConnection m_connection;
+    CSession m_session;     // the connection to the server and what is said to set it up
     static constexpr std::size_t RESULTS_FIRST_BLOCK = 2u * 1024 * 1024; // one large page
     CGroupRows m_results;   // the records the rows of the list own
     int m_nRows = 0;        // where the next row goes; only the fast search resets it
