@@ -2,8 +2,10 @@
 #include <string>
 
 // TLS over a connected CAsyncSocket: the kit's contract, the same on every platform. Each
-// platform has one sibling that implements it with the platform's well-kept library (POSIX:
-// OpenSSL, in posix/TlsOpenSsl.cpp; Windows: Schannel); no other code calls that library.
+// platform has one sibling behind the session interface (kit/sys/TlsSession.h) that
+// implements it with the platform's well-kept library (POSIX: OpenSSL, in
+// posix/TlsOpenSsl.cpp; Windows: Schannel, in win32/TlsSchannel.cpp); no other code calls
+// that library.
 //
 // What every sibling guarantees: TLS 1.2 or later, no compression, the server's certificate
 // checked against the system's trust store (plus the one extra CA file the user named) and

@@ -16,56 +16,13 @@
 #include <cstring>
 #include <vector>
 
-#include "kit/sys/posix/TlsOpenSsl.h"
+#include "kit/sys/TlsSession.h"
+#include "kit/sys/posix/SocketError.h"
 
 namespace {
 
 thread_local int g_nLastError = 0;
 bool g_bFailInit = false;
-
-int MapErrno(int nErrno)
-{
-    switch (nErrno) {
-    case 0: return 0;
-    case EINTR: return WSAEINTR;
-    case EBADF: return WSAENOTSOCK;
-    case EACCES:
-    case EPERM: return WSAEACCES;
-    case EFAULT: return WSAEFAULT;
-    case EINVAL: return WSAEINVAL;
-    case EMFILE:
-    case ENFILE: return WSAEMFILE;
-#if EAGAIN != EWOULDBLOCK
-    case EAGAIN:
-#endif
-    case EWOULDBLOCK: return WSAEWOULDBLOCK;
-    // A non-blocking connect under way is reported as would-block, as Windows Sockets does.
-    case EINPROGRESS: return WSAEWOULDBLOCK;
-    case EALREADY: return WSAEALREADY;
-    case ENOTSOCK: return WSAENOTSOCK;
-    case EMSGSIZE: return WSAEMSGSIZE;
-    case EPROTOTYPE: return WSAEPROTOTYPE;
-    case EAFNOSUPPORT: return WSAEAFNOSUPPORT;
-    case EADDRINUSE: return WSAEADDRINUSE;
-    case EADDRNOTAVAIL: return WSAEADDRNOTAVAIL;
-    case ENETDOWN: return WSAENETDOWN;
-    case ENETUNREACH: return WSAENETUNREACH;
-    case ENETRESET: return WSAENETRESET;
-    case ECONNABORTED: return WSAECONNABORTED;
-    case EPIPE:
-    case ECONNRESET: return WSAECONNRESET;
-    case ENOBUFS:
-    case ENOMEM: return WSAENOBUFS;
-    case EISCONN: return WSAEISCONN;
-    case ENOTCONN: return WSAENOTCONN;
-    case ESHUTDOWN: return WSAESHUTDOWN;
-    case ETIMEDOUT: return WSAETIMEDOUT;
-    case ECONNREFUSED: return WSAECONNREFUSED;
-    case EHOSTDOWN: return WSAEHOSTDOWN;
-    case EHOSTUNREACH: return WSAEHOSTUNREACH;
-    default: return WSAEINVAL;
-    }
-}
 
 void SetLastErrorFromErrno()
 {
@@ -88,14 +45,14 @@ void AfxSocketInitFailForTesting(bool bFail)
     g_bFailInit = bFail;
 }
 
-struct CAsyncSocket::Impl {
+struct CAsyncSocket::Impl final : CTlsTransport {
     int m_nSocket = -1;
     bool m_bCreated = false;
     bool m_bConnected = false;                 // a connection was made on m_nSocket
     std::vector<sockaddr_storage> m_addresses; // the addresses still to try, in order
     std::vector<socklen_t> m_lengths;
     std::size_t m_nNext = 0;
-    std::unique_ptr<COpenSslSession> m_pTls;
+    std::unique_ptr<CTlsSession> m_pTls;
 
     void CloseSocket()
     {
@@ -150,6 +107,38 @@ struct CAsyncSocket::Impl {
             return false;
         }
     }
+
+    CTlsResult WaitConnected(TlsClock::time_point deadline) override
+    {
+        while (!m_bConnected) {
+            if (m_nSocket < 0)
+                return {ETlsFailure::NotConnected, {}};
+            pollfd entry{m_nSocket, POLLOUT, 0};
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TlsClock::now()).count();
+            const int nReady = poll(&entry, 1, left < 0 ? 0 : static_cast<int>(left));
+            if (nReady < 0 && errno == EINTR)
+                continue;
+            if (nReady <= 0) {
+                g_nLastError = WSAETIMEDOUT;
+                return {ETlsFailure::NotConnected, "no connection in time"};
+            }
+            int nSocketError = 0;
+            socklen_t nLength = sizeof nSocketError;
+            getsockopt(m_nSocket, SOL_SOCKET, SO_ERROR, &nSocketError, &nLength);
+            if (nSocketError == 0) {
+                m_bConnected = true;
+                break;
+            }
+            if (!RetryAfter(nSocketError)) {
+                g_nLastError = MapErrno(nSocketError);
+                return {ETlsFailure::NotConnected, std::strerror(nSocketError)};
+            }
+        }
+        return {};
+    }
+
+    std::uintptr_t Handle() const override { return static_cast<std::uintptr_t>(m_nSocket); }
 };
 
 CAsyncSocket::CAsyncSocket() : m_pImpl(std::make_unique<Impl>()) {}
@@ -243,44 +232,9 @@ bool CAsyncSocket::Connect(const std::string& strHost, int nPort)
 
 CTlsResult CAsyncSocket::StartTls(const std::string& strHost, const CTlsOptions& options, int nTimeout)
 {
-    using Clock = std::chrono::steady_clock;
-    Impl& impl = *m_pImpl;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(nTimeout < 0 ? 0 : nTimeout);
-    // First the TCP connection, trying the next address where one fails.
-    while (!impl.m_bConnected) {
-        if (impl.m_nSocket < 0)
-            return {ETlsFailure::NotConnected, {}};
-        pollfd entry{impl.m_nSocket, POLLOUT, 0};
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        const int nReady = poll(&entry, 1, left < 0 ? 0 : static_cast<int>(left));
-        if (nReady < 0 && errno == EINTR)
-            continue;
-        if (nReady <= 0) {
-            g_nLastError = WSAETIMEDOUT;
-            return {ETlsFailure::NotConnected, "no connection in time"};
-        }
-        int nSocketError = 0;
-        socklen_t nLength = sizeof nSocketError;
-        getsockopt(impl.m_nSocket, SOL_SOCKET, SO_ERROR, &nSocketError, &nLength);
-        if (nSocketError == 0) {
-            impl.m_bConnected = true;
-            break;
-        }
-        if (!impl.RetryAfter(nSocketError)) {
-            g_nLastError = MapErrno(nSocketError);
-            impl.CloseSocket();
-            return {ETlsFailure::NotConnected, std::strerror(nSocketError)};
-        }
-    }
-    auto pTls = std::make_unique<COpenSslSession>();
-    CTlsResult result = pTls->Handshake(impl.m_nSocket, strHost, options, deadline);
-    if (!result.Ok()) {
-        impl.CloseSocket();
-        g_nLastError = WSAECONNABORTED;
-        return result;
-    }
-    impl.m_pTls = std::move(pTls);
-    g_nLastError = 0;
+    const CTlsResult result = StartTlsSession(*m_pImpl, strHost, options, nTimeout, m_pImpl->m_pTls, g_nLastError);
+    if (!result.Ok())
+        Close(); // the last error stays the reason
     return result;
 }
 
@@ -296,12 +250,8 @@ int CAsyncSocket::Receive(void* pBuffer, int nLength)
         return SOCKET_ERROR;
     }
     Impl& impl = *m_pImpl;
-    if (impl.m_pTls) {
-        int nErrno = 0;
-        const int nDecrypted = impl.m_pTls->Receive(pBuffer, nLength, nErrno);
-        g_nLastError = nDecrypted < 0 ? MapErrno(nErrno) : 0;
-        return nDecrypted < 0 ? SOCKET_ERROR : nDecrypted;
-    }
+    if (impl.m_pTls)
+        return ReceiveThroughTls(*impl.m_pTls, pBuffer, nLength, g_nLastError);
     const ssize_t nReceived = recv(impl.m_nSocket, pBuffer, static_cast<std::size_t>(nLength), 0);
     if (nReceived < 0) {
         // A socket still connecting reports would-block; a failed connect, its reason, unless
@@ -327,12 +277,8 @@ int CAsyncSocket::Send(const void* pData, int nLength)
         g_nLastError = WSAENOTSOCK;
         return SOCKET_ERROR;
     }
-    if (m_pImpl->m_pTls) {
-        int nErrno = 0;
-        const int nAccepted = m_pImpl->m_pTls->Send(pData, nLength, nErrno);
-        g_nLastError = nAccepted < 0 ? MapErrno(nErrno) : 0;
-        return nAccepted < 0 ? SOCKET_ERROR : nAccepted;
-    }
+    if (m_pImpl->m_pTls)
+        return SendThroughTls(*m_pImpl->m_pTls, pData, nLength, g_nLastError);
     const ssize_t nSent = send(m_pImpl->m_nSocket, pData, static_cast<std::size_t>(nLength), MSG_NOSIGNAL);
     if (nSent < 0) {
         SetLastErrorFromErrno();

@@ -60,10 +60,10 @@ void SetStdoutBinary()
 #include <pwd.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cerrno>
 
 #include "kit/sys/FileAccess.h"
+#include "kit/sys/SecretFileRead.h"
 
 bool IsReadableByOthers(const std::string& strPath)
 {
@@ -92,25 +92,13 @@ bool ReadSecretFile(const std::string& strPath, CSecret& text)
         return false;
     struct stat info {};
     const std::size_t nSize = fstat(nFile, &info) == 0 && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
-    // One byte more than the file holds: the read that finds its end needs no larger block.
-    text.Reserve(nSize + 1);
-    bool bRead = true;
-    for (;;) {
-        if (text.Size() == text.Capacity())
-            text.Reserve(2 * text.Capacity()); // the file grew meanwhile
-        const std::size_t nHave = text.Size();
-        text.Resize(text.Capacity());
-        const ssize_t nGot = read(nFile, text.Data() + nHave, text.Size() - nHave);
-        text.Resize(nHave + static_cast<std::size_t>(std::max<ssize_t>(nGot, 0)));
-        if (nGot < 0 && errno == EINTR)
-            continue;
-        if (nGot <= 0) {
-            bRead = nGot == 0;
-            break;
+    const bool bRead = ReadWholeSecretFile(text, nSize, [nFile](char* pBuffer, std::size_t nLength) -> long long {
+        for (;;) {
+            const ssize_t nGot = read(nFile, pBuffer, nLength);
+            if (nGot >= 0 || errno != EINTR)
+                return nGot < 0 ? -1 : nGot;
         }
-    }
+    });
     close(nFile);
-    if (!bRead)
-        text.Clear();
     return bRead;
 }

@@ -1,6 +1,5 @@
-// TLS over OpenSSL for the POSIX socket layer. The only file that calls OpenSSL.
-#include "kit/sys/posix/TlsOpenSsl.h"
-
+// The POSIX sibling behind the kit's TLS session (kit/sys/TlsSession.h), over OpenSSL. The
+// only file that calls OpenSSL; no OpenSSL type leaves it.
 #include <arpa/inet.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
@@ -9,15 +8,13 @@
 
 #include <cerrno>
 
+#include "kit/sys/AsyncSocket.h"
+#include "kit/sys/TlsSession.h"
+#include "kit/sys/posix/SocketError.h"
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-int MillisecondsLeft(Clock::time_point deadline)
-{
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left < 0 ? 0 : static_cast<int>(std::min<long long>(left, 1000000));
-}
+using Clock = TlsClock;
 
 // Waits until the socket can go on with what the library asked for; false when time ran out.
 bool WaitFor(int nSocket, int nSslError, Clock::time_point deadline)
@@ -64,14 +61,12 @@ ETlsFailure FailureOfVerifyResult(long nResult)
     }
 }
 
-} // namespace
-
-struct COpenSslSession::Impl {
-    SSL_CTX* m_pContext = nullptr;
-    SSL* m_pSsl = nullptr;
-    int m_nSocket = -1;
-
-    ~Impl()
+class COpenSslSession final : public CTlsSession {
+public:
+    COpenSslSession() = default;
+    COpenSslSession(const COpenSslSession&) = delete;
+    COpenSslSession& operator=(const COpenSslSession&) = delete;
+    ~COpenSslSession() override
     {
         // NOTE: no close_notify is sent: deleting a socket sends nothing, as without TLS.
         if (m_pSsl != nullptr)
@@ -79,38 +74,52 @@ struct COpenSslSession::Impl {
         if (m_pContext != nullptr)
             SSL_CTX_free(m_pContext);
     }
+
+    CTlsResult Handshake(std::uintptr_t nSocket, const std::string& strHost, const CTlsOptions& options,
+                         Clock::time_point deadline) override;
+    int Receive(void* pBuffer, int nLength, int& nError) override;
+    int Send(const void* pData, int nLength, int& nError) override;
+    bool HasPending() const override;
+
+private:
+    SSL_CTX* m_pContext = nullptr;
+    SSL* m_pSsl = nullptr;
+    int m_nSocket = -1;
 };
 
-COpenSslSession::COpenSslSession() : m_pImpl(std::make_unique<Impl>()) {}
+} // namespace
 
-COpenSslSession::~COpenSslSession() = default;
+std::unique_ptr<CTlsSession> NewTlsSession()
+{
+    return std::make_unique<COpenSslSession>();
+}
 
-CTlsResult COpenSslSession::Handshake(int nSocket, const std::string& strHost, const CTlsOptions& options,
+CTlsResult COpenSslSession::Handshake(std::uintptr_t nHandle, const std::string& strHost, const CTlsOptions& options,
                                       Clock::time_point deadline)
 {
     CTlsResult result;
     ERR_clear_error();
-    Impl& impl = *m_pImpl;
-    impl.m_nSocket = nSocket;
-    impl.m_pContext = SSL_CTX_new(TLS_client_method());
-    if (impl.m_pContext == nullptr) {
+    const int nSocket = static_cast<int>(nHandle);
+    m_nSocket = nSocket;
+    m_pContext = SSL_CTX_new(TLS_client_method());
+    if (m_pContext == nullptr) {
         result = {ETlsFailure::Unavailable, LibraryErrors()};
         return result;
     }
-    SSL_CTX_set_min_proto_version(impl.m_pContext, TLS1_2_VERSION);
-    SSL_CTX_set_options(impl.m_pContext, SSL_OP_NO_COMPRESSION);
-    SSL_CTX_set_verify(impl.m_pContext, SSL_VERIFY_PEER, nullptr);
-    if (SSL_CTX_set_default_verify_paths(impl.m_pContext) != 1) {
+    SSL_CTX_set_min_proto_version(m_pContext, TLS1_2_VERSION);
+    SSL_CTX_set_options(m_pContext, SSL_OP_NO_COMPRESSION);
+    SSL_CTX_set_verify(m_pContext, SSL_VERIFY_PEER, nullptr);
+    if (SSL_CTX_set_default_verify_paths(m_pContext) != 1) {
         result = {ETlsFailure::Unavailable, LibraryErrors()};
         return result;
     }
     if (!options.m_strCaFile.empty() &&
-        SSL_CTX_load_verify_locations(impl.m_pContext, options.m_strCaFile.c_str(), nullptr) != 1) {
+        SSL_CTX_load_verify_locations(m_pContext, options.m_strCaFile.c_str(), nullptr) != 1) {
         result = {ETlsFailure::CaFile, options.m_strCaFile + ": " + LibraryErrors()};
         return result;
     }
-    impl.m_pSsl = SSL_new(impl.m_pContext);
-    if (impl.m_pSsl == nullptr || SSL_set_fd(impl.m_pSsl, nSocket) != 1) {
+    m_pSsl = SSL_new(m_pContext);
+    if (m_pSsl == nullptr || SSL_set_fd(m_pSsl, nSocket) != 1) {
         result = {ETlsFailure::Unavailable, LibraryErrors()};
         return result;
     }
@@ -118,23 +127,23 @@ CTlsResult COpenSslSession::Handshake(int nSocket, const std::string& strHost, c
     // (which also goes out as the server name indication).
     in6_addr address6{};
     in_addr address4{};
-    X509_VERIFY_PARAM* pParam = SSL_get0_param(impl.m_pSsl);
+    X509_VERIFY_PARAM* pParam = SSL_get0_param(m_pSsl);
     if (inet_pton(AF_INET, strHost.c_str(), &address4) == 1 || inet_pton(AF_INET6, strHost.c_str(), &address6) == 1) {
         X509_VERIFY_PARAM_set1_ip_asc(pParam, strHost.c_str());
     } else {
         X509_VERIFY_PARAM_set_hostflags(pParam, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
-        if (SSL_set1_host(impl.m_pSsl, strHost.c_str()) != 1 ||
-            SSL_set_tlsext_host_name(impl.m_pSsl, strHost.c_str()) != 1) {
+        if (SSL_set1_host(m_pSsl, strHost.c_str()) != 1 ||
+            SSL_set_tlsext_host_name(m_pSsl, strHost.c_str()) != 1) {
             result = {ETlsFailure::BadCertificate, "cannot check the host name " + strHost};
             return result;
         }
     }
 
     for (;;) {
-        const int nResult = SSL_connect(impl.m_pSsl);
+        const int nResult = SSL_connect(m_pSsl);
         if (nResult == 1)
             return result;
-        const int nError = SSL_get_error(impl.m_pSsl, nResult);
+        const int nError = SSL_get_error(m_pSsl, nResult);
         if (nError == SSL_ERROR_WANT_READ || nError == SSL_ERROR_WANT_WRITE) {
             if (!WaitFor(nSocket, nError, deadline)) {
                 result = {ETlsFailure::TimedOut, {}};
@@ -142,7 +151,7 @@ CTlsResult COpenSslSession::Handshake(int nSocket, const std::string& strHost, c
             }
             continue;
         }
-        const long nVerify = SSL_get_verify_result(impl.m_pSsl);
+        const long nVerify = SSL_get_verify_result(m_pSsl);
         if (nVerify != X509_V_OK) {
             result = {FailureOfVerifyResult(nVerify), X509_verify_cert_error_string(nVerify)};
             return result;
@@ -155,54 +164,56 @@ CTlsResult COpenSslSession::Handshake(int nSocket, const std::string& strHost, c
     }
 }
 
-int COpenSslSession::Receive(void* pBuffer, int nLength, int& nErrno)
+int COpenSslSession::Receive(void* pBuffer, int nLength, int& nError)
 {
     ERR_clear_error();
-    const int nResult = SSL_read(m_pImpl->m_pSsl, pBuffer, nLength);
+    const int nResult = SSL_read(m_pSsl, pBuffer, nLength);
     if (nResult > 0)
         return nResult;
-    switch (SSL_get_error(m_pImpl->m_pSsl, nResult)) {
+    switch (SSL_get_error(m_pSsl, nResult)) {
     case SSL_ERROR_WANT_READ:
     case SSL_ERROR_WANT_WRITE:
-        nErrno = EWOULDBLOCK;
+        nError = WSAEWOULDBLOCK;
         return -1;
     case SSL_ERROR_ZERO_RETURN:
         return 0; // close_notify: the server closed the connection
     case SSL_ERROR_SYSCALL:
         if (errno == 0)
             return 0; // the connection ended without close_notify: closed all the same
-        nErrno = errno;
+        nError = MapErrno(errno);
         return -1;
     default:
         // NOTE: OpenSSL 3 reports an end without close_notify as a protocol error; to the
         // reader that is a closed connection, as on a plain socket.
         if (ERR_GET_REASON(ERR_peek_error()) == SSL_R_UNEXPECTED_EOF_WHILE_READING)
             return 0;
-        nErrno = ECONNRESET;
+        nError = WSAECONNRESET;
         return -1;
     }
 }
 
-int COpenSslSession::Send(const void* pData, int nLength, int& nErrno)
+int COpenSslSession::Send(const void* pData, int nLength, int& nError)
 {
     // Commands are short: a full send buffer or a key update is waited out briefly here, so a
     // command never goes half-written (OpenSSL wants the same bytes again after WANT_WRITE).
     const auto deadline = Clock::now() + std::chrono::seconds(10);
     for (;;) {
         ERR_clear_error();
-        const int nResult = SSL_write(m_pImpl->m_pSsl, pData, nLength);
+        const int nResult = SSL_write(m_pSsl, pData, nLength);
         if (nResult > 0)
             return nResult;
-        const int nError = SSL_get_error(m_pImpl->m_pSsl, nResult);
-        if ((nError == SSL_ERROR_WANT_READ || nError == SSL_ERROR_WANT_WRITE) &&
-            WaitFor(m_pImpl->m_nSocket, nError, deadline))
+        const int nSslError = SSL_get_error(m_pSsl, nResult);
+        if ((nSslError == SSL_ERROR_WANT_READ || nSslError == SSL_ERROR_WANT_WRITE) &&
+            WaitFor(m_nSocket, nSslError, deadline))
             continue;
-        nErrno = nError == SSL_ERROR_SYSCALL && errno != 0 ? errno : (nError == SSL_ERROR_WANT_WRITE ? EWOULDBLOCK : EPIPE);
+        nError = MapErrno(nSslError == SSL_ERROR_SYSCALL && errno != 0
+                              ? errno
+                              : (nSslError == SSL_ERROR_WANT_WRITE ? EWOULDBLOCK : EPIPE));
         return -1;
     }
 }
 
 bool COpenSslSession::HasPending() const
 {
-    return m_pImpl->m_pSsl != nullptr && SSL_pending(m_pImpl->m_pSsl) > 0;
+    return m_pSsl != nullptr && SSL_pending(m_pSsl) > 0;
 }

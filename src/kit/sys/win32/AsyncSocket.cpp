@@ -1,5 +1,5 @@
 // The socket layer over Windows Sockets 2 (ws2_32: getaddrinfo, IPv6 and IPv4), with TLS
-// through Schannel (win32/TlsSchannel.cpp). Windows reports its own error numbers, which are
+// through the platform's TLS sibling (kit/sys/TlsSession.h). Windows reports its own error numbers, which are
 // the ones the kit's callers show.
 #include "kit/sys/AsyncSocket.h" // first: its error numbers equal the macros of <winsock2.h>
 
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "kit/sys/win32/TlsSchannel.h"
+#include "kit/sys/TlsSession.h"
 
 namespace {
 
@@ -66,9 +66,36 @@ bool IsWorthTheNextAddress(int nError)
     }
 }
 
+// Whether the connect under way has finished: 0 still connecting, 1 connected, -1 failed
+// (the reason in nError).
+int PollConnect(SOCKET s, int nMilliseconds, int& nError)
+{
+    int nSocketError = 0;
+    int nLength = sizeof nSocketError;
+    if (getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&nSocketError), &nLength) == 0 &&
+        nSocketError != 0) {
+        nError = nSocketError;
+        return -1;
+    }
+    fd_set writable, failed;
+    FD_ZERO(&writable);
+    FD_ZERO(&failed);
+    FD_SET(s, &writable);
+    FD_SET(s, &failed);
+    timeval wait{nMilliseconds / 1000, (nMilliseconds % 1000) * 1000};
+    if (select(0, nullptr, &writable, &failed, &wait) <= 0)
+        return 0;
+    getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&nSocketError), &nLength);
+    if (FD_ISSET(s, &failed) || nSocketError != 0) {
+        nError = nSocketError != 0 ? nSocketError : WSAECONNREFUSED;
+        return -1;
+    }
+    return 1;
+}
+
 } // namespace
 
-struct CAsyncSocket::Impl {
+struct CAsyncSocket::Impl final : CTlsTransport {
     SOCKET m_socket = INVALID_SOCKET;
     bool m_bCreated = false;
     // A non-blocking connect is under way: its result is read from the socket's error, not
@@ -78,7 +105,7 @@ struct CAsyncSocket::Impl {
     std::vector<sockaddr_storage> m_addresses; // every address of the name, in the resolver's order
     std::vector<int> m_lengths;
     std::size_t m_nNext = 0; // the next address to try
-    std::unique_ptr<CSchannelSession> m_pTls;
+    std::unique_ptr<CTlsSession> m_pTls;
 
     void CloseSocket()
     {
@@ -131,38 +158,37 @@ struct CAsyncSocket::Impl {
         nError = nNextError;
         return false;
     }
+
+    CTlsResult WaitConnected(TlsClock::time_point deadline) override
+    {
+        if (m_nConnectError == 0 && m_socket == INVALID_SOCKET)
+            return {ETlsFailure::NotConnected, {}};
+        if (m_nConnectError != 0) {
+            g_nLastError = m_nConnectError;
+            return {ETlsFailure::NotConnected, "error " + std::to_string(g_nLastError)};
+        }
+        while (m_bConnecting) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TlsClock::now()).count();
+            int nError = 0;
+            const int nState = PollConnect(m_socket, left < 0 ? 0 : static_cast<int>(left), nError);
+            if (nState > 0) {
+                m_bConnecting = false;
+            } else if (nState < 0) {
+                if (RetryAfter(nError))
+                    continue; // the next address of the name
+                g_nLastError = nError;
+                return {ETlsFailure::NotConnected, "error " + std::to_string(nError)};
+            } else if (TlsClock::now() >= deadline) {
+                g_nLastError = WSAETIMEDOUT;
+                return {ETlsFailure::NotConnected, "no connection in time"};
+            }
+        }
+        return {};
+    }
+
+    std::uintptr_t Handle() const override { return static_cast<std::uintptr_t>(m_socket); }
 };
-
-namespace {
-
-// Whether the connect under way has finished: 0 still connecting, 1 connected, -1 failed
-// (the reason in nError).
-int PollConnect(SOCKET s, int nMilliseconds, int& nError)
-{
-    int nSocketError = 0;
-    int nLength = sizeof nSocketError;
-    if (getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&nSocketError), &nLength) == 0 &&
-        nSocketError != 0) {
-        nError = nSocketError;
-        return -1;
-    }
-    fd_set writable, failed;
-    FD_ZERO(&writable);
-    FD_ZERO(&failed);
-    FD_SET(s, &writable);
-    FD_SET(s, &failed);
-    timeval wait{nMilliseconds / 1000, (nMilliseconds % 1000) * 1000};
-    if (select(0, nullptr, &writable, &failed, &wait) <= 0)
-        return 0;
-    getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&nSocketError), &nLength);
-    if (FD_ISSET(s, &failed) || nSocketError != 0) {
-        nError = nSocketError != 0 ? nSocketError : WSAECONNREFUSED;
-        return -1;
-    }
-    return 1;
-}
-
-} // namespace
 
 CAsyncSocket::CAsyncSocket() : m_pImpl(std::make_unique<Impl>()) {}
 
@@ -236,44 +262,9 @@ bool CAsyncSocket::Connect(const std::string& strHost, int nPort)
 
 CTlsResult CAsyncSocket::StartTls(const std::string& strHost, const CTlsOptions& options, int nTimeout)
 {
-    using Clock = std::chrono::steady_clock;
-    Impl& impl = *m_pImpl;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(nTimeout < 0 ? 0 : nTimeout);
-    if (impl.m_nConnectError == 0 && impl.m_socket == INVALID_SOCKET)
-        return {ETlsFailure::NotConnected, {}};
-    if (impl.m_nConnectError != 0) {
-        g_nLastError = impl.m_nConnectError;
-        Close();
-        return {ETlsFailure::NotConnected, "error " + std::to_string(g_nLastError)};
-    }
-    // First the TCP connection.
-    while (impl.m_bConnecting) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        int nError = 0;
-        const int nState = PollConnect(impl.m_socket, left < 0 ? 0 : static_cast<int>(left), nError);
-        if (nState > 0) {
-            impl.m_bConnecting = false;
-        } else if (nState < 0) {
-            if (impl.RetryAfter(nError))
-                continue; // the next address of the name
-            Close();
-            g_nLastError = nError;
-            return {ETlsFailure::NotConnected, "error " + std::to_string(nError)};
-        } else if (Clock::now() >= deadline) {
-            Close();
-            g_nLastError = WSAETIMEDOUT;
-            return {ETlsFailure::NotConnected, "no connection in time"};
-        }
-    }
-    auto pTls = std::make_unique<CSchannelSession>();
-    CTlsResult result = pTls->Handshake(static_cast<std::uintptr_t>(impl.m_socket), strHost, options, deadline);
-    if (!result.Ok()) {
-        Close();
-        g_nLastError = WSAECONNABORTED;
-        return result;
-    }
-    impl.m_pTls = std::move(pTls);
-    g_nLastError = 0;
+    const CTlsResult result = StartTlsSession(*m_pImpl, strHost, options, nTimeout, m_pImpl->m_pTls, g_nLastError);
+    if (!result.Ok())
+        Close(); // the last error stays the reason
     return result;
 }
 
@@ -292,12 +283,8 @@ int CAsyncSocket::Receive(void* pBuffer, int nLength)
         g_nLastError = WSAENOTSOCK;
         return SOCKET_ERROR;
     }
-    if (m_pImpl->m_pTls) {
-        int nError = 0;
-        const int nDecrypted = m_pImpl->m_pTls->Receive(pBuffer, nLength, nError);
-        g_nLastError = nDecrypted < 0 ? nError : 0;
-        return nDecrypted < 0 ? SOCKET_ERROR : nDecrypted;
-    }
+    if (m_pImpl->m_pTls)
+        return ReceiveThroughTls(*m_pImpl->m_pTls, pBuffer, nLength, g_nLastError);
     if (m_pImpl->m_nConnectError != 0) {
         g_nLastError = m_pImpl->m_nConnectError;
         return SOCKET_ERROR;
@@ -335,12 +322,8 @@ int CAsyncSocket::Send(const void* pData, int nLength)
         g_nLastError = WSAENOTSOCK;
         return SOCKET_ERROR;
     }
-    if (m_pImpl->m_pTls) {
-        int nError = 0;
-        const int nAccepted = m_pImpl->m_pTls->Send(pData, nLength, nError);
-        g_nLastError = nAccepted < 0 ? nError : 0;
-        return nAccepted < 0 ? SOCKET_ERROR : nAccepted;
-    }
+    if (m_pImpl->m_pTls)
+        return SendThroughTls(*m_pImpl->m_pTls, pData, nLength, g_nLastError);
     const int nSent = send(m_pImpl->m_socket, static_cast<const char*>(pData), nLength, 0);
     if (nSent == SOCKET_ERROR) {
         SetLastErrorFromSockets();

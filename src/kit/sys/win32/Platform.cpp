@@ -77,6 +77,7 @@ void SetStdoutBinary()
 }
 
 #include "kit/sys/FileAccess.h"
+#include "kit/sys/SecretFileRead.h"
 
 bool IsReadableByOthers(const std::string&)
 {
@@ -112,25 +113,11 @@ bool ReadSecretFile(const std::string& strPath, CSecret& text)
         return false;
     LARGE_INTEGER size{};
     const std::size_t nSize = GetFileSizeEx(hFile, &size) && size.QuadPart > 0 ? static_cast<std::size_t>(size.QuadPart) : 0;
-    // One byte more than the file holds: the read that finds its end needs no larger block.
-    text.Reserve(nSize + 1);
-    bool bRead = true;
-    for (;;) {
-        if (text.Size() == text.Capacity())
-            text.Reserve(2 * text.Capacity()); // the file grew meanwhile
-        const std::size_t nHave = text.Size();
-        const DWORD nWant = static_cast<DWORD>(std::min<std::size_t>(text.Capacity() - nHave, 1u << 30));
-        text.Resize(nHave + nWant);
+    const bool bRead = ReadWholeSecretFile(text, nSize, [hFile](char* pBuffer, std::size_t nLength) -> long long {
         DWORD nGot = 0;
-        const BOOL bOk = ReadFile(hFile, text.Data() + nHave, nWant, &nGot, nullptr);
-        text.Resize(nHave + (bOk ? nGot : 0));
-        if (!bOk || nGot == 0) {
-            bRead = bOk != FALSE;
-            break;
-        }
-    }
+        const DWORD nWant = static_cast<DWORD>(std::min<std::size_t>(nLength, 1u << 30));
+        return ReadFile(hFile, pBuffer, nWant, &nGot, nullptr) ? static_cast<long long>(nGot) : -1;
+    });
     CloseHandle(hFile);
-    if (!bRead)
-        text.Clear();
     return bRead;
 }
