@@ -7,14 +7,11 @@
 #include <string>
 
 #include "kit/ui/win32/DialogTemplateBuilder.h"
+#include "kit/ui/win32/PrivateMessages.h"
 #include "kit/ui/win32/Text.h"
 #include "kit/ui/win32/Win32Backend.h"
 
 namespace {
-
-// Posted to a dialog by its list controls: the handler that filled them has returned, so
-// they may draw again (see HoldListRedraw).
-constexpr UINT WM_KIT_RELEASE_REDRAW = WM_APP + 0x4B1;
 
 HWND Hwnd(void* pHandle)
 {
