@@ -462,42 +462,35 @@ CMemoryPaint CMemoryUser::LastPaint()
 
 std::vector<CMemoryMessageBox> CMemoryUser::MessageBoxes()
 {
-    std::unique_lock<std::mutex> lock = Look();
-    return m_backend.m_messageBoxes;
+    return Copy(&CMemoryBackend::m_messageBoxes);
 }
 
 bool CMemoryUser::IsMessageBoxOpen()
 {
-    std::unique_lock<std::mutex> lock = Look();
-    return m_backend.m_bMessageBoxOpen;
+    return Copy(&CMemoryBackend::m_bMessageBoxOpen);
 }
 
 std::vector<CMemoryHelpRequest> CMemoryUser::HelpRequests()
 {
-    std::unique_lock<std::mutex> lock = Look();
-    return m_backend.m_helpRequests;
+    return Copy(&CMemoryBackend::m_helpRequests);
 }
 
 std::vector<CMemoryBrowserRequest> CMemoryUser::BrowserRequests()
 {
-    std::unique_lock<std::mutex> lock = Look();
-    return m_backend.m_browserRequests;
+    return Copy(&CMemoryBackend::m_browserRequests);
 }
 
 std::vector<bool> CMemoryUser::CursorChanges()
 {
-    std::unique_lock<std::mutex> lock = Look();
-    return m_backend.m_cursorChanges;
+    return Copy(&CMemoryBackend::m_cursorChanges);
 }
 
 bool CMemoryUser::IsWaitCursor()
 {
-    std::unique_lock<std::mutex> lock = Look();
-    return m_backend.m_bWaitCursor;
+    return Copy(&CMemoryBackend::m_bWaitCursor);
 }
 
 std::vector<std::string> CMemoryUser::ScreenLog()
 {
-    std::unique_lock<std::mutex> lock = Look();
-    return m_backend.m_screenLog;
+    return Copy(&CMemoryBackend::m_screenLog);
 }
