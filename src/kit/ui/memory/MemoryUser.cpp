@@ -130,6 +130,13 @@ CMemoryControl* CMemoryUser::UsableControl(int nID)
     return pControl;
 }
 
+bool CMemoryUser::IsWritableEdit(int nID)
+{
+    const CMemoryControl* pControl = UsableControl(nID);
+    return pControl != nullptr && IsEdit(*pControl->m_pTemplate) &&
+           !(pControl->m_pTemplate->m_dwStyle & ES_READONLY);
+}
+
 // ---- Actions.
 
 bool CMemoryUser::Click(int nID)
@@ -176,9 +183,7 @@ bool CMemoryUser::TypeKeys(std::string_view strText)
 bool CMemoryUser::Paste(int nID, std::string_view strText)
 {
     std::unique_lock<std::mutex> lock = Look();
-    CMemoryControl* pControl = UsableControl(nID);
-    if (pControl == nullptr || !IsEdit(*pControl->m_pTemplate) ||
-        (pControl->m_pTemplate->m_dwStyle & ES_READONLY))
+    if (!IsWritableEdit(nID))
         return false;
     CMemoryDialog* pDialog = Front();
     return Post(lock, [pDialog, nID, strText = std::string(strText)] {
@@ -194,9 +199,7 @@ bool CMemoryUser::Paste(int nID, std::string_view strText)
 bool CMemoryUser::Clear(int nID)
 {
     std::unique_lock<std::mutex> lock = Look();
-    CMemoryControl* pControl = UsableControl(nID);
-    if (pControl == nullptr || !IsEdit(*pControl->m_pTemplate) ||
-        (pControl->m_pTemplate->m_dwStyle & ES_READONLY))
+    if (!IsWritableEdit(nID))
         return false;
     CMemoryDialog* pDialog = Front();
     return Post(lock, [pDialog, nID] {

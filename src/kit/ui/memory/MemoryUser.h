@@ -97,6 +97,7 @@ private:
     CMemoryDialog* Front();                       // with m_mutex held
     CMemoryDialog* FindShown(int nTemplate);      // with m_mutex held
     CMemoryControl* UsableControl(int nID);       // in the front dialog, with m_mutex held
+    bool IsWritableEdit(int nID); // a usable edit box that is not read-only, with m_mutex held
 
     // One value of each row of list nID in the front dialog, in display order.
     template <class TValue, class TProject>
