@@ -1,4 +1,5 @@
 # Shell helpers the scripts share (POSIX sh), sourced as . "$ROOT/scripts/common.sh".
+# shellcheck disable=SC2034 # the variables are for the scripts that source this
 
 # What runs a command as root: nothing for root itself, else sudo; SUDO_ENV also keeps the
 # caller's environment (the tests' and the sanitizers' settings).
@@ -10,6 +11,9 @@ fi
 
 # apt-get as root, asking nothing, waiting for another apt that holds the lock.
 APT="$SUDO env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600"
+
+# What start_xvfb and make_wine_prefix started, for stop_wine_and_xvfb.
+XVFB_PID="" WINE_PREFIX_MADE=""
 
 # Starts a private Xvfb with screen 0 of size $2 (e.g. 1024x768x24), its log and display
 # number kept in folder $1. Xvfb picks a free display itself and writes its number to fd 3,

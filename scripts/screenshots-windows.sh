@@ -20,7 +20,6 @@ mkdir -p "$OUT" "$BUILD/screenshots"
 OUT=$(cd "$OUT" && pwd)
 
 WORK=$(mktemp -d)
-XVFB_PID=
 cleanup() {
     stop_wine_and_xvfb
     rm -rf "$WORK"

@@ -28,7 +28,6 @@ OUT=$(cd "$OUT" && pwd)
 WORK=$(mktemp -d)
 chmod 711 "$WORK" # INN runs as user news and must reach its directory
 INN_DIR="$WORK/inn"
-XVFB_PID=""
 cleanup() {
     "$ROOT/scripts/inn-server.sh" stop "$INN_DIR" >/dev/null 2>&1 || true
     stop_wine_and_xvfb

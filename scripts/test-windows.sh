@@ -67,7 +67,6 @@ rm -rf "$ZIP_DIR"
 
 # --- the 64-bit build under Wine ------------------------------------------------------
 BUILD="$ROOT/build-windows-x86_64"
-XVFB_PID=""
 RUN_DIR=$(mktemp -d)
 cleanup() {
     stop_wine_and_xvfb
