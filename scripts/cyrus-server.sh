@@ -46,8 +46,6 @@ READER_USER=reader
 READER_PASSWORD=kestrum-reads-news
 ADMIN_USER="admin"
 
-die() { echo "cyrus-server: $*" >&2; exit 1; }
-note() { echo "cyrus-server: $*"; }
 ROOT_REASON="it unpacks Cyrus and starts it, which then runs as user cyrus"
 . "$HERE/server-common.sh"
 

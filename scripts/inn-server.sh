@@ -25,8 +25,6 @@ NEWSBIN=/usr/lib/news/bin
 MARKER=.kestrum-inn-instance   # only directories holding it are ever removed
 HERE=$(cd "$(dirname "$0")" && pwd)
 
-die() { echo "inn-server: $*" >&2; exit 1; }
-note() { echo "inn-server: $*"; }
 ROOT_REASON="it installs INN and starts innd as user news"
 . "$HERE/server-common.sh"
 

@@ -25,8 +25,6 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 # Set in the environment of every process of an instance, so that stop finds exactly those.
 INSTANCE_VAR=KESTRUM_LEAFNODE_INSTANCE
 
-die() { echo "leafnode-server: $*" >&2; exit 1; }
-note() { echo "leafnode-server: $*"; }
 ROOT_REASON="it installs packages, mounts, and runs leafnode as user news"
 . "$HERE/server-common.sh"
 

@@ -1,9 +1,14 @@
 # Shell helpers the private news-server scripts share (inn-, leafnode-, cyrus-server.sh), on
 # top of those of all scripts (common.sh). Sourced after each has defined HERE (the scripts
-# folder), die, note, MARKER (the file that marks an instance's directory) and ROOT_REASON
-# (why it must run as root); the helpers call its instance_pids and stop_instance.
+# folder), MARKER (the file that marks an instance's directory) and ROOT_REASON (why it must
+# run as root); the helpers call its instance_pids and stop_instance.
 
 . "$HERE/common.sh"
+
+# Messages start with the script's name (inn-server: ...).
+SCRIPT_NAME=$(basename "$0" .sh)
+die() { echo "$SCRIPT_NAME: $*" >&2; exit 1; }
+note() { echo "$SCRIPT_NAME: $*"; }
 
 now_ms() { date +%s%3N; }
 
