@@ -10,13 +10,11 @@
 set -eu
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
+. "$ROOT/scripts/common.sh"
 BUILD="$ROOT/build"
 DEMO_DIR=${KESTRUM_DEMO_DIR:-/tmp/kestrum-demo}
 DEMO_PORT=${KESTRUM_DEMO_PORT:-11120}  # the tests use 11119
 TEXT=${1:-}
-
-SUDO=""
-[ "$(id -u)" -ne 0 ] && SUDO="sudo"
 
 display=0
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then display=1; fi

@@ -1,42 +1,50 @@
 #include "kit/sys/ServerText.h"
 
+namespace {
+
+// The well-formed UTF-8 sequences by their lead byte: the sequence's length and the range its
+// first continuation byte may take (the narrower ranges rule out overlong forms, surrogates
+// and values past U+10FFFF); every further byte is 80..BF.
+struct CUtf8Lead {
+    unsigned char m_first, m_last; // the lead bytes
+    std::size_t m_nLength;
+    unsigned char m_lowest, m_highest; // the first continuation byte
+};
+constexpr CUtf8Lead UTF8_LEADS[] = {
+    {0xC2, 0xDF, 2, 0x80, 0xBF}, {0xE0, 0xE0, 3, 0xA0, 0xBF}, {0xE1, 0xEC, 3, 0x80, 0xBF},
+    {0xED, 0xED, 3, 0x80, 0x9F}, {0xEE, 0xEF, 3, 0x80, 0xBF}, {0xF0, 0xF0, 4, 0x90, 0xBF},
+    {0xF1, 0xF3, 4, 0x80, 0xBF}, {0xF4, 0xF4, 4, 0x80, 0x8F},
+};
+
+} // namespace
+
+std::size_t Utf8SequenceLength(std::string_view str, std::size_t i)
+{
+    const unsigned char lead = static_cast<unsigned char>(str[i]);
+    if (lead < 0x80)
+        return 1;
+    for (const CUtf8Lead& range : UTF8_LEADS) {
+        if (lead < range.m_first || lead > range.m_last)
+            continue;
+        if (str.size() - i < range.m_nLength)
+            return 0;
+        for (std::size_t k = 1; k < range.m_nLength; ++k) {
+            const unsigned char next = static_cast<unsigned char>(str[i + k]);
+            const bool bFirst = k == 1;
+            if (next < (bFirst ? range.m_lowest : 0x80) || next > (bFirst ? range.m_highest : 0xBF))
+                return 0;
+        }
+        return range.m_nLength;
+    }
+    return 0;
+}
+
 bool IsValidUtf8(std::string_view str)
 {
-    std::size_t i = 0;
-    while (i < str.size()) {
-        const unsigned char lead = static_cast<unsigned char>(str[i]);
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        // The lead byte gives the length and the range the first continuation byte may take
-        // (the narrower ranges rule out overlong forms, surrogates and values past U+10FFFF).
-        std::size_t nLength = 0;
-        unsigned char lowest = 0x80, highest = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            nLength = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            nLength = 3;
-            if (lead == 0xE0)
-                lowest = 0xA0;
-            else if (lead == 0xED)
-                highest = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            nLength = 4;
-            if (lead == 0xF0)
-                lowest = 0x90;
-            else if (lead == 0xF4)
-                highest = 0x8F;
-        } else {
+    for (std::size_t i = 0; i < str.size();) {
+        const std::size_t nLength = Utf8SequenceLength(str, i);
+        if (nLength == 0)
             return false;
-        }
-        if (str.size() - i < nLength)
-            return false;
-        for (std::size_t k = 1; k < nLength; ++k) {
-            const unsigned char next = static_cast<unsigned char>(str[i + k]);
-            if (k == 1 ? (next < lowest || next > highest) : (next < 0x80 || next > 0xBF))
-                return false;
-        }
         i += nLength;
     }
     return true;

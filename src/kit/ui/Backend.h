@@ -37,7 +37,7 @@
 // cannot hold become '?'. Texts keep the platform's '&' mnemonic marks; a back end shows the
 // marked letter as its toolkit does ("&&" is a literal '&'; SS_NOPREFIX statics show '&').
 // One exception: a list item's text (SetItemText) holds a news server's bytes, such as a group
-// name, and is shown by ServerTextEncoding (kit/ServerText.h): well-formed UTF-8 as UTF-8
+// name, and is shown by ServerTextEncoding (kit/sys/ServerText.h): well-formed UTF-8 as UTF-8
 // (de.rec.m\xC3\xBCsik shows "de.rec.müsik"), anything else as Windows-1252, as before.
 // GetItemText gives back the very bytes set, never a re-encoding. (Win32: the wide-character
 // list-view messages for item texts, while the rest of the program stays ANSI.)

@@ -4,12 +4,13 @@
 
 #include <libsecret/secret.h>
 
-#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
+
+#include "kit/sys/ServerText.h"
 
 namespace {
 
@@ -89,36 +90,8 @@ private:
     std::thread m_thread; // last: it uses the members above
 };
 
-// The program's Windows-1252 text as UTF-8, which D-Bus requires of every string. Only
-// 0x80..0x9F differ from Latin-1; the five bytes the code page leaves unused keep their own
-// (control) code points, so two different keys never become one.
-std::string Utf8FromCp1252(const std::string& str)
-{
-    static constexpr std::array<char16_t, 32> HIGH = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // 80..87
-        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, // 88..8F
-        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 90..97
-        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, // 98..9F
-    };
-    std::string strUtf8;
-    strUtf8.reserve(str.size());
-    for (const char ch : str) {
-        const unsigned char byte = static_cast<unsigned char>(ch);
-        const char16_t code = byte >= 0x80 && byte < 0xA0 ? HIGH[byte - 0x80] : byte;
-        if (code < 0x80) {
-            strUtf8 += static_cast<char>(code);
-        } else if (code < 0x800) {
-            strUtf8 += static_cast<char>(0xC0 | (code >> 6));
-            strUtf8 += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            strUtf8 += static_cast<char>(0xE0 | (code >> 12));
-            strUtf8 += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            strUtf8 += static_cast<char>(0x80 | (code & 0x3F));
-        }
-    }
-    return strUtf8;
-}
-
+// D-Bus requires every string to be UTF-8; the program's text is Windows-1252, whose five
+// unused bytes keep their own code points, so two different keys never become one.
 CAttributesPtr Attributes(const CSecretKey& key)
 {
     const std::string strServer = Utf8FromCp1252(key.m_strServer);

@@ -130,6 +130,13 @@ CMemoryControl* CMemoryUser::UsableControl(int nID)
     return pControl;
 }
 
+bool CMemoryUser::IsWritableEdit(int nID)
+{
+    const CMemoryControl* pControl = UsableControl(nID);
+    return pControl != nullptr && IsEdit(*pControl->m_pTemplate) &&
+           !(pControl->m_pTemplate->m_dwStyle & ES_READONLY);
+}
+
 // ---- Actions.
 
 bool CMemoryUser::Click(int nID)
@@ -176,9 +183,7 @@ bool CMemoryUser::TypeKeys(std::string_view strText)
 bool CMemoryUser::Paste(int nID, std::string_view strText)
 {
     std::unique_lock<std::mutex> lock = Look();
-    CMemoryControl* pControl = UsableControl(nID);
-    if (pControl == nullptr || !IsEdit(*pControl->m_pTemplate) ||
-        (pControl->m_pTemplate->m_dwStyle & ES_READONLY))
+    if (!IsWritableEdit(nID))
         return false;
     CMemoryDialog* pDialog = Front();
     return Post(lock, [pDialog, nID, strText = std::string(strText)] {
@@ -194,9 +199,7 @@ bool CMemoryUser::Paste(int nID, std::string_view strText)
 bool CMemoryUser::Clear(int nID)
 {
     std::unique_lock<std::mutex> lock = Look();
-    CMemoryControl* pControl = UsableControl(nID);
-    if (pControl == nullptr || !IsEdit(*pControl->m_pTemplate) ||
-        (pControl->m_pTemplate->m_dwStyle & ES_READONLY))
+    if (!IsWritableEdit(nID))
         return false;
     CMemoryDialog* pDialog = Front();
     return Post(lock, [pDialog, nID] {
@@ -462,42 +465,35 @@ CMemoryPaint CMemoryUser::LastPaint()
 
 std::vector<CMemoryMessageBox> CMemoryUser::MessageBoxes()
 {
-    std::unique_lock<std::mutex> lock = Look();
-    return m_backend.m_messageBoxes;
+    return Copy(&CMemoryBackend::m_messageBoxes);
 }
 
 bool CMemoryUser::IsMessageBoxOpen()
 {
-    std::unique_lock<std::mutex> lock = Look();
-    return m_backend.m_bMessageBoxOpen;
+    return Copy(&CMemoryBackend::m_bMessageBoxOpen);
 }
 
 std::vector<CMemoryHelpRequest> CMemoryUser::HelpRequests()
 {
-    std::unique_lock<std::mutex> lock = Look();
-    return m_backend.m_helpRequests;
+    return Copy(&CMemoryBackend::m_helpRequests);
 }
 
 std::vector<CMemoryBrowserRequest> CMemoryUser::BrowserRequests()
 {
-    std::unique_lock<std::mutex> lock = Look();
-    return m_backend.m_browserRequests;
+    return Copy(&CMemoryBackend::m_browserRequests);
 }
 
 std::vector<bool> CMemoryUser::CursorChanges()
 {
-    std::unique_lock<std::mutex> lock = Look();
-    return m_backend.m_cursorChanges;
+    return Copy(&CMemoryBackend::m_cursorChanges);
 }
 
 bool CMemoryUser::IsWaitCursor()
 {
-    std::unique_lock<std::mutex> lock = Look();
-    return m_backend.m_bWaitCursor;
+    return Copy(&CMemoryBackend::m_bWaitCursor);
 }
 
 std::vector<std::string> CMemoryUser::ScreenLog()
 {
-    std::unique_lock<std::mutex> lock = Look();
-    return m_backend.m_screenLog;
+    return Copy(&CMemoryBackend::m_screenLog);
 }

@@ -87,9 +87,17 @@ private:
     bool Post(std::unique_lock<std::mutex>& lock, std::function<void()> fnAction);
     bool WaitWhileBusy(std::unique_lock<std::mutex>& lock);
     std::unique_lock<std::mutex> Look(); // the lock, once the program is not busy
+    // A copy of one of the back end's records, taken under the lock once the program is not busy.
+    template <class T>
+    T Copy(T CMemoryBackend::*pRecord)
+    {
+        std::unique_lock<std::mutex> lock = Look();
+        return m_backend.*pRecord;
+    }
     CMemoryDialog* Front();                       // with m_mutex held
     CMemoryDialog* FindShown(int nTemplate);      // with m_mutex held
     CMemoryControl* UsableControl(int nID);       // in the front dialog, with m_mutex held
+    bool IsWritableEdit(int nID); // a usable edit box that is not read-only, with m_mutex held
 
     // One value of each row of list nID in the front dialog, in display order.
     template <class TValue, class TProject>

@@ -7,18 +7,29 @@
 #include <string>
 
 #include "kit/ui/win32/DialogTemplateBuilder.h"
+#include "kit/ui/win32/PrivateMessages.h"
 #include "kit/ui/win32/Text.h"
 #include "kit/ui/win32/Win32Backend.h"
 
 namespace {
 
-// Posted to a dialog by its list controls: the handler that filled them has returned, so
-// they may draw again (see HoldListRedraw).
-constexpr UINT WM_KIT_RELEASE_REDRAW = WM_APP + 0x4B1;
-
 HWND Hwnd(void* pHandle)
 {
     return static_cast<HWND>(pHandle);
+}
+
+// Reads a window's text through the code page into the caller's buffer: fnResize(n) makes it
+// n bytes long and gives its first byte, first with room for the text and the zero byte after
+// it, then with the length copied. A missing window or an empty text leaves the buffer as it is.
+template <class FResize>
+void ReadWindowTextA(HWND hWnd, FResize fnResize)
+{
+    const int nLength = hWnd != nullptr ? GetWindowTextLengthA(hWnd) : 0;
+    if (nLength <= 0)
+        return;
+    char* pBuffer = fnResize(static_cast<std::size_t>(nLength) + 1);
+    const int nCopied = GetWindowTextA(hWnd, pBuffer, nLength + 1);
+    fnResize(static_cast<std::size_t>(std::max(nCopied, 0)));
 }
 
 INT_PTR CALLBACK DialogProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam)
@@ -355,31 +366,22 @@ void CWin32Dialog::SetControlText(int nID, const std::string& strText)
 
 std::string CWin32Dialog::GetControlText(int nID) const
 {
-    HWND hControl = Hwnd(Control(nID));
-    if (hControl == nullptr)
-        return {};
-    const int nLength = GetWindowTextLengthA(hControl);
-    if (nLength <= 0)
-        return {};
-    std::string strText(static_cast<std::size_t>(nLength) + 1, '\0');
-    const int nCopied = GetWindowTextA(hControl, strText.data(), nLength + 1);
-    strText.resize(static_cast<std::size_t>(std::max(nCopied, 0)));
+    std::string strText;
+    ReadWindowTextA(Hwnd(Control(nID)), [&](std::size_t nSize) {
+        strText.resize(nSize, '\0');
+        return strText.data();
+    });
     return strText;
 }
 
 void CWin32Dialog::GetControlSecret(int nID, CSecret& secret) const
 {
     secret.Clear();
-    HWND hControl = Hwnd(Control(nID));
-    if (hControl == nullptr)
-        return;
-    const int nLength = GetWindowTextLengthA(hControl);
-    if (nLength <= 0)
-        return;
-    // The box's text lands in the secret's own block, with room for the zero byte after it.
-    secret.Resize(static_cast<std::size_t>(nLength) + 1);
-    const int nCopied = GetWindowTextA(hControl, secret.Data(), nLength + 1);
-    secret.Resize(static_cast<std::size_t>(std::max(nCopied, 0)));
+    // The box's text lands in the secret's own block.
+    ReadWindowTextA(Hwnd(Control(nID)), [&](std::size_t nSize) {
+        secret.Resize(nSize);
+        return secret.Data();
+    });
 }
 
 std::string CWin32Dialog::GetControlTextUtf8(int nID) const

@@ -14,11 +14,10 @@
 #include <algorithm>
 #include <numeric>
 
+#include "kit/ui/win32/PrivateMessages.h"
 #include "kit/ui/win32/Text.h"
 
 namespace {
-
-constexpr UINT WM_KIT_RELEASE_REDRAW = WM_APP + 0x4B1; // as in Win32Dialog.cpp
 
 // What the list view adds to its widest text when it fits a column (LVSCW_AUTOSIZE).
 constexpr int FIT_PADDING = 12;
