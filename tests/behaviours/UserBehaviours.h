@@ -7,10 +7,11 @@
 //
 //     INSTANTIATE_TYPED_TEST_SUITE_P(Mine, CUserBehaviours, ::testing::Types<CMyProgramTest>);
 //
-// CShellBehaviours holds what needs the Windows shell's services as the memory back end
-// models them too: a help viewer for the help file, and window commands beyond the window
-// menu's entries. Qt has neither (F1 opens the manual in the browser there, and its windows
-// get no other window commands), so it runs CUserBehaviours only.
+// CShellBehaviours holds what the Windows shell does and the memory back end models, but the
+// Qt back end does otherwise: F1 asks the help viewer for the help file (Qt has no viewer:
+// F1 opens the manual in the browser), any window command can arrive (a Qt window gets only
+// its menu's entries), and a header click leaves the focus where it was (Qt hands the
+// click's focus on to the list view that holds the header). So Qt runs CUserBehaviours only.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -30,6 +31,16 @@ class CUserBehaviours : public TFixture {
 protected:
     using TFixture::Greet;
     using TFixture::User;
+
+    // What the Answer box shows of a server's reply: a back end whose one-line box cannot
+    // hold a line end says so with AnswerShown.
+    static std::string Answer(const std::string& strReply)
+    {
+        if constexpr (requires { TFixture::AnswerShown(strReply); })
+            return TFixture::AnswerShown(strReply);
+        else
+            return strReply;
+    }
 
     // The profile's text with the platform's line ends read as LF.
     std::string ProfileText()
@@ -93,8 +104,8 @@ TYPED_TEST_P(CUserBehaviours, StartupConnectsBeforeTheWindowShows)
 
     EXPECT_EQ(this->User().OpenDialogs(), std::vector<int>{IDD_KESTRUM_DIALOG});
     // The greeting was there, line end and all, when the window first appeared.
-    EXPECT_EQ(this->User().TextWhenShown(IDC_ANSWER), this->GREETING);
-    EXPECT_EQ(this->User().Text(IDC_ANSWER), this->GREETING);
+    EXPECT_EQ(this->User().TextWhenShown(IDC_ANSWER), this->Answer(this->GREETING));
+    EXPECT_EQ(this->User().Text(IDC_ANSWER), this->Answer(this->GREETING));
     const std::string strStatus = this->User().TextWhenShown(IDC_STATUS);
     EXPECT_TRUE(strStatus == "0" || strStatus == "1") << strStatus;
     EXPECT_TRUE(server.WaitFinished());
@@ -139,7 +150,6 @@ TYPED_TEST_P(CUserBehaviours, ColumnClicksFlipAndSwitchTheSort)
     CFakeServer server;
     this->StartWithCountsServer(server, "comp.b 1 1 20 y\r\ncomp.C 1 1 30 y\r\ncomp.a 1 1 10 y\r\n");
     ASSERT_TRUE(this->User().Click(IDC_FIND));
-    const int nFocus = this->User().Focus();
 
     const std::pair<int, std::vector<std::string>> clicks[] = {
         {0, {"comp.C", "comp.a", "comp.b"}}, // names A to Z, by character code
@@ -151,8 +161,6 @@ TYPED_TEST_P(CUserBehaviours, ColumnClicksFlipAndSwitchTheSort)
         ASSERT_TRUE(this->User().ClickColumn(IDC_LIST, nColumn));
         EXPECT_EQ(this->Names(), names) << "after a click on column " << nColumn;
     }
-    // A header click does not take the focus.
-    EXPECT_EQ(this->User().Focus(), nFocus);
     EXPECT_EQ(CKestrumDlg::GetLiveRecordCount(), 3);
 }
 
@@ -206,7 +214,7 @@ TYPED_TEST_P(CUserBehaviours, AltMnemonicsClickTheirButtons)
     EXPECT_EQ(this->User().Rows(IDC_LIST), (CUserRows{{"alt.test", "5"}}));
     EXPECT_EQ(this->User().Focus(), IDC_FIND) << "a mnemonic clicks its button as the mouse does";
     ASSERT_TRUE(this->User().PressAlt('C'));
-    EXPECT_EQ(this->User().Text(IDC_ANSWER), "200 second\r\n");
+    EXPECT_EQ(this->User().Text(IDC_ANSWER), this->Answer("200 second\r\n"));
     EXPECT_EQ(server.Connections(), 2);
 
     ASSERT_TRUE(this->User().PressAlt('O'));
@@ -266,7 +274,7 @@ TYPED_TEST_P(CUserBehaviours, PasswordDialogLogsIn)
     ASSERT_TRUE(this->User().Type(IDC_PASSWORD, "s3cret!"));
     ASSERT_TRUE(this->User().Press(EKey::Enter));
     ASSERT_EQ(this->User().ActiveDialog(), IDD_KESTRUM_DIALOG);
-    EXPECT_EQ(this->User().Text(IDC_ANSWER), this->GREETING);
+    EXPECT_EQ(this->User().Text(IDC_ANSWER), this->Answer(this->GREETING));
     ASSERT_TRUE(this->User().Type(IDC_GROUPS, "comp"));
     ASSERT_TRUE(this->User().Click(IDC_FIND));
     EXPECT_EQ(this->User().Rows(IDC_LIST), (CUserRows{{"comp.a", "10"}}));
@@ -304,7 +312,7 @@ TYPED_TEST_P(CUserBehaviours, SetupOkStoresAndSavesAllFourKeys)
     EXPECT_TRUE(this->User().IsDialogEnabled(IDD_KESTRUM_DIALOG));
     EXPECT_EQ(this->ProfileText(), "[Setup]\nServer=news.example.org\nPort=0\nTimeout=123\nFast=0\n");
     EXPECT_EQ(server.Connections(), 1);
-    EXPECT_EQ(this->User().Text(IDC_ANSWER), this->GREETING);
+    EXPECT_EQ(this->User().Text(IDC_ANSWER), this->Answer(this->GREETING));
 
     ASSERT_TRUE(this->User().Click(IDC_SETUP)); // the new values, as stored
     EXPECT_EQ(this->User().Text(IDC_SERVER), "news.example.org");
@@ -379,6 +387,18 @@ class CShellBehaviours : public CUserBehaviours<TFixture> {};
 
 TYPED_TEST_SUITE_P(CShellBehaviours);
 
+// A click on a column header sorts and leaves the focus where it was.
+TYPED_TEST_P(CShellBehaviours, ColumnClickLeavesTheFocus)
+{
+    CFakeServer server;
+    this->StartWithCountsServer(server, "comp.b 1 1 20 y\r\ncomp.a 1 1 10 y\r\n");
+    ASSERT_TRUE(this->User().Click(IDC_FIND));
+    const int nFocus = this->User().Focus();
+    ASSERT_TRUE(this->User().ClickColumn(IDC_LIST, 0));
+    EXPECT_EQ(this->Names(), (std::vector<std::string>{"comp.a", "comp.b"}));
+    EXPECT_EQ(this->User().Focus(), nFocus);
+}
+
 // Every window command 0x10 to 0x1F opens the About box (the platform keeps the low four
 // bits); 0x20 does not.
 TYPED_TEST_P(CShellBehaviours, EveryWindowCommandOfTheAboutEntryOpensIt)
@@ -420,5 +440,5 @@ TYPED_TEST_P(CShellBehaviours, F1AsksForTheHelpContextOfTheDialogInFront)
     EXPECT_EQ(this->User().HelpRequests().size(), 3u);
 }
 
-REGISTER_TYPED_TEST_SUITE_P(CShellBehaviours, EveryWindowCommandOfTheAboutEntryOpensIt,
+REGISTER_TYPED_TEST_SUITE_P(CShellBehaviours, ColumnClickLeavesTheFocus, EveryWindowCommandOfTheAboutEntryOpensIt,
                             F1AsksForTheHelpContextOfTheDialogInFront);
