@@ -3,7 +3,8 @@
 // test can drive like a user: a typed test suite whose type is a back end's program fixture
 // (the memory back end's CProgramTest, the win32 back end's CWin32ProgramTest, the Qt back
 // end's CQtUserProgramTest) with the same members: WriteProfile, ProfilePath, Greet,
-// GREETING, StartProgram, and User() with the same actions and readings.
+// GREETING, StartProgram, and User() with the same actions and readings (CShellBehaviours
+// also Backend().SetHelpAvailable and HelpPath).
 //
 //     INSTANTIATE_TYPED_TEST_SUITE_P(Mine, CUserBehaviours, ::testing::Types<CMyProgramTest>);
 //
@@ -14,6 +15,7 @@
 // click's focus on to the list view that holds the header). So Qt runs CUserBehaviours only.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -72,6 +74,17 @@ protected:
         return names;
     }
 
+    // The one connection of the start, nothing after it, and its greeting still shown.
+    void ExpectConnectionUntouched(CFakeServer& server)
+    {
+        // The program never waits for MODE READER's reply, so the server may still be reading
+        // the command when the last click is done.
+        EXPECT_TRUE(server.WaitFinished());
+        EXPECT_EQ(server.Connections(), 1);
+        EXPECT_EQ(server.Received(), "CAPABILITIES\r\nMODE READER\r\n");
+        EXPECT_EQ(User().Text(IDC_ANSWER, IDD_KESTRUM_DIALOG), Answer(this->GREETING));
+    }
+
     void ExpectAboutAndClose()
     {
         EXPECT_EQ(User().OpenDialogs(), (std::vector<int>{IDD_KESTRUM_DIALOG, IDD_ABOUTBOX}));
@@ -107,7 +120,9 @@ TYPED_TEST_P(CUserBehaviours, StartupConnectsBeforeTheWindowShows)
     EXPECT_EQ(this->User().TextWhenShown(IDC_ANSWER), this->Answer(this->GREETING));
     EXPECT_EQ(this->User().Text(IDC_ANSWER), this->Answer(this->GREETING));
     const std::string strStatus = this->User().TextWhenShown(IDC_STATUS);
-    EXPECT_TRUE(strStatus == "0" || strStatus == "1") << strStatus;
+    ASSERT_TRUE(strStatus == "0" || strStatus == "1") << strStatus;
+    // The Error box is written only when the connect call succeeded at once.
+    EXPECT_EQ(this->User().Text(IDC_ERROR), strStatus == "0" ? "" : "0");
     EXPECT_TRUE(server.WaitFinished());
     EXPECT_EQ(server.Received(), "CAPABILITIES\r\nMODE READER\r\n");
     EXPECT_EQ(this->User().Focus(), IDC_GROUPS);
@@ -217,6 +232,8 @@ TYPED_TEST_P(CUserBehaviours, AltMnemonicsClickTheirButtons)
     EXPECT_EQ(this->User().Text(IDC_ANSWER), this->Answer("200 second\r\n"));
     EXPECT_EQ(server.Connections(), 2);
 
+    ASSERT_TRUE(this->User().PressAlt('X')); // no such mnemonic: nothing happens
+    EXPECT_EQ(this->User().OpenDialogs(), std::vector<int>{IDD_KESTRUM_DIALOG});
     ASSERT_TRUE(this->User().PressAlt('O'));
     EXPECT_TRUE(this->User().IsFinished());
     EXPECT_EQ(CKestrumDlg::GetLiveRecordCount(), 0);
@@ -284,20 +301,23 @@ TYPED_TEST_P(CUserBehaviours, PasswordDialogLogsIn)
     EXPECT_EQ(this->ProfileText().find("s3cret"), std::string::npos);
 }
 
-// OK writes all four keys, in order; an emptied number reads as 0, and a typed non-digit
-// never gets into a number box. Setup never reconnects.
+// OK writes all four keys, in order, into a file made afresh; an emptied number reads as 0,
+// and a typed non-digit never gets into a number box. Setup never reconnects.
 TYPED_TEST_P(CUserBehaviours, SetupOkStoresAndSavesAllFourKeys)
 {
     CFakeServer server;
     this->Greet(server);
     server.Start();
-    this->WriteProfile("127.0.0.1", server.Port());
+    WriteWholeFile(this->ProfilePath(), "[Setup]\r\nServer=127.0.0.1\r\nPort=" + std::to_string(server.Port()) + "\r\n");
     this->StartProgram();
+    std::filesystem::remove(this->ProfilePath());
     ASSERT_TRUE(this->User().Click(IDC_SETUP));
     EXPECT_EQ(this->User().OpenDialogs(), (std::vector<int>{IDD_KESTRUM_DIALOG, IDD_SETUP}));
     EXPECT_FALSE(this->User().IsDialogEnabled(IDD_KESTRUM_DIALOG));
     EXPECT_EQ(this->User().Focus(), IDOK);
     EXPECT_EQ(this->User().Text(IDC_PORT), std::to_string(server.Port()));
+    EXPECT_EQ(this->User().Text(IDC_TIMEOUT), "10000"); // the defaults of absent keys
+    EXPECT_EQ(this->User().Check(IDC_FAST), 1);
 
     ASSERT_TRUE(this->User().Clear(IDC_SERVER));
     ASSERT_TRUE(this->User().Type(IDC_SERVER, "news.example.org"));
@@ -311,18 +331,21 @@ TYPED_TEST_P(CUserBehaviours, SetupOkStoresAndSavesAllFourKeys)
     EXPECT_EQ(this->User().OpenDialogs(), std::vector<int>{IDD_KESTRUM_DIALOG});
     EXPECT_TRUE(this->User().IsDialogEnabled(IDD_KESTRUM_DIALOG));
     EXPECT_EQ(this->ProfileText(), "[Setup]\nServer=news.example.org\nPort=0\nTimeout=123\nFast=0\n");
-    EXPECT_EQ(server.Connections(), 1);
-    EXPECT_EQ(this->User().Text(IDC_ANSWER), this->Answer(this->GREETING));
+    this->ExpectConnectionUntouched(server);
 
     ASSERT_TRUE(this->User().Click(IDC_SETUP)); // the new values, as stored
     EXPECT_EQ(this->User().Text(IDC_SERVER), "news.example.org");
     EXPECT_EQ(this->User().Text(IDC_PORT), "0");
+    EXPECT_EQ(this->User().Text(IDC_TIMEOUT), "123");
     EXPECT_EQ(this->User().Check(IDC_FAST), 0);
 }
 
 TYPED_TEST_P(CUserBehaviours, SetupCancelEscapeAndTheCloseBoxChangeNothing)
 {
-    this->WriteProfile("127.0.0.1", UnusedPort(), 2500);
+    CFakeServer server;
+    this->Greet(server);
+    server.Start();
+    this->WriteProfile("127.0.0.1", server.Port(), 2500);
     const std::string strProfile = this->ProfileText();
     this->StartProgram();
 
@@ -346,6 +369,7 @@ TYPED_TEST_P(CUserBehaviours, SetupCancelEscapeAndTheCloseBoxChangeNothing)
     EXPECT_EQ(this->User().Text(IDC_SERVER), "127.0.0.1");
     EXPECT_EQ(this->User().Text(IDC_TIMEOUT), "2500");
     EXPECT_EQ(this->User().Check(IDC_FAST), 1);
+    this->ExpectConnectionUntouched(server);
 }
 
 // The About box from its button and from the window menu's entry; it closes with Enter. The
@@ -361,6 +385,7 @@ TYPED_TEST_P(CUserBehaviours, AboutOpensFromItsButtonAndTheWindowMenu)
     EXPECT_EQ(menu.back().m_strText, "Inf&o \xFC" "ber Kestrum...");
 
     ASSERT_TRUE(this->User().Click(IDC_ABOUT));
+    EXPECT_EQ(this->User().Text(IDOK), "OK");
     EXPECT_EQ(this->User().Focus(), IDOK);
     this->ExpectAboutAndClose();
     ASSERT_TRUE(this->User().ChooseMenuEntry(IDM_ABOUTBOX));
@@ -399,19 +424,22 @@ TYPED_TEST_P(CShellBehaviours, ColumnClickLeavesTheFocus)
     EXPECT_EQ(this->User().Focus(), nFocus);
 }
 
-// Every window command 0x10 to 0x1F opens the About box (the platform keeps the low four
-// bits); 0x20 does not.
+// The low four bits of a window command belong to the platform: 0x0010 to 0x001F all mean
+// About, and nothing else does.
 TYPED_TEST_P(CShellBehaviours, EveryWindowCommandOfTheAboutEntryOpensIt)
 {
     this->WriteProfile("127.0.0.1", UnusedPort(), 0);
     this->StartProgram();
-    for (unsigned nCommand = 0x0011; nCommand <= 0x001F; nCommand += 7) {
+    for (unsigned nCommand = 0x0010; nCommand <= 0x001F; ++nCommand) {
         SCOPED_TRACE(nCommand);
         ASSERT_TRUE(this->User().SendSysCommand(nCommand));
         this->ExpectAboutAndClose();
     }
-    ASSERT_TRUE(this->User().SendSysCommand(0x0020)); // not About
-    EXPECT_EQ(this->User().OpenDialogs(), std::vector<int>{IDD_KESTRUM_DIALOG});
+    for (unsigned nCommand : {0x0000u, 0x000Fu, 0x0020u, 0x0110u}) {
+        SCOPED_TRACE(nCommand);
+        ASSERT_TRUE(this->User().SendSysCommand(nCommand));
+        EXPECT_EQ(this->User().OpenDialogs(), std::vector<int>{IDD_KESTRUM_DIALOG});
+    }
 }
 
 // F1 asks for the help context of the dialog in front: 0x20000 + its template number.
@@ -429,13 +457,13 @@ TYPED_TEST_P(CShellBehaviours, F1AsksForTheHelpContextOfTheDialogInFront)
         ASSERT_TRUE(this->User().Press(EKey::F1));
         ASSERT_FALSE(this->User().HelpRequests().empty());
         EXPECT_EQ(this->User().HelpRequests().back().m_nContext, nContext);
-        const std::string strPath = this->User().HelpRequests().back().m_strHelpPath;
-        EXPECT_EQ(strPath.substr(strPath.size() - 4), ".HLP");
+        EXPECT_EQ(this->User().HelpRequests().back().m_strHelpPath, this->HelpPath());
         if (nButton != 0) {
             ASSERT_TRUE(this->User().Press(EKey::Escape));
         }
     }
     EXPECT_EQ(this->User().HelpRequests().size(), 3u);
+    EXPECT_FALSE(this->User().IsMessageBoxOpen());
     ASSERT_TRUE(this->User().Press(EKey::F1, true)); // Shift+F1 is not help
     EXPECT_EQ(this->User().HelpRequests().size(), 3u);
 }

@@ -23,6 +23,7 @@ protected:
     // The profile the program reads: the executable is /opt/kestrum/kestrum.
     std::string ProfilePath() const { return m_configDir.File("kestrum.INI"); }
     void WriteProfile(const std::string& strServer, int nPort, int nTimeout = 5000, int nFast = 1);
+    std::string HelpPath() const { return "/opt/kestrum/kestrum.HLP"; } // the kit's, beside the executable
 
     // The greeting and the reply to MODE READER, as every connection starts.
     static CFakeServer& Greet(CFakeServer& server, const std::string& strGreeting = GREETING);
