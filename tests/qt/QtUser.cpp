@@ -442,9 +442,9 @@ std::vector<unsigned> CQtUser::RowStates(int nID)
     return states;
 }
 
-std::vector<CQtColumn> CQtUser::Columns(int nID)
+std::vector<CUserColumn> CQtUser::Columns(int nID)
 {
-    std::vector<CQtColumn> columns;
+    std::vector<CUserColumn> columns;
     OnWidgetThread([&] {
         CQtDialog* pFront = Front();
         const QTableView* pList = pFront != nullptr ? ListOf(*pFront, nID) : nullptr;
@@ -461,17 +461,17 @@ std::vector<CQtColumn> CQtUser::Columns(int nID)
     return columns;
 }
 
-std::vector<CQtMenuEntry> CQtUser::SystemMenu()
+std::vector<CUserMenuEntry> CQtUser::SystemMenu()
 {
-    std::vector<CQtMenuEntry> entries;
+    std::vector<CUserMenuEntry> entries;
     OnWidgetThread([&] {
         const CQtDialog* pFront = Front();
         if (pFront == nullptr || pFront->GetSystemMenu() == nullptr)
             return;
         for (const QAction* pAction : pFront->GetSystemMenu()->actions())
             entries.push_back(pAction->isSeparator()
-                                  ? CQtMenuEntry{0, {}, true}
-                                  : CQtMenuEntry{pAction->data().toUInt(), ToCp1252(pAction->text()), false});
+                                  ? CUserMenuEntry{0, {}, true}
+                                  : CUserMenuEntry{pAction->data().toUInt(), ToCp1252(pAction->text()), false});
     });
     return entries;
 }

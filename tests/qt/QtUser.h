@@ -10,23 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "UserReadings.h"
 #include "kit/ui/Backend.h"
 
 class CQtBackend;
 class CQtDialog;
 class QObject;
-
-struct CQtMenuEntry {
-    unsigned m_nCommand = 0; // 0 for a separator
-    std::string m_strText;   // as the program gave it, in Windows-1252
-    bool m_bSeparator = false;
-};
-
-struct CQtColumn {
-    std::string m_strHeading;
-    int m_nFormat = 0;
-    int m_nWidth = 0;
-};
 
 // A test's user at the real Qt widgets of the program, with the same actions and readings as
 // the memory and win32 back ends' users, so one behaviour script runs on all three.
@@ -73,8 +62,8 @@ public:
     int Focus();
     std::vector<std::vector<std::string>> Rows(int nID);
     std::vector<unsigned> RowStates(int nID);
-    std::vector<CQtColumn> Columns(int nID);
-    std::vector<CQtMenuEntry> SystemMenu();
+    std::vector<CUserColumn> Columns(int nID);
+    std::vector<CUserMenuEntry> SystemMenu();
 
 private:
     class CShowWatch;
