@@ -56,7 +56,9 @@ QPoint ClickPoint(const QWidget& widget)
 
 } // namespace
 
-// Records the texts of each dialog's controls when its window is first shown.
+// Lives on the widgets' thread: records the texts of each dialog's controls when its window
+// is first shown, and is the context of all the user posts there, so nothing of it runs
+// once the user is gone.
 class CQtUser::CShowWatch final : public QObject {
 public:
     explicit CShowWatch(CQtUser& user) : m_user(user) { qApp->installEventFilter(this); }
@@ -94,12 +96,12 @@ CQtUser::CQtUser(CQtBackend& backend) : m_backend(backend)
 CQtUser::~CQtUser()
 {
     for (int nTry = 0; m_bStarted && !m_bFinished && nTry < 100; ++nTry) {
-        QMetaObject::invokeMethod(qApp, [this] {
+        OnWidgetThread([this] {
             if (QWidget* pPopup = QApplication::activePopupWidget())
                 pPopup->close();
             for (CQtDialog* pDialog : m_backend.GetDialogs())
                 pDialog->EndModalLoop();
-        }, Qt::QueuedConnection);
+        });
         std::unique_lock lock(m_mutex);
         m_changed.wait_for(lock, std::chrono::milliseconds(100), [this] { return m_bFinished.load(); });
     }
@@ -131,7 +133,7 @@ bool CQtUser::Start(std::function<int()> fnProgram)
 {
     const int nAction = ++m_nAction;
     m_bStarted = true;
-    QMetaObject::invokeMethod(qApp, [this, nAction, fnProgram] {
+    QMetaObject::invokeMethod(m_pShowWatch.get(), [this, nAction, fnProgram] {
         Poll(nAction, false, false);
         m_inputs.push_back(0);
         const int nExitCode = fnProgram();
@@ -149,17 +151,14 @@ bool CQtUser::Act(std::function<bool(CQtDialog&)> fnInput, bool bOpensMenu)
     if (m_bFinished)
         return false;
     const int nAction = ++m_nAction;
-    QMetaObject::invokeMethod(qApp, [this, nAction, fnInput, bOpensMenu] {
+    QMetaObject::invokeMethod(m_pShowWatch.get(), [this, nAction, fnInput, bOpensMenu] {
         CQtDialog* pFront = Front();
         // Input goes to the dialog in front, when it takes input; a message box or a
         // disabled window is in the way.
         const QWidget* pModal = QApplication::activeModalWidget();
         if (pFront == nullptr || !pFront->IsWindowEnabled() ||
             (pModal != nullptr && pModal != pFront->GetWindow())) {
-            std::lock_guard lock(m_mutex);
-            m_bRefused = true;
-            m_nActionDone = nAction;
-            m_changed.notify_all();
+            Refuse(nAction);
             return;
         }
         Poll(nAction, bOpensMenu, false);
@@ -172,6 +171,14 @@ bool CQtUser::Act(std::function<bool(CQtDialog&)> fnInput, bool bOpensMenu)
         }
     }, Qt::QueuedConnection);
     return WaitForAction(nAction);
+}
+
+void CQtUser::Refuse(int nAction)
+{
+    std::lock_guard lock(m_mutex);
+    m_bRefused = true;
+    m_nActionDone = nAction;
+    m_changed.notify_all();
 }
 
 bool CQtUser::WaitForAction(int nAction)
@@ -198,7 +205,7 @@ void CQtUser::Poll(int nAction, bool bOpensMenu, bool bWaitedBefore)
         m_changed.notify_all();
         return;
     }
-    QTimer::singleShot(2, qApp, [this, nAction, bOpensMenu, bWaiting] { Poll(nAction, bOpensMenu, bWaiting); });
+    QTimer::singleShot(2, m_pShowWatch.get(), [this, nAction, bOpensMenu, bWaiting] { Poll(nAction, bOpensMenu, bWaiting); });
 }
 
 bool CQtUser::IsWaitingForInput(bool bOpensMenu)
@@ -303,8 +310,12 @@ bool CQtUser::ChooseMenuEntry(unsigned nCommand)
         return false;
     // The menu is a popup: the click goes to it, not to the dialog under it.
     const int nAction = ++m_nAction;
-    QMetaObject::invokeMethod(qApp, [this, nAction, nCommand] {
+    QMetaObject::invokeMethod(m_pShowWatch.get(), [this, nAction, nCommand] {
         auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (pMenu == nullptr) {
+            Refuse(nAction);
+            return;
+        }
         Poll(nAction, false, false);
         m_inputs.push_back(m_backend.GetDialogs().size());
         for (QAction* pAction : pMenu->actions())

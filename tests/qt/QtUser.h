@@ -73,6 +73,7 @@ private:
     // input opens a menu, and the program waits once the menu is open.
     bool Act(std::function<bool(CQtDialog&)> fnInput, bool bOpensMenu = false);
     bool WaitForAction(int nAction);
+    void Refuse(int nAction); // the user could not do it: the action ends at once
     void Poll(int nAction, bool bOpensMenu, bool bWaitedBefore); // the widgets' thread
     bool IsWaitingForInput(bool bOpensMenu);                      // the widgets' thread
     // Runs fn on the widgets' thread and returns once it has run.
