@@ -43,14 +43,7 @@ std::string CQtUserProgramTest::ProfilePath() const
 
 void CQtUserProgramTest::WriteProfile(const std::string& strServer, int nPort, int nTimeout, int nFast)
 {
-    WriteWholeFile(ProfilePath(), "[Setup]\nServer=" + strServer + "\nPort=" + std::to_string(nPort) +
-                                      "\nTimeout=" + std::to_string(nTimeout) +
-                                      "\nFast=" + std::to_string(nFast) + "\n");
-}
-
-CFakeServer& CQtUserProgramTest::Greet(CFakeServer& server, const std::string& strGreeting)
-{
-    return server.Send(strGreeting).AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader mode\r\n");
+    WriteProfileFile(ProfilePath(), "\n", strServer, nPort, nTimeout, nFast);
 }
 
 void CQtUserProgramTest::StartProgram()

@@ -4,28 +4,22 @@
 #include <memory>
 #include <string>
 
-#include "FakeServer.h"
+#include "ProgramFixture.h"
 #include "QtUser.h"
-#include "TempDir.h"
 
 class CKestrumApp;
 class CQtBackend;
 
 // One run of the desktop program on real Qt widgets (the offscreen platform here), with its
 // profile in a fresh configuration directory of its own, so no user's settings are touched.
-class CQtUserProgramTest : public ::testing::Test {
+class CQtUserProgramTest : public CProgramFixture {
 protected:
-    static constexpr const char* GREETING = "200 fake.example NNTP ready\r\n";
-
     CQtUserProgramTest();
     ~CQtUserProgramTest() override;
 
     // The kit names the profile after the executable.
     std::string ProfilePath() const;
     void WriteProfile(const std::string& strServer, int nPort, int nTimeout = 5000, int nFast = 1);
-
-    // The greeting and the reply to MODE READER, as every connection starts.
-    static CFakeServer& Greet(CFakeServer& server, const std::string& strGreeting = GREETING);
 
     void StartProgram();
 
