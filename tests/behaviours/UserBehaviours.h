@@ -2,9 +2,9 @@
 // The program's behaviour as a user meets it, written once and run on every back end that a
 // test can drive like a user: a typed test suite whose type is a back end's program fixture
 // (the memory back end's CProgramTest, the win32 back end's CWin32ProgramTest, the Qt back
-// end's CQtUserProgramTest) with the same members: WriteProfile, ProfilePath, Greet,
-// GREETING, StartProgram, and User() with the same actions and readings (CShellBehaviours
-// also Backend().SetHelpAvailable and HelpPath).
+// end's CQtUserProgramTest) with the same members: Greet and GREETING (CProgramFixture),
+// WriteProfile, ProfilePath, StartProgram, and User() with the same actions and readings
+// (CShellBehaviours also Backend().SetHelpAvailable and HelpPath).
 //
 //     INSTANTIATE_TYPED_TEST_SUITE_P(Mine, CUserBehaviours, ::testing::Types<CMyProgramTest>);
 //
