@@ -147,6 +147,38 @@ public:
 
     bool WaitWritable(int nMilliseconds) override { return PollFor(m_nSocket, POLLOUT, nMilliseconds); }
 
+    CTlsResult WaitConnected(TlsClock::time_point deadline) override
+    {
+        while (!m_bConnected) {
+            if (m_nSocket < 0)
+                return {ETlsFailure::NotConnected, {}};
+            pollfd entry{m_nSocket, POLLOUT, 0};
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TlsClock::now()).count();
+            const int nReady = poll(&entry, 1, left < 0 ? 0 : static_cast<int>(left));
+            if (nReady < 0 && errno == EINTR)
+                continue;
+            if (nReady <= 0) {
+                LastSocketError() = WSAETIMEDOUT;
+                return {ETlsFailure::NotConnected, "no connection in time"};
+            }
+            int nSocketError = 0;
+            socklen_t nLength = sizeof nSocketError;
+            getsockopt(m_nSocket, SOL_SOCKET, SO_ERROR, &nSocketError, &nLength);
+            if (nSocketError == 0) {
+                m_bConnected = true;
+                break;
+            }
+            if (!RetryAfter(nSocketError)) {
+                LastSocketError() = MapErrno(nSocketError);
+                return {ETlsFailure::NotConnected, std::strerror(nSocketError)};
+            }
+        }
+        return {};
+    }
+
+    std::uintptr_t Handle() const override { return static_cast<std::uintptr_t>(m_nSocket); }
+
 private:
     int m_nSocket = -1;
     bool m_bConnected = false;                 // a connection was made on m_nSocket
@@ -207,38 +239,6 @@ private:
             return false;
         }
     }
-
-    CTlsResult WaitConnected(TlsClock::time_point deadline) override
-    {
-        while (!m_bConnected) {
-            if (m_nSocket < 0)
-                return {ETlsFailure::NotConnected, {}};
-            pollfd entry{m_nSocket, POLLOUT, 0};
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TlsClock::now()).count();
-            const int nReady = poll(&entry, 1, left < 0 ? 0 : static_cast<int>(left));
-            if (nReady < 0 && errno == EINTR)
-                continue;
-            if (nReady <= 0) {
-                LastSocketError() = WSAETIMEDOUT;
-                return {ETlsFailure::NotConnected, "no connection in time"};
-            }
-            int nSocketError = 0;
-            socklen_t nLength = sizeof nSocketError;
-            getsockopt(m_nSocket, SOL_SOCKET, SO_ERROR, &nSocketError, &nLength);
-            if (nSocketError == 0) {
-                m_bConnected = true;
-                break;
-            }
-            if (!RetryAfter(nSocketError)) {
-                LastSocketError() = MapErrno(nSocketError);
-                return {ETlsFailure::NotConnected, std::strerror(nSocketError)};
-            }
-        }
-        return {};
-    }
-
-    std::uintptr_t Handle() const override { return static_cast<std::uintptr_t>(m_nSocket); }
 };
 
 } // namespace

@@ -156,6 +156,36 @@ public:
 
     bool WaitWritable(int nMilliseconds) override { return WaitOnSocket(m_socket, false, true, nMilliseconds) != 0; }
 
+    CTlsResult WaitConnected(TlsClock::time_point deadline) override
+    {
+        if (m_nConnectError == 0 && m_socket == INVALID_SOCKET)
+            return {ETlsFailure::NotConnected, {}};
+        if (m_nConnectError != 0) {
+            LastSocketError() = m_nConnectError;
+            return {ETlsFailure::NotConnected, "error " + std::to_string(LastSocketError())};
+        }
+        while (m_bConnecting) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TlsClock::now()).count();
+            int nError = 0;
+            const int nState = PollConnect(m_socket, left < 0 ? 0 : static_cast<int>(left), nError);
+            if (nState > 0) {
+                m_bConnecting = false;
+            } else if (nState < 0) {
+                if (RetryAfter(nError))
+                    continue; // the next address of the name
+                LastSocketError() = nError;
+                return {ETlsFailure::NotConnected, "error " + std::to_string(nError)};
+            } else if (TlsClock::now() >= deadline) {
+                LastSocketError() = WSAETIMEDOUT;
+                return {ETlsFailure::NotConnected, "no connection in time"};
+            }
+        }
+        return {};
+    }
+
+    std::uintptr_t Handle() const override { return static_cast<std::uintptr_t>(m_socket); }
+
 private:
     SOCKET m_socket = INVALID_SOCKET;
     // A non-blocking connect is under way: its result is read from the socket's error, not
@@ -217,36 +247,6 @@ private:
         nError = nNextError;
         return false;
     }
-
-    CTlsResult WaitConnected(TlsClock::time_point deadline) override
-    {
-        if (m_nConnectError == 0 && m_socket == INVALID_SOCKET)
-            return {ETlsFailure::NotConnected, {}};
-        if (m_nConnectError != 0) {
-            LastSocketError() = m_nConnectError;
-            return {ETlsFailure::NotConnected, "error " + std::to_string(LastSocketError())};
-        }
-        while (m_bConnecting) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TlsClock::now()).count();
-            int nError = 0;
-            const int nState = PollConnect(m_socket, left < 0 ? 0 : static_cast<int>(left), nError);
-            if (nState > 0) {
-                m_bConnecting = false;
-            } else if (nState < 0) {
-                if (RetryAfter(nError))
-                    continue; // the next address of the name
-                LastSocketError() = nError;
-                return {ETlsFailure::NotConnected, "error " + std::to_string(nError)};
-            } else if (TlsClock::now() >= deadline) {
-                LastSocketError() = WSAETIMEDOUT;
-                return {ETlsFailure::NotConnected, "no connection in time"};
-            }
-        }
-        return {};
-    }
-
-    std::uintptr_t Handle() const override { return static_cast<std::uintptr_t>(m_socket); }
 };
 
 } // namespace
