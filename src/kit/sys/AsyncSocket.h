@@ -4,6 +4,8 @@
 
 #include "kit/sys/Tls.h"
 
+class CSocketBackEnd; // the platform's part (kit/sys/SocketBackEnd.h)
+
 // Error numbers as Windows Sockets reports them: the program shows these numbers to the
 // user, so every platform maps its own errors onto them.
 enum : int {
@@ -107,6 +109,5 @@ public:
     static int GetLastError();
 
 private:
-    struct Impl;
-    std::unique_ptr<Impl> m_pImpl;
+    std::unique_ptr<CSocketBackEnd> m_pImpl;
 };

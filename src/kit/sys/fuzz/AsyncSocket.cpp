@@ -1,5 +1,6 @@
-// The socket layer of the fuzz build: the contract of kit/AsyncSocket.h over a stand-in peer
-// whose bytes the fuzzer gives (see StandIn.h). Nothing touches the network.
+// The socket back end of the fuzz build (kit/sys/SocketBackEnd.h): the contract of
+// kit/sys/AsyncSocket.h over a stand-in peer whose bytes the fuzzer gives (see StandIn.h).
+// Nothing touches the network.
 #include "kit/sys/AsyncSocket.h"
 
 #include <algorithm>
@@ -11,12 +12,10 @@
 #include <string>
 #include <string_view>
 
+#include "kit/sys/SocketBackEnd.h"
 #include "kit/sys/fuzz/StandIn.h"
 
 namespace {
-
-thread_local int g_nLastError = 0;
-bool g_bFailInit = false;
 
 struct CStandInServer {
     const std::uint8_t* m_pData = nullptr;
@@ -131,124 +130,101 @@ std::size_t StandInSentBytes()
     return g_server.m_nSent;
 }
 
-bool AfxSocketInit()
+bool StartSocketLayer()
 {
-    return !g_bFailInit;
-}
-
-void AfxSocketInitFailForTesting(bool bFail)
-{
-    g_bFailInit = bFail;
-}
-
-struct CAsyncSocket::Impl {
-    bool m_bOpen = false;
-};
-
-CAsyncSocket::CAsyncSocket() : m_pImpl(std::make_unique<Impl>()) {}
-
-CAsyncSocket::~CAsyncSocket()
-{
-    Close();
-}
-
-bool CAsyncSocket::Create()
-{
-    m_pImpl->m_bOpen = true;
-    g_nLastError = 0;
     return true;
 }
 
-bool CAsyncSocket::Connect(const std::string&, int)
-{
-    if (!m_pImpl->m_bOpen) {
-        g_nLastError = WSAENOTSOCK;
-        return false;
-    }
-    StartConnection();
-    g_nLastError = WSAEWOULDBLOCK; // completes in the background, as a real one does
-    return false;
-}
+namespace {
 
-int CAsyncSocket::Receive(void* pBuffer, int nLength)
-{
-    if (!m_pImpl->m_bOpen) {
-        g_nLastError = WSAENOTSOCK;
-        return SOCKET_ERROR;
-    }
-    const std::size_t nEnd = ReleasedEnd();
-    if (g_server.m_nPos >= g_server.m_nSize) {
-        g_nLastError = 0;
-        return 0; // the server has closed
-    }
-    // Now and then nothing has arrived yet; from the orderly server, only a reply not yet due.
-    if (nEnd == g_server.m_nPos || (!g_server.m_bByCommand && g_server.m_random() % 8 == 0)) {
-        g_nLastError = WSAEWOULDBLOCK;
-        return SOCKET_ERROR;
-    }
-    std::size_t nPiece = 1 + g_server.m_random() % 700;
-    if (g_server.m_random() % 16 == 0)
-        nPiece = static_cast<std::size_t>(nLength); // a full buffer
-    nPiece = std::min({nPiece, nEnd - g_server.m_nPos, static_cast<std::size_t>(nLength)});
-    std::memcpy(pBuffer, g_server.m_pData + g_server.m_nPos, nPiece);
-    g_server.m_nPos += nPiece;
-    g_nLastError = 0;
-    return static_cast<int>(nPiece);
-}
+// The back end over the stand-in: a created socket is open at once, every connect reaches
+// the stand-in server, and nobody is made to wait.
+class CStandInSocket final : public CSocketBackEnd {
+public:
+    void Reset() override {}
 
-int CAsyncSocket::Send(const void* pData, int nLength)
-{
-    if (!m_pImpl->m_bOpen || nLength < 0) {
-        g_nLastError = WSAENOTSOCK;
-        return SOCKET_ERROR;
+    int Resolve(const std::string&, const std::string&) override { return 0; }
+
+    int ConnectFirst(int&) override
+    {
+        StartConnection();
+        return 0; // completes in the background, as a real one does
     }
-    // The unruly server's socket is now and then full, or takes only part of what is sent.
-    std::size_t nTaken = static_cast<std::size_t>(nLength);
-    if (!g_server.m_bByCommand && nTaken > 0) {
-        const auto nChance = g_server.m_random() % 32;
-        if (nChance == 0) {
-            g_nLastError = WSAEWOULDBLOCK;
+
+    bool IsOpen() const override { return m_bCreated; }
+
+    int Unusable() const override { return m_bCreated ? 0 : WSAENOTSOCK; }
+
+    int Receive(void* pBuffer, int nLength, int& nLastError) override
+    {
+        const std::size_t nEnd = ReleasedEnd();
+        if (g_server.m_nPos >= g_server.m_nSize) {
+            nLastError = 0;
+            return 0; // the server has closed
+        }
+        // Now and then nothing has arrived yet; from the orderly server, only a reply not yet due.
+        if (nEnd == g_server.m_nPos || (!g_server.m_bByCommand && g_server.m_random() % 8 == 0)) {
+            nLastError = WSAEWOULDBLOCK;
             return SOCKET_ERROR;
         }
-        if (nChance < 4)
-            nTaken = 1 + g_server.m_random() % nTaken;
+        std::size_t nPiece = 1 + g_server.m_random() % 700;
+        if (g_server.m_random() % 16 == 0)
+            nPiece = static_cast<std::size_t>(nLength); // a full buffer
+        nPiece = std::min({nPiece, nEnd - g_server.m_nPos, static_cast<std::size_t>(nLength)});
+        std::memcpy(pBuffer, g_server.m_pData + g_server.m_nPos, nPiece);
+        g_server.m_nPos += nPiece;
+        nLastError = 0;
+        return static_cast<int>(nPiece);
     }
-    const auto* p = static_cast<const char*>(pData);
-    for (std::size_t i = 0; i < nTaken; ++i)
-        TakeSentByte(p[i]);
-    g_server.m_nSent += nTaken;
-    g_nLastError = 0;
-    return static_cast<int>(nTaken);
-}
 
-bool CAsyncSocket::WaitReadable(int, bool)
-{
-    return true; // the stand-in never makes anyone wait
-}
+    int Send(const void* pData, int nLength, int& nLastError) override
+    {
+        if (nLength < 0) {
+            nLastError = WSAENOTSOCK;
+            return SOCKET_ERROR;
+        }
+        // The unruly server's socket is now and then full, or takes only part of what is sent.
+        std::size_t nTaken = static_cast<std::size_t>(nLength);
+        if (!g_server.m_bByCommand && nTaken > 0) {
+            const auto nChance = g_server.m_random() % 32;
+            if (nChance == 0) {
+                nLastError = WSAEWOULDBLOCK;
+                return SOCKET_ERROR;
+            }
+            if (nChance < 4)
+                nTaken = 1 + g_server.m_random() % nTaken;
+        }
+        const auto* p = static_cast<const char*>(pData);
+        for (std::size_t i = 0; i < nTaken; ++i)
+            TakeSentByte(p[i]);
+        g_server.m_nSent += nTaken;
+        nLastError = 0;
+        return static_cast<int>(nTaken);
+    }
 
-bool CAsyncSocket::WaitWritable(int)
-{
-    return true; // a full stand-in socket has room again at once
-}
+    bool WaitReadable(int, bool) override
+    {
+        return true; // the stand-in never makes anyone wait
+    }
 
-CTlsResult CAsyncSocket::StartTls(const std::string&, const CTlsOptions&, int)
-{
-    // The stand-in speaks no TLS: a fuzzed connection stays plain, as a profile without TLS is.
-    Close();
-    return {ETlsFailure::Unavailable, "the fuzz build has no TLS"};
-}
+    bool WaitWritable(int) override
+    {
+        return true; // a full stand-in socket has room again at once
+    }
 
-bool CAsyncSocket::IsTls() const
-{
-    return false;
-}
+    CTlsResult WaitConnected(TlsClock::time_point) override
+    {
+        // The stand-in speaks no TLS: a fuzzed connection stays plain, as a profile without
+        // TLS is. Failing here ends StartTls before any session is made.
+        return {ETlsFailure::Unavailable, "the fuzz build has no TLS"};
+    }
 
-void CAsyncSocket::Close()
-{
-    m_pImpl->m_bOpen = false;
-}
+    std::uintptr_t Handle() const override { return 0; }
+};
 
-int CAsyncSocket::GetLastError()
+} // namespace
+
+std::unique_ptr<CSocketBackEnd> NewSocketBackEnd()
 {
-    return g_nLastError;
+    return std::make_unique<CStandInSocket>();
 }

@@ -1,6 +1,6 @@
-// The socket layer over Windows Sockets 2 (ws2_32: getaddrinfo, IPv6 and IPv4), with TLS
-// through the platform's TLS sibling (kit/sys/TlsSession.h). Windows reports its own error numbers, which are
-// the ones the kit's callers show.
+// The socket back end (kit/sys/SocketBackEnd.h) over Windows Sockets 2 (ws2_32: getaddrinfo,
+// IPv6 and IPv4). Windows reports its own error numbers, which are the ones the kit's callers
+// show.
 #include "kit/sys/AsyncSocket.h" // first: its error numbers equal the macros of <winsock2.h>
 
 #include <winsock2.h>
@@ -11,26 +11,11 @@
 #include <cstring>
 #include <vector>
 
-#include "kit/sys/TlsSession.h"
+#include "kit/sys/SocketBackEnd.h"
+#include "kit/sys/win32/SocketWait.h"
 
-namespace {
-
-// The kit's own record of the last error: a receive that brings data reads 0 afterwards,
-// which the platform's own WSAGetLastError does not promise.
-thread_local int g_nLastError = 0;
-bool g_bFailInit = false;
-
-void SetLastErrorFromSockets()
+bool StartSocketLayer()
 {
-    g_nLastError = WSAGetLastError();
-}
-
-} // namespace
-
-bool AfxSocketInit()
-{
-    if (g_bFailInit)
-        return false;
     WSADATA data{};
     if (WSAStartup(MAKEWORD(2, 2), &data) != 0)
         return false;
@@ -40,11 +25,6 @@ bool AfxSocketInit()
     }
     // NOTE: no WSACleanup at exit: the end of the process releases the layer.
     return true;
-}
-
-void AfxSocketInitFailForTesting(bool bFail)
-{
-    g_bFailInit = bFail;
 }
 
 namespace {
@@ -77,27 +57,137 @@ int PollConnect(SOCKET s, int nMilliseconds, int& nError)
         nError = nSocketError;
         return -1;
     }
-    fd_set writable, failed;
-    FD_ZERO(&writable);
-    FD_ZERO(&failed);
-    FD_SET(s, &writable);
-    FD_SET(s, &failed);
-    timeval wait{nMilliseconds / 1000, (nMilliseconds % 1000) * 1000};
-    if (select(0, nullptr, &writable, &failed, &wait) <= 0)
+    bool bFailed = false;
+    if (WaitOnSocket(s, false, true, nMilliseconds, &bFailed) <= 0)
         return 0;
     getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&nSocketError), &nLength);
-    if (FD_ISSET(s, &failed) || nSocketError != 0) {
+    if (bFailed || nSocketError != 0) {
         nError = nSocketError != 0 ? nSocketError : WSAECONNREFUSED;
         return -1;
     }
     return 1;
 }
 
-} // namespace
+class CWin32Socket final : public CSocketBackEnd {
+public:
+    void Reset() override
+    {
+        CloseSocket();
+        m_nConnectError = 0;
+        m_addresses.clear();
+        m_lengths.clear();
+        m_nNext = 0;
+    }
 
-struct CAsyncSocket::Impl final : CTlsTransport {
+    int Resolve(const std::string& strHost, const std::string& strPort) override
+    {
+        addrinfo hints{};
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_socktype = SOCK_STREAM;
+        hints.ai_protocol = IPPROTO_TCP;
+        addrinfo* pResult = nullptr;
+        const int nResolve = getaddrinfo(strHost.c_str(), strPort.c_str(), &hints, &pResult);
+        if (nResolve != 0 || pResult == nullptr) {
+            // "host not found" with the resolver's own number (11001, 11002, ...).
+            const int nError = nResolve != 0 ? WSAGetLastError() : 0;
+            return nError >= WSAHOST_NOT_FOUND && nError <= WSANO_DATA ? nError : WSAHOST_NOT_FOUND;
+        }
+        for (const addrinfo* p = pResult; p != nullptr; p = p->ai_next) {
+            if (p->ai_addrlen > sizeof(sockaddr_storage) || (p->ai_family != AF_INET && p->ai_family != AF_INET6))
+                continue;
+            sockaddr_storage address{};
+            std::memcpy(&address, p->ai_addr, p->ai_addrlen);
+            m_addresses.push_back(address);
+            m_lengths.push_back(static_cast<int>(p->ai_addrlen));
+        }
+        freeaddrinfo(pResult);
+        return 0;
+    }
+
+    int ConnectFirst(int& nError) override { return ConnectNext(nError); }
+
+    bool IsOpen() const override { return m_socket != INVALID_SOCKET; }
+
+    int Unusable() const override
+    {
+        if (m_nConnectError != 0) // the socket may be gone with the last address
+            return m_nConnectError;
+        return m_socket == INVALID_SOCKET ? WSAENOTSOCK : 0;
+    }
+
+    int Receive(void* pBuffer, int nLength, int& nLastError) override
+    {
+        if (m_bConnecting) {
+            int nError = 0;
+            const int nState = PollConnect(m_socket, 0, nError);
+            if (nState == 0) {
+                nLastError = WSAEWOULDBLOCK;
+                return SOCKET_ERROR;
+            }
+            m_bConnecting = false;
+            if (nState < 0) {
+                if (RetryAfter(nError)) {
+                    nLastError = WSAEWOULDBLOCK; // the next address of the name is being tried
+                    return SOCKET_ERROR;
+                }
+                m_nConnectError = nError;
+                nLastError = nError;
+                return SOCKET_ERROR;
+            }
+        }
+        const int nReceived = recv(m_socket, static_cast<char*>(pBuffer), nLength, 0);
+        nLastError = nReceived == SOCKET_ERROR ? WSAGetLastError() : 0;
+        return nReceived;
+    }
+
+    int Send(const void* pData, int nLength, int& nLastError) override
+    {
+        const int nSent = send(m_socket, static_cast<const char*>(pData), nLength, 0);
+        nLastError = nSent == SOCKET_ERROR ? WSAGetLastError() : 0;
+        return nSent;
+    }
+
+    bool WaitReadable(int nMilliseconds, bool bOrWritable) override
+    {
+        // While connecting, the end of the connect (either way) also wakes the caller, whose
+        // next receive reads its outcome: some socket layers show a refusal only as writable.
+        return WaitOnSocket(m_socket, true, bOrWritable || m_bConnecting, nMilliseconds) != 0;
+    }
+
+    bool WaitWritable(int nMilliseconds) override { return WaitOnSocket(m_socket, false, true, nMilliseconds) != 0; }
+
+    CTlsResult WaitConnected(TlsClock::time_point deadline) override
+    {
+        if (m_nConnectError == 0 && m_socket == INVALID_SOCKET)
+            return {ETlsFailure::NotConnected, {}};
+        if (m_nConnectError != 0) {
+            LastSocketError() = m_nConnectError;
+            return {ETlsFailure::NotConnected, "error " + std::to_string(LastSocketError())};
+        }
+        while (m_bConnecting) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TlsClock::now()).count();
+            int nError = 0;
+            const int nState = PollConnect(m_socket, left < 0 ? 0 : static_cast<int>(left), nError);
+            if (nState > 0) {
+                m_bConnecting = false;
+            } else if (nState < 0) {
+                if (RetryAfter(nError))
+                    continue; // the next address of the name
+                LastSocketError() = nError;
+                return {ETlsFailure::NotConnected, "error " + std::to_string(nError)};
+            } else if (TlsClock::now() >= deadline) {
+                LastSocketError() = WSAETIMEDOUT;
+                return {ETlsFailure::NotConnected, "no connection in time"};
+            }
+        }
+        return {};
+    }
+
+    std::uintptr_t Handle() const override { return static_cast<std::uintptr_t>(m_socket); }
+
+private:
     SOCKET m_socket = INVALID_SOCKET;
-    bool m_bCreated = false;
     // A non-blocking connect is under way: its result is read from the socket's error, not
     // from a receive (under Wine a refused connect reads as a close: recv 0, no error).
     bool m_bConnecting = false;
@@ -105,7 +195,6 @@ struct CAsyncSocket::Impl final : CTlsTransport {
     std::vector<sockaddr_storage> m_addresses; // every address of the name, in the resolver's order
     std::vector<int> m_lengths;
     std::size_t m_nNext = 0; // the next address to try
-    std::unique_ptr<CTlsSession> m_pTls;
 
     void CloseSocket()
     {
@@ -158,229 +247,11 @@ struct CAsyncSocket::Impl final : CTlsTransport {
         nError = nNextError;
         return false;
     }
-
-    CTlsResult WaitConnected(TlsClock::time_point deadline) override
-    {
-        if (m_nConnectError == 0 && m_socket == INVALID_SOCKET)
-            return {ETlsFailure::NotConnected, {}};
-        if (m_nConnectError != 0) {
-            g_nLastError = m_nConnectError;
-            return {ETlsFailure::NotConnected, "error " + std::to_string(g_nLastError)};
-        }
-        while (m_bConnecting) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TlsClock::now()).count();
-            int nError = 0;
-            const int nState = PollConnect(m_socket, left < 0 ? 0 : static_cast<int>(left), nError);
-            if (nState > 0) {
-                m_bConnecting = false;
-            } else if (nState < 0) {
-                if (RetryAfter(nError))
-                    continue; // the next address of the name
-                g_nLastError = nError;
-                return {ETlsFailure::NotConnected, "error " + std::to_string(nError)};
-            } else if (TlsClock::now() >= deadline) {
-                g_nLastError = WSAETIMEDOUT;
-                return {ETlsFailure::NotConnected, "no connection in time"};
-            }
-        }
-        return {};
-    }
-
-    std::uintptr_t Handle() const override { return static_cast<std::uintptr_t>(m_socket); }
 };
 
-CAsyncSocket::CAsyncSocket() : m_pImpl(std::make_unique<Impl>()) {}
+} // namespace
 
-CAsyncSocket::~CAsyncSocket()
+std::unique_ptr<CSocketBackEnd> NewSocketBackEnd()
 {
-    Close();
-}
-
-bool CAsyncSocket::Create()
-{
-    // The socket itself is made by Connect, once the address family is known.
-    Close();
-    m_pImpl->m_bCreated = true;
-    g_nLastError = 0;
-    return true;
-}
-
-bool CAsyncSocket::Connect(const std::string& strHost, int nPort)
-{
-    Impl& impl = *m_pImpl;
-    if (!impl.m_bCreated) {
-        g_nLastError = WSAENOTSOCK;
-        return false;
-    }
-    impl.CloseSocket();
-    impl.m_nConnectError = 0;
-    impl.m_addresses.clear();
-    impl.m_lengths.clear();
-    impl.m_nNext = 0;
-    // As on POSIX, an empty name is not handed to the resolver (Windows would give this
-    // machine's own address).
-    if (strHost.empty() || strHost.find('\0') != std::string::npos) {
-        g_nLastError = WSAHOST_NOT_FOUND;
-        return false;
-    }
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_protocol = IPPROTO_TCP;
-    addrinfo* pResult = nullptr;
-    const std::string strPort = std::to_string(nPort & 0xFFFF);
-    const int nResolve = getaddrinfo(strHost.c_str(), strPort.c_str(), &hints, &pResult);
-    if (nResolve != 0 || pResult == nullptr) {
-        // "host not found" with the resolver's own number (11001, 11002, ...).
-        const int nError = nResolve != 0 ? WSAGetLastError() : 0;
-        g_nLastError = nError >= WSAHOST_NOT_FOUND && nError <= WSANO_DATA ? nError : WSAHOST_NOT_FOUND;
-        return false;
-    }
-    for (const addrinfo* p = pResult; p != nullptr; p = p->ai_next) {
-        if (p->ai_addrlen > sizeof(sockaddr_storage) || (p->ai_family != AF_INET && p->ai_family != AF_INET6))
-            continue;
-        sockaddr_storage address{};
-        std::memcpy(&address, p->ai_addr, p->ai_addrlen);
-        impl.m_addresses.push_back(address);
-        impl.m_lengths.push_back(static_cast<int>(p->ai_addrlen));
-    }
-    freeaddrinfo(pResult);
-    int nError = 0;
-    switch (impl.ConnectNext(nError)) {
-    case 1:
-        g_nLastError = 0;
-        return true;
-    case 0:
-        g_nLastError = WSAEWOULDBLOCK;
-        return false;
-    default:
-        g_nLastError = nError;
-        return false;
-    }
-}
-
-CTlsResult CAsyncSocket::StartTls(const std::string& strHost, const CTlsOptions& options, int nTimeout)
-{
-    const CTlsResult result = StartTlsSession(*m_pImpl, strHost, options, nTimeout, m_pImpl->m_pTls, g_nLastError);
-    if (!result.Ok())
-        Close(); // the last error stays the reason
-    return result;
-}
-
-bool CAsyncSocket::IsTls() const
-{
-    return m_pImpl->m_pTls != nullptr;
-}
-
-int CAsyncSocket::Receive(void* pBuffer, int nLength)
-{
-    if (m_pImpl->m_nConnectError != 0) { // the socket may be gone with the last address
-        g_nLastError = m_pImpl->m_nConnectError;
-        return SOCKET_ERROR;
-    }
-    if (m_pImpl->m_socket == INVALID_SOCKET) {
-        g_nLastError = WSAENOTSOCK;
-        return SOCKET_ERROR;
-    }
-    if (m_pImpl->m_pTls)
-        return ReceiveThroughTls(*m_pImpl->m_pTls, pBuffer, nLength, g_nLastError);
-    if (m_pImpl->m_nConnectError != 0) {
-        g_nLastError = m_pImpl->m_nConnectError;
-        return SOCKET_ERROR;
-    }
-    if (m_pImpl->m_bConnecting) {
-        int nError = 0;
-        const int nState = PollConnect(m_pImpl->m_socket, 0, nError);
-        if (nState == 0) {
-            g_nLastError = WSAEWOULDBLOCK;
-            return SOCKET_ERROR;
-        }
-        m_pImpl->m_bConnecting = false;
-        if (nState < 0) {
-            if (m_pImpl->RetryAfter(nError)) {
-                g_nLastError = WSAEWOULDBLOCK; // the next address of the name is being tried
-                return SOCKET_ERROR;
-            }
-            m_pImpl->m_nConnectError = nError;
-            g_nLastError = nError;
-            return SOCKET_ERROR;
-        }
-    }
-    const int nReceived = recv(m_pImpl->m_socket, static_cast<char*>(pBuffer), nLength, 0);
-    if (nReceived == SOCKET_ERROR) {
-        SetLastErrorFromSockets();
-        return SOCKET_ERROR;
-    }
-    g_nLastError = 0;
-    return nReceived;
-}
-
-int CAsyncSocket::Send(const void* pData, int nLength)
-{
-    if (m_pImpl->m_socket == INVALID_SOCKET) {
-        g_nLastError = WSAENOTSOCK;
-        return SOCKET_ERROR;
-    }
-    if (m_pImpl->m_pTls)
-        return SendThroughTls(*m_pImpl->m_pTls, pData, nLength, g_nLastError);
-    const int nSent = send(m_pImpl->m_socket, static_cast<const char*>(pData), nLength, 0);
-    if (nSent == SOCKET_ERROR) {
-        SetLastErrorFromSockets();
-        return SOCKET_ERROR;
-    }
-    g_nLastError = 0;
-    return nSent;
-}
-
-bool CAsyncSocket::WaitReadable(int nMilliseconds, bool bOrWritable)
-{
-    const SOCKET s = m_pImpl->m_socket;
-    if (s == INVALID_SOCKET || m_pImpl->m_nConnectError != 0)
-        return true; // nothing to wait for: the next receive reports the error at once
-    if (m_pImpl->m_pTls && m_pImpl->m_pTls->HasPending())
-        return true; // decrypted bytes, or a whole record, wait here, not on the socket
-    const int nWait = nMilliseconds < 0 ? 0 : nMilliseconds;
-    fd_set readable, writable, failed;
-    FD_ZERO(&readable);
-    FD_ZERO(&writable);
-    FD_ZERO(&failed);
-    FD_SET(s, &readable);
-    FD_SET(s, &failed); // a failed connect shows here, not as readable
-    // While connecting, the end of the connect (either way) also wakes the caller, whose
-    // next receive reads its outcome: some socket layers show a refusal only as writable.
-    const bool bWritable = bOrWritable || m_pImpl->m_bConnecting;
-    if (bWritable)
-        FD_SET(s, &writable);
-    timeval wait{nWait / 1000, (nWait % 1000) * 1000};
-    return select(0, &readable, bWritable ? &writable : nullptr, &failed, &wait) != 0;
-}
-
-bool CAsyncSocket::WaitWritable(int nMilliseconds)
-{
-    const SOCKET s = m_pImpl->m_socket;
-    if (s == INVALID_SOCKET || m_pImpl->m_nConnectError != 0)
-        return true; // the next send reports the error at once
-    const int nWait = nMilliseconds < 0 ? 0 : nMilliseconds;
-    fd_set writable, failed;
-    FD_ZERO(&writable);
-    FD_ZERO(&failed);
-    FD_SET(s, &writable);
-    FD_SET(s, &failed);
-    timeval wait{nWait / 1000, (nWait % 1000) * 1000};
-    return select(0, nullptr, &writable, &failed, &wait) != 0;
-}
-
-void CAsyncSocket::Close()
-{
-    m_pImpl->CloseSocket();
-    m_pImpl->m_nConnectError = 0;
-    m_pImpl->m_addresses.clear();
-    m_pImpl->m_lengths.clear();
-    m_pImpl->m_nNext = 0;
-}
-
-int CAsyncSocket::GetLastError()
-{
-    return g_nLastError;
+    return std::make_unique<CWin32Socket>();
 }

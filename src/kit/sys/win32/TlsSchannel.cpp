@@ -1,7 +1,7 @@
 // The Windows sibling behind the kit's TLS session (kit/sys/TlsSession.h), over Schannel, the
 // platform's own TLS. The only file that calls Schannel (its certificate checks are in
 // win32/SchannelCertificate.cpp); no Schannel type leaves it.
-#include <winsock.h>
+#include "kit/sys/win32/SocketWait.h" // first: <winsock2.h> before <windows.h>
 
 #define SECURITY_WIN32
 #include <security.h>
@@ -24,14 +24,7 @@ constexpr DWORD REQUEST_FLAGS = ISC_REQ_SEQUENCE_DETECT | ISC_REQ_REPLAY_DETECT 
 // Waits until the socket can be read (or written); false when the time ran out.
 bool WaitFor(SOCKET s, bool bWrite, Clock::time_point deadline)
 {
-    const int nWait = MillisecondsLeft(deadline);
-    fd_set ready, failed;
-    FD_ZERO(&ready);
-    FD_ZERO(&failed);
-    FD_SET(s, &ready);
-    FD_SET(s, &failed);
-    timeval wait{nWait / 1000, (nWait % 1000) * 1000};
-    return select(0, bWrite ? nullptr : &ready, bWrite ? &ready : nullptr, &failed, &wait) > 0;
+    return WaitOnSocket(s, !bWrite, bWrite, MillisecondsLeft(deadline)) > 0;
 }
 
 // Sends all of the bytes, waiting for room until deadline; 0 or the Windows Sockets error.
