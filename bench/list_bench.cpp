@@ -1,6 +1,6 @@
 // The result list of the Qt back end with many rows, as the program drives it (CResultList):
-// 100,000 rows arrive, go into the list sorted by count in one batch, are sorted by clicks on
-// the headers and cleared, each step timed and painted.
+// 100,000 rows arrive, go into the list sorted by count in one batch, the Count column is
+// fitted, the rows are sorted by clicks on the headers and cleared, each step timed and painted.
 //
 //   cmake --build BUILD --target list_bench && QT_QPA_PLATFORM=offscreen BUILD/bench/list_bench [ROWS]
 #include <chrono>
@@ -81,9 +81,12 @@ int main(int argc, char* argv[])
     }
     stopwatch.Report("rows arrive");
 
-    const CListCtrl list(pWindow.get(), IDC_LIST);
+    CListCtrl list(pWindow.get(), IDC_LIST);
     results.Show(list);
     stopwatch.Report("insert sorted by count");
+
+    list.SetColumnWidth(1, LVSCW_AUTOSIZE);
+    stopwatch.Report("fit the Count column");
 
     results.SortByColumn(list, 1);
     stopwatch.Report("click Count: lowest first");
