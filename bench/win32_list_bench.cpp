@@ -12,8 +12,7 @@
 #include <string>
 #include <vector>
 
-#include <windows.h>
-
+#include "Win32MessagePump.h"
 #include "kestrum/ResultList.h"
 #include "kit/ui/win32/Win32Backend.h"
 
@@ -44,11 +43,7 @@ public:
     void Report(const char* pszStep)
     {
         // The list draws again once the step returns to the message loop: that belongs to it.
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
+        DispatchPendingMessages();
         const auto now = std::chrono::steady_clock::now();
         std::printf("%-28s %8.1f ms\n", pszStep,
                     std::chrono::duration<double, std::milli>(now - m_start).count());

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
-#include <utility>
+#include <unordered_map>
 
 #include "kit/sys/BulkMemory.h"
 
@@ -73,13 +73,13 @@ void CResultList::SortByColumn(CListCtrl list, int nColumn)
     std::vector<std::intptr_t> data = SortedData();
     // Where each row is now, found by its record's address: the list moves its rows (with
     // their selection and focus) rather than being handed new ones.
-    std::vector<std::pair<std::intptr_t, int>> places(m_shown.size());
+    std::unordered_map<std::intptr_t, int> places;
+    places.reserve(m_shown.size());
     for (std::size_t i = 0; i < m_shown.size(); ++i)
-        places[i] = {m_shown[i], static_cast<int>(i)};
-    std::sort(places.begin(), places.end());
+        places.emplace(m_shown[i], static_cast<int>(i));
     std::vector<int> order(data.size());
     for (std::size_t i = 0; i < data.size(); ++i)
-        order[i] = std::lower_bound(places.begin(), places.end(), std::pair(data[i], 0))->second;
+        order[i] = places.find(data[i])->second;
     if (list.ReorderItems(order))
         m_shown = std::move(data);
 }
