@@ -32,7 +32,8 @@ public:
 
     // Every record of the search as rows of list at m_nRows (past the end appends), sorted,
     // in one batch, each row owning its record. The first record that arrived starts out
-    // selected and focused when the counter is at 0, wherever the sort puts it.
+    // selected and focused when the counter is at 0, wherever the sort puts it. Once per
+    // search, after Clear.
     void Show(CListCtrl list);
 
     // A click on column nColumn (ApplyColumnClick), then the rows of list in the new order.
@@ -54,8 +55,8 @@ private:
     void Release();
 
     static constexpr std::size_t RESULTS_FIRST_BLOCK = 2u * 1024 * 1024; // one large page
-    CGroupRows m_records;            // the records the rows own
+    CGroupRows m_records;               // the records the rows own
     std::vector<std::intptr_t> m_shown; // the rows' item data in display order
-    int m_nRows = 0;                 // where the next row goes; only the fast search resets it
-    SortState m_sortState;           // column and direction: counts, highest first, to begin with
+    int m_nRows = 0;                    // where the next row goes; only the fast search resets it
+    SortState m_sortState;              // column and direction: counts, highest first, to begin with
 };
