@@ -55,7 +55,7 @@ TEST_F(CSearchTest, RecordsAreReleasedByTheNextSearchAndAtTheEnd)
     EXPECT_EQ(User().Rows(IDC_LIST), (CRows{{"comp.d", "40"}}));
     EXPECT_EQ(CKestrumDlg::GetLiveRecordCount(), 1);
     // Each search handed its rows to the list in one batch.
-    EXPECT_EQ(User().RowInserts(IDC_LIST), std::pair(0, 2));
+    EXPECT_EQ(User().RowInserts(IDC_LIST), 2);
 
     ASSERT_TRUE(User().Click(IDCANCEL));
     EXPECT_TRUE(User().IsFinished());

@@ -36,11 +36,12 @@
 // encoding for display and back when reading what the user typed; characters the code page
 // cannot hold become '?'. Texts keep the platform's '&' mnemonic marks; a back end shows the
 // marked letter as its toolkit does ("&&" is a literal '&'; SS_NOPREFIX statics show '&').
-// One exception: a list item's text (SetItemText) holds a news server's bytes, such as a group
-// name, and is shown by ServerTextEncoding (kit/sys/ServerText.h): well-formed UTF-8 as UTF-8
-// (de.rec.m\xC3\xBCsik shows "de.rec.müsik"), anything else as Windows-1252, as before.
-// GetItemText gives back the very bytes set, never a re-encoding. (Win32: the wide-character
-// list-view messages for item texts, while the rest of the program stays ANSI.)
+// One exception: a list item's text (from its CListTextSource) holds a news server's bytes,
+// such as a group name, and is shown by ServerTextEncoding (kit/sys/ServerText.h): well-formed
+// UTF-8 as UTF-8 (de.rec.m\xC3\xBCsik shows "de.rec.müsik"), anything else as Windows-1252, as
+// before. GetItemText gives back the very bytes the source gave, never a re-encoding. (Win32:
+// the wide-character list-view messages for item texts, while the rest of the program stays
+// ANSI.)
 //
 // Controls are addressed by their number in the template (m_nID). IDC_STATIC controls are
 // never addressed. A number the dialog does not hold makes a setter do nothing and a getter
@@ -69,10 +70,6 @@ struct CKeyPress {
     bool m_bCtrl = false;
     bool m_bAlt = false;
 };
-
-// The list control's comparator: the two rows' item data and the sort parameter; negative
-// puts the first row before the second.
-using PFNKITCOMPARE = int (*)(std::intptr_t nData1, std::intptr_t nData2, std::intptr_t nSortParam);
 
 // Gives the texts of rows inserted with InsertItems whenever the list needs them (to show a
 // row, for GetItemText), so the list holds a reference to the program's rows rather than a
@@ -240,35 +237,20 @@ public:
     virtual int InsertColumn(int nID, int nColumn, const std::string& strHeading, int nFormat,
                              int nWidth, int nSubItem) = 0;
 
-    // Inserts a row at nIndex (an index past the end appends) with item data nData and the
-    // state bits nState under nStateMask (LVIS_SELECTED, LVIS_FOCUSED; one row at most is
-    // focused); its texts are empty. Returns the row's index, or -1 when refused.
-    virtual int InsertItem(int nID, int nIndex, std::intptr_t nData, unsigned nState,
-                           unsigned nStateMask) = 0;
-
     // Inserts nCount rows at nIndex (an index past the end appends) in one step: row i gets
     // item data pData[i]; row nStateRow of them (0 to nCount - 1) the state bits nState under
     // nStateMask, the others none. The view is laid out and repainted once for the batch, never per row. The rows'
-    // texts come from texts, asked when needed, until SetItemText gives a row text of its own;
-    // texts serves every such row of the list and must outlive them (until DeleteAllItems).
+    // texts come from texts, asked when needed; texts serves every row of the list and must
+    // outlive them (until DeleteAllItems).
     // Returns the first row's index, or -1 when refused (then no row was inserted).
     virtual int InsertItems(int nID, int nIndex, const std::intptr_t* pData, int nCount, int nStateRow,
                             unsigned nState, unsigned nStateMask, const CListTextSource& texts) = 0;
 
-    // Sets the text of row nRow, subitem nSubItem; false when the row or subitem is absent.
-    virtual bool SetItemText(int nID, int nRow, int nSubItem, const std::string& strText) = 0;
-
     // The text of row nRow, subitem nSubItem; empty when absent.
     virtual std::string GetItemText(int nID, int nRow, int nSubItem) const = 0;
 
-    // Sets row nRow's item data; false when the row is absent.
-    virtual bool SetItemData(int nID, int nRow, std::intptr_t nData) = 0;
-
     // Row nRow's item data; 0 when the row is absent.
     virtual std::intptr_t GetItemData(int nID, int nRow) const = 0;
-
-    // Row nRow's state bits under nMask; 0 when the row is absent.
-    virtual unsigned GetItemState(int nID, int nRow, unsigned nMask) const = 0;
 
     // The number of rows.
     virtual int GetItemCount(int nID) const = 0;
@@ -277,9 +259,10 @@ public:
     // LVNI_SELECTED, LVNI_FOCUSED), in display order; -1 when there is none.
     virtual int GetNextItem(int nID, int nStart, unsigned nFlags) const = 0;
 
-    // Sorts the rows with pfnCompare called on their item data and nSortParam; rows keep their
-    // data, texts and states. Rows that compare equal keep their order. False if refused.
-    virtual bool SortItems(int nID, PFNKITCOMPARE pfnCompare, std::intptr_t nSortParam) = 0;
+    // Puts the rows in the program's new order: row i becomes the row that was at order[i].
+    // order holds every row's index once (CListCtrl checks). Rows keep their data, texts and
+    // states (selection, focus move with their rows). False if refused.
+    virtual bool ReorderItems(int nID, std::span<const int> order) = 0;
 
     // Removes every row (their item data are the program's to release first).
     virtual bool DeleteAllItems(int nID) = 0;

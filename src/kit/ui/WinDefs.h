@@ -172,15 +172,6 @@
 #ifndef LVNI_SELECTED
 #define LVNI_SELECTED 0x0002
 #endif
-#ifndef LVIF_TEXT
-#define LVIF_TEXT 0x0001
-#endif
-#ifndef LVIF_PARAM
-#define LVIF_PARAM 0x0004
-#endif
-#ifndef LVIF_STATE
-#define LVIF_STATE 0x0008
-#endif
 
 // Messages and notification codes the kit dispatches through event tables.
 #ifndef WM_PAINT

@@ -253,25 +253,6 @@ int CMemoryDialog::InsertColumn(int nID, int nColumn, const std::string& strHead
     return nIndex;
 }
 
-int CMemoryDialog::InsertItem(int nID, int nIndex, std::intptr_t nData, unsigned nState,
-                              unsigned nStateMask)
-{
-    CMemoryControl* pList = FindList(nID);
-    if (pList == nullptr || nIndex < 0)
-        return -1;
-    const int nAt = std::min(nIndex, static_cast<int>(pList->m_rows.size()));
-    CMemoryRow row;
-    row.m_nData = nData;
-    row.m_nState = nState & nStateMask;
-    row.m_texts.resize(std::max<std::size_t>(1, pList->m_columns.size()));
-    if (row.m_nState & LVIS_FOCUSED) // one row at most has the focus
-        for (CMemoryRow& other : pList->m_rows)
-            other.m_nState &= ~static_cast<unsigned>(LVIS_FOCUSED);
-    pList->m_rows.insert(pList->m_rows.begin() + nAt, row);
-    ++pList->m_nSingleInserts;
-    return nAt;
-}
-
 int CMemoryDialog::InsertItems(int nID, int nIndex, const std::intptr_t* pData, int nCount, int nStateRow,
                                unsigned nState, unsigned nStateMask, const CListTextSource& texts)
 {
@@ -300,19 +281,6 @@ int CMemoryDialog::InsertItems(int nID, int nIndex, const std::intptr_t* pData, 
     return nAt;
 }
 
-bool CMemoryDialog::SetItemText(int nID, int nRow, int nSubItem, const std::string& strText)
-{
-    CMemoryControl* pList = FindList(nID);
-    if (pList == nullptr || nRow < 0 || nRow >= static_cast<int>(pList->m_rows.size()) || nSubItem < 0 ||
-        nSubItem >= static_cast<int>(std::max<std::size_t>(1, pList->m_columns.size())))
-        return false;
-    std::vector<std::string>& texts = pList->m_rows[nRow].m_texts;
-    if (nSubItem >= static_cast<int>(texts.size()))
-        texts.resize(nSubItem + 1);
-    texts[nSubItem] = strText;
-    return true;
-}
-
 std::string CMemoryDialog::GetItemText(int nID, int nRow, int nSubItem) const
 {
     const CMemoryControl* pList = FindList(nID);
@@ -322,29 +290,12 @@ std::string CMemoryDialog::GetItemText(int nID, int nRow, int nSubItem) const
     return pList->m_rows[nRow].m_texts[nSubItem];
 }
 
-bool CMemoryDialog::SetItemData(int nID, int nRow, std::intptr_t nData)
-{
-    CMemoryControl* pList = FindList(nID);
-    if (pList == nullptr || nRow < 0 || nRow >= static_cast<int>(pList->m_rows.size()))
-        return false;
-    pList->m_rows[nRow].m_nData = nData;
-    return true;
-}
-
 std::intptr_t CMemoryDialog::GetItemData(int nID, int nRow) const
 {
     const CMemoryControl* pList = FindList(nID);
     if (pList == nullptr || nRow < 0 || nRow >= static_cast<int>(pList->m_rows.size()))
         return 0;
     return pList->m_rows[nRow].m_nData;
-}
-
-unsigned CMemoryDialog::GetItemState(int nID, int nRow, unsigned nMask) const
-{
-    const CMemoryControl* pList = FindList(nID);
-    if (pList == nullptr || nRow < 0 || nRow >= static_cast<int>(pList->m_rows.size()))
-        return 0;
-    return pList->m_rows[nRow].m_nState & nMask;
 }
 
 int CMemoryDialog::GetItemCount(int nID) const
@@ -371,15 +322,16 @@ int CMemoryDialog::GetNextItem(int nID, int nStart, unsigned nFlags) const
     return -1;
 }
 
-bool CMemoryDialog::SortItems(int nID, PFNKITCOMPARE pfnCompare, std::intptr_t nSortParam)
+bool CMemoryDialog::ReorderItems(int nID, std::span<const int> order)
 {
     CMemoryControl* pList = FindList(nID);
-    if (pList == nullptr || pfnCompare == nullptr)
+    if (pList == nullptr || order.size() != pList->m_rows.size())
         return false;
-    std::stable_sort(pList->m_rows.begin(), pList->m_rows.end(),
-                     [&](const CMemoryRow& first, const CMemoryRow& second) {
-                         return pfnCompare(first.m_nData, second.m_nData, nSortParam) < 0;
-                     });
+    std::vector<CMemoryRow> rows;
+    rows.reserve(order.size());
+    for (const int nRow : order)
+        rows.push_back(std::move(pList->m_rows[static_cast<std::size_t>(nRow)]));
+    pList->m_rows = std::move(rows);
     return true;
 }
 

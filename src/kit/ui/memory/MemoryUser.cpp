@@ -398,12 +398,12 @@ std::vector<std::vector<std::string>> CMemoryUser::Rows(int nID)
     return EachRow<std::vector<std::string>>(nID, [](const CMemoryRow& row) { return row.m_texts; });
 }
 
-std::pair<int, int> CMemoryUser::RowInserts(int nID)
+int CMemoryUser::RowInserts(int nID)
 {
     std::unique_lock<std::mutex> lock = Look();
     CMemoryDialog* pDialog = Front();
     const CMemoryControl* pList = pDialog != nullptr ? pDialog->FindControl(nID) : nullptr;
-    return pList != nullptr ? std::pair(pList->m_nSingleInserts, pList->m_nBatchInserts) : std::pair(0, 0);
+    return pList != nullptr ? pList->m_nBatchInserts : 0;
 }
 
 std::vector<std::intptr_t> CMemoryUser::RowData(int nID)

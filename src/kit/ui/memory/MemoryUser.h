@@ -67,8 +67,8 @@ public:
     std::vector<std::intptr_t> RowData(int nID);
     std::vector<unsigned> RowStates(int nID);
     std::vector<CMemoryColumn> Columns(int nID);
-    // How the program added the list's rows so far: calls adding one row, calls adding a batch.
-    std::pair<int, int> RowInserts(int nID);
+    // How often the program added rows to the list so far, each time a batch.
+    int RowInserts(int nID);
     std::vector<CMemoryMenuEntry> SystemMenu();
     const CIcon* Icon(bool bBig);
     const CIcon* StaticIcon(int nIndex);        // the icon of the nIndex-th control, if any

@@ -58,18 +58,13 @@ public:
 
     int InsertColumn(int nID, int nColumn, const std::string& strHeading, int nFormat, int nWidth,
                      int nSubItem) override;
-    int InsertItem(int nID, int nIndex, std::intptr_t nData, unsigned nState,
-                   unsigned nStateMask) override;
     int InsertItems(int nID, int nIndex, const std::intptr_t* pData, int nCount, int nStateRow, unsigned nState,
                     unsigned nStateMask, const CListTextSource& texts) override;
-    bool SetItemText(int nID, int nRow, int nSubItem, const std::string& strText) override;
     std::string GetItemText(int nID, int nRow, int nSubItem) const override;
-    bool SetItemData(int nID, int nRow, std::intptr_t nData) override;
     std::intptr_t GetItemData(int nID, int nRow) const override;
-    unsigned GetItemState(int nID, int nRow, unsigned nMask) const override;
     int GetItemCount(int nID) const override;
     int GetNextItem(int nID, int nStart, unsigned nFlags) const override;
-    bool SortItems(int nID, PFNKITCOMPARE pfnCompare, std::intptr_t nSortParam) override;
+    bool ReorderItems(int nID, std::span<const int> order) override;
     bool DeleteAllItems(int nID) override;
     int GetColumnWidth(int nID, int nColumn) const override;
     bool SetColumnWidth(int nID, int nColumn, int nWidth) override;

@@ -25,26 +25,6 @@ int CQtDialog::InsertColumn(int nID, int nColumn, const std::string& strHeading,
     return nIndex;
 }
 
-int CQtDialog::InsertItem(int nID, int nIndex, std::intptr_t nData, unsigned nState,
-                          unsigned nStateMask)
-{
-    const CControl* pControl = FindList(nID);
-    if (pControl == nullptr)
-        return -1;
-    CQtListModel* pModel = pControl->m_pModel;
-    const int nRow = pModel->InsertRow(nIndex, nData);
-    const unsigned nSet = nState & nStateMask;
-    const QModelIndex cell = pModel->index(nRow, 0);
-    if (cell.isValid()) {
-        QItemSelectionModel* pSelection = pControl->m_pList->selectionModel();
-        if (nSet & LVIS_SELECTED)
-            pSelection->select(cell, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        if (nSet & LVIS_FOCUSED)
-            pSelection->setCurrentIndex(cell, QItemSelectionModel::NoUpdate);
-    }
-    return nRow;
-}
-
 int CQtDialog::InsertItems(int nID, int nIndex, const std::intptr_t* pData, int nCount, int nStateRow,
                            unsigned nState, unsigned nStateMask, const CListTextSource& texts)
 {
@@ -65,43 +45,16 @@ int CQtDialog::InsertItems(int nID, int nIndex, const std::intptr_t* pData, int 
     return nRow;
 }
 
-bool CQtDialog::SetItemText(int nID, int nRow, int nSubItem, const std::string& strText)
-{
-    const CControl* pControl = FindList(nID);
-    return pControl != nullptr && pControl->m_pModel->SetText(nRow, nSubItem, strText);
-}
-
 std::string CQtDialog::GetItemText(int nID, int nRow, int nSubItem) const
 {
     const CControl* pControl = FindList(nID);
     return pControl != nullptr ? pControl->m_pModel->GetText(nRow, nSubItem) : std::string();
 }
 
-bool CQtDialog::SetItemData(int nID, int nRow, std::intptr_t nData)
-{
-    const CControl* pControl = FindList(nID);
-    return pControl != nullptr && pControl->m_pModel->SetItemData(nRow, nData);
-}
-
 std::intptr_t CQtDialog::GetItemData(int nID, int nRow) const
 {
     const CControl* pControl = FindList(nID);
     return pControl != nullptr ? pControl->m_pModel->GetItemData(nRow) : 0;
-}
-
-unsigned CQtDialog::GetItemState(int nID, int nRow, unsigned nMask) const
-{
-    const CControl* pControl = FindList(nID);
-    if (pControl == nullptr || nRow < 0 || nRow >= pControl->m_pModel->GetRowCount())
-        return 0;
-    const QItemSelectionModel* pSelection = pControl->m_pList->selectionModel();
-    const QModelIndex cell = pControl->m_pModel->index(nRow, 0);
-    unsigned nState = 0;
-    if (cell.isValid() && pSelection->isSelected(cell))
-        nState |= LVIS_SELECTED;
-    if (cell.isValid() && pSelection->currentIndex().row() == nRow)
-        nState |= LVIS_FOCUSED;
-    return nState & nMask;
 }
 
 int CQtDialog::GetItemCount(int nID) const
@@ -116,20 +69,23 @@ int CQtDialog::GetNextItem(int nID, int nStart, unsigned nFlags) const
     if (pControl == nullptr)
         return -1;
     const int nCount = pControl->m_pModel->GetRowCount();
-    const unsigned nWanted = nFlags & (LVNI_SELECTED | LVNI_FOCUSED);
+    const QItemSelectionModel* pSelection = pControl->m_pList->selectionModel();
+    const bool bSelected = (nFlags & LVNI_SELECTED) != 0;
+    const bool bFocused = (nFlags & LVNI_FOCUSED) != 0;
     for (int nRow = std::max(nStart + 1, 0); nRow < nCount; ++nRow) {
-        if (nWanted == 0 || GetItemState(nID, nRow, nWanted) == nWanted)
+        const QModelIndex cell = pControl->m_pModel->index(nRow, 0);
+        if ((!bSelected || pSelection->isSelected(cell)) && (!bFocused || pSelection->currentIndex().row() == nRow))
             return nRow;
     }
     return -1;
 }
 
-bool CQtDialog::SortItems(int nID, PFNKITCOMPARE pfnCompare, std::intptr_t nSortParam)
+bool CQtDialog::ReorderItems(int nID, std::span<const int> order)
 {
     const CControl* pControl = FindList(nID);
-    if (pControl == nullptr || pfnCompare == nullptr)
+    if (pControl == nullptr || order.size() != static_cast<std::size_t>(pControl->m_pModel->GetRowCount()))
         return false;
-    pControl->m_pModel->Sort(pfnCompare, nSortParam);
+    pControl->m_pModel->Reorder(order);
     return true;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,18 +54,13 @@ public:
 
     int InsertColumn(int nID, int nColumn, const std::string& strHeading, int nFormat, int nWidth,
                      int nSubItem) override;
-    int InsertItem(int nID, int nIndex, std::intptr_t nData, unsigned nState,
-                   unsigned nStateMask) override;
     int InsertItems(int nID, int nIndex, const std::intptr_t* pData, int nCount, int nStateRow, unsigned nState,
                     unsigned nStateMask, const CListTextSource& texts) override;
-    bool SetItemText(int nID, int nRow, int nSubItem, const std::string& strText) override;
     std::string GetItemText(int nID, int nRow, int nSubItem) const override;
-    bool SetItemData(int nID, int nRow, std::intptr_t nData) override;
     std::intptr_t GetItemData(int nID, int nRow) const override;
-    unsigned GetItemState(int nID, int nRow, unsigned nMask) const override;
     int GetItemCount(int nID) const override;
     int GetNextItem(int nID, int nStart, unsigned nFlags) const override;
-    bool SortItems(int nID, PFNKITCOMPARE pfnCompare, std::intptr_t nSortParam) override;
+    bool ReorderItems(int nID, std::span<const int> order) override;
     bool DeleteAllItems(int nID) override;
     int GetColumnWidth(int nID, int nColumn) const override;
     bool SetColumnWidth(int nID, int nColumn, int nWidth) override;
@@ -77,8 +71,7 @@ public:
     // here in display order, with the program's bytes exactly as set.
     struct CRow {
         std::intptr_t m_nData = 0;
-        const CListTextSource* m_pTexts = nullptr;      // InsertItems rows
-        std::vector<std::optional<std::string>> m_texts; // by subitem, once SetItemText gave one
+        const CListTextSource* m_pTexts = nullptr;
     };
 
     // ---- For the back end and its tests.
@@ -109,7 +102,7 @@ private:
     bool AnswerTextRequest(std::intptr_t lParam, bool bWide); // LVN_GETDISPINFO
     // Puts the rows in a new order (rows[i] came from old row order[i]), the selection and
     // focus moving with their rows.
-    void Reorder(CControl& list, const std::vector<int>& order);
+    void Reorder(CControl& list, std::span<const int> order);
     int FitColumn(CControl& list, int nColumn) const; // the width LVSCW_AUTOSIZE asks for
     // Row nStateRow of rows gets nState under nStateMask.
     int InsertRows(CControl& list, int nIndex, std::vector<CRow> rows, int nStateRow, unsigned nState,

@@ -12,7 +12,6 @@
 #include "kit/ui/win32/Win32Dialog.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include "kit/ui/win32/PrivateMessages.h"
 #include "kit/ui/win32/Text.h"
@@ -78,9 +77,6 @@ const CWin32Dialog::CRow* CWin32Dialog::RowAt(int nID, int nRow) const
 
 std::string CWin32Dialog::RowText(const CRow& row, int nSubItem) const
 {
-    const auto nIndex = static_cast<std::size_t>(nSubItem);
-    if (nSubItem >= 0 && nIndex < row.m_texts.size() && row.m_texts[nIndex])
-        return *row.m_texts[nIndex];
     return row.m_pTexts != nullptr ? row.m_pTexts->GetItemText(row.m_nData, nSubItem) : std::string();
 }
 
@@ -99,7 +95,7 @@ bool CWin32Dialog::AnswerTextRequest(std::intptr_t lParam, bool bWide)
     return true;
 }
 
-void CWin32Dialog::Reorder(CControl& list, const std::vector<int>& order)
+void CWin32Dialog::Reorder(CControl& list, std::span<const int> order)
 {
     HWND hList = Hwnd(list.m_hWnd);
     // The few selected rows and the focused one, by their old places.
@@ -195,17 +191,6 @@ int CWin32Dialog::InsertColumn(int nID, int nColumn, const std::string& strHeadi
     return static_cast<int>(SendMessageA(hList, LVM_INSERTCOLUMNA, nColumn, reinterpret_cast<LPARAM>(&column)));
 }
 
-int CWin32Dialog::InsertItem(int nID, int nIndex, std::intptr_t nData, unsigned nState,
-                             unsigned nStateMask)
-{
-    CControl* pList = ListControl(nID);
-    if (pList == nullptr || nIndex < 0)
-        return -1;
-    CRow row;
-    row.m_nData = nData;
-    return InsertRows(*pList, nIndex, {row}, 0, nState, nStateMask);
-}
-
 int CWin32Dialog::InsertItems(int nID, int nIndex, const std::intptr_t* pData, int nCount, int nStateRow,
                               unsigned nState, unsigned nStateMask, const CListTextSource& texts)
 {
@@ -251,46 +236,16 @@ int CWin32Dialog::InsertRows(CControl& list, int nIndex, std::vector<CRow> rows,
     return nAt;
 }
 
-bool CWin32Dialog::SetItemText(int nID, int nRow, int nSubItem, const std::string& strText)
-{
-    CControl* pList = ListControl(nID);
-    if (pList == nullptr || nRow < 0 || static_cast<std::size_t>(nRow) >= pList->m_rows.size() ||
-        nSubItem < 0 || nSubItem >= ColumnCount(Hwnd(pList->m_hWnd)))
-        return false;
-    HoldListRedraw(pList->m_hWnd);
-    CRow& row = pList->m_rows[static_cast<std::size_t>(nRow)];
-    if (row.m_texts.size() <= static_cast<std::size_t>(nSubItem))
-        row.m_texts.resize(static_cast<std::size_t>(nSubItem) + 1);
-    row.m_texts[static_cast<std::size_t>(nSubItem)] = strText;
-    return true;
-}
-
 std::string CWin32Dialog::GetItemText(int nID, int nRow, int nSubItem) const
 {
     const CRow* pRow = RowAt(nID, nRow);
     return pRow != nullptr ? RowText(*pRow, nSubItem) : std::string();
 }
 
-bool CWin32Dialog::SetItemData(int nID, int nRow, std::intptr_t nData)
-{
-    auto* pRow = const_cast<CRow*>(RowAt(nID, nRow));
-    if (pRow == nullptr)
-        return false;
-    pRow->m_nData = nData;
-    return true;
-}
-
 std::intptr_t CWin32Dialog::GetItemData(int nID, int nRow) const
 {
     const CRow* pRow = RowAt(nID, nRow);
     return pRow != nullptr ? pRow->m_nData : 0;
-}
-
-unsigned CWin32Dialog::GetItemState(int nID, int nRow, unsigned nMask) const
-{
-    if (RowAt(nID, nRow) == nullptr)
-        return 0;
-    return static_cast<unsigned>(SendMessageW(Hwnd(List(nID)), LVM_GETITEMSTATE, nRow, nMask)) & nMask;
 }
 
 int CWin32Dialog::GetItemCount(int nID) const
@@ -312,19 +267,12 @@ int CWin32Dialog::GetNextItem(int nID, int nStart, unsigned nFlags) const
                                          MAKELPARAM(nFlags, 0)));
 }
 
-bool CWin32Dialog::SortItems(int nID, PFNKITCOMPARE pfnCompare, std::intptr_t nSortParam)
+bool CWin32Dialog::ReorderItems(int nID, std::span<const int> order)
 {
     CControl* pList = ListControl(nID);
-    if (pList == nullptr || pfnCompare == nullptr)
+    if (pList == nullptr || order.size() != pList->m_rows.size())
         return false;
     HoldListRedraw(pList->m_hWnd);
-    std::vector<int> order(pList->m_rows.size());
-    std::iota(order.begin(), order.end(), 0);
-    const std::vector<CRow>& rows = pList->m_rows;
-    std::stable_sort(order.begin(), order.end(), [&](int nFirst, int nSecond) {
-        return pfnCompare(rows[static_cast<std::size_t>(nFirst)].m_nData,
-                          rows[static_cast<std::size_t>(nSecond)].m_nData, nSortParam) < 0;
-    });
     Reorder(*pList, order);
     return true;
 }
