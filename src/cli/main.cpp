@@ -35,7 +35,7 @@ enum : int { EXIT_SEARCHED = 0, EXIT_SERVER = 1, EXIT_USAGE = 2, EXIT_REFUSED = 
 // scratch space.
 constexpr std::size_t MAX_HELD = 160u * 1024 * 1024;
 constexpr std::size_t ROW_COST = 64;
-// The rows' first block: one large page (kit/BulkMemory.h).
+// The rows' first block: one large page (kit/sys/BulkMemory.h).
 constexpr std::size_t BULK_BLOCK = 2u * 1024 * 1024;
 
 // Collects the rows; on a terminal, shows how many have arrived while a long listing runs.

@@ -75,7 +75,7 @@ public:
     bool Connect(const std::string& strHost, int nPort);
 
     // Waits (up to nTimeout ms in all) for the connection, then makes it a TLS connection to
-    // strHost, checking the server's certificate (kit/Tls.h). From then on Receive, Send and
+    // strHost, checking the server's certificate (kit/sys/Tls.h). From then on Receive, Send and
     // WaitReadable carry the decrypted stream. On failure the socket is closed.
     CTlsResult StartTls(const std::string& strHost, const CTlsOptions& options, int nTimeout);
 

@@ -19,7 +19,7 @@
 //
 // Who owns the keyboard depends on the platform:
 // - qt and memory: the kit. Its dialog manager rules (Tab/Shift+Tab among tab stops in
-//   template order, Enter, Escape, Alt+mnemonics, F1, Alt+F4) live in kit/Dialog.h. The back
+//   template order, Enter, Escape, Alt+mnemonics, F1, Alt+F4) live in kit/ui/Dialog.h. The back
 //   end reports raw key presses to the kit first (CDialogEvents::OnKeyDown) and lets a control
 //   see only those the kit did not take; the typing rules of edit boxes are kit functions the
 //   back end calls (EditRules.h).

@@ -27,7 +27,7 @@ public:
 
     // The standard help handler (bind it to ID_HELP): opens the help file at the context of
     // the dialog in front, 0x20000 + its template number; where the platform cannot show it,
-    // the HTML manual at that context's section in the browser (kit/HelpManual.h); where
+    // the HTML manual at that context's section in the browser (kit/ui/HelpManual.h); where
     // neither works, a message box says so.
     void OnHelp();
 
@@ -44,7 +44,7 @@ public:
     // The main window; cleared when its window is destroyed.
     CDialog* m_pMainWnd = nullptr;
 
-    // Derived at start-up from the executable's path (see kit/AppNames.h).
+    // Derived at start-up from the executable's path (see kit/sys/AppNames.h).
     std::string m_strAppName;      // caption of every message box
     std::string m_strExeName;
     std::string m_strHelpFilePath;

@@ -12,7 +12,7 @@ class CWin32Dialog;
 // Every call comes from the one thread that made the back end.
 //
 // A file that includes this header may include <windows.h> before it, but no kit header that
-// names the kit's own message types (kit/WinTypes.h): those would collide with the platform's.
+// names the kit's own message types (kit/ui/WinTypes.h): those would collide with the platform's.
 class CWin32Backend : public CBackend {
 public:
     // pInstance: the module whose resources hold the program's icons (HINSTANCE), or null
@@ -52,6 +52,6 @@ private:
     void* m_pCursorBeforeWait = nullptr;          // HCURSOR
 };
 
-// The kit's start-up (kit/WinApp.h), declared here for the platform's WinMain, which cannot
+// The kit's start-up (kit/ui/WinApp.h), declared here for the platform's WinMain, which cannot
 // include that header next to <windows.h>.
 int AfxWinMain(CBackend& backend);
