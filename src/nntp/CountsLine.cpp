@@ -35,34 +35,42 @@ std::size_t WordEnd(std::string_view line, std::size_t i)
 
 namespace {
 
-// The count's digits in [nStart, nEnd): a few plain digits are read here, anything else as
-// ParseCount reads it.
-std::int64_t CountIn(std::string_view line, std::size_t nStart, std::size_t nEnd)
+// The count's word from nStart: a few plain digits ended by whitespace or the line's end are
+// read here, any other word as ParseCount reads it.
+std::int64_t CountAt(std::string_view line, std::size_t nStart)
 {
     std::int64_t nValue = 0;
     std::size_t i = nStart;
-    for (; i < nEnd && i - nStart < 18 && static_cast<unsigned char>(line[i] - '0') < 10; ++i)
+    for (; i < line.size() && i - nStart < 18 && static_cast<unsigned char>(line[i] - '0') < 10; ++i)
         nValue = nValue * 10 + (line[i] - '0');
-    return i == nEnd && nEnd > nStart ? nValue : ParseCount(line.substr(nStart, nEnd - nStart));
+    if (i > nStart && (i == line.size() || IsSpace(line[i])))
+        return nValue;
+    return ParseCount(line.substr(nStart, WordEnd(line, nStart) - nStart));
 }
 
 } // namespace
 
 bool SplitCountsLine(std::string_view line, std::string_view& name, std::int64_t& nCount)
 {
-    const auto skipSpaces = [&](std::size_t i) {
-        while (i < line.size() && IsSpace(line[i]))
+    const std::size_t nSize = line.size();
+    // Where the word after position i starts. Words are nearly always parted by one blank,
+    // which costs one look here.
+    const auto nextWord = [&](std::size_t i) {
+        if (i + 1 < nSize && line[i] == ' ' && !IsSpace(line[i + 1]))
+            return i + 1;
+        while (i < nSize && IsSpace(line[i]))
             ++i;
         return i;
     };
-    std::size_t i = skipSpaces(0);
-    if (i == line.size())
+    std::size_t i = 0;
+    while (i < nSize && IsSpace(line[i]))
+        ++i;
+    if (i == nSize)
         return false;
     const std::size_t nNameEnd = WordEnd(line, i);
     name = line.substr(i, nNameEnd - i);
-    i = WordEnd(line, skipSpaces(WordEnd(line, skipSpaces(nNameEnd)))); // high, then low
-    i = skipSpaces(i);
-    nCount = CountIn(line, i, WordEnd(line, i));
+    i = nextWord(WordEnd(line, nextWord(nNameEnd))); // past the high mark to the low mark
+    i = nextWord(WordEnd(line, i));                  // past the low mark to the count
+    nCount = i < nSize ? CountAt(line, i) : 0;
     return true;
 }
-
