@@ -22,7 +22,7 @@ PORT_ASKED=${3:-0}
 N=${GROUPS_N:-100000}
 SERVER_KIND=${SERVER:-scripted}
 INN=$ROOT/scripts/inn-server.sh
-BENCH=$BUILD/src/kit/qt/desktop_bench
+BENCH=$BUILD/bench/desktop_bench
 FIND=$BUILD/src/cli/kestrum-find
 
 . "$HERE/common.sh"

@@ -4,7 +4,7 @@
 // program's memory with the empty window and after the search. bench/desktop.sh runs it.
 //
 //   cmake --build BUILD --target desktop_bench
-//   XDG_CONFIG_HOME=DIR (holding desktop_bench.INI) BUILD/src/kit/qt/desktop_bench TEXT
+//   XDG_CONFIG_HOME=DIR (holding desktop_bench.INI) BUILD/bench/desktop_bench TEXT
 #include <malloc.h>
 
 #include <chrono>
@@ -19,8 +19,8 @@
 
 #include "kestrum/KestrumApp.h"
 #include "kestrum/Resource.h"
-#include "kit/qt/QtBackend.h"
-#include "kit/qt/QtDialog.h"
+#include "kit/ui/qt/QtBackend.h"
+#include "kit/ui/qt/QtDialog.h"
 
 namespace {
 

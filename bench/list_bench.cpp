@@ -1,8 +1,8 @@
-// The result list of the Qt back end with many rows: 100,000 rows added one by one as the
-// program adds them (a row with its record as item data, then the two texts), then sorted by
-// count and by name with the program's comparator, each step timed and painted.
+// The result list of the Qt back end with many rows, as the program drives it (CResultList):
+// 100,000 rows arrive, go into the list sorted by count in one batch, the Count column is
+// fitted, the rows are sorted by clicks on the headers and cleared, each step timed and painted.
 //
-//   cmake --build BUILD --target list_bench && QT_QPA_PLATFORM=offscreen BUILD/src/kit/qt/list_bench [ROWS]
+//   cmake --build BUILD --target list_bench && QT_QPA_PLATFORM=offscreen BUILD/bench/list_bench [ROWS]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,10 +12,9 @@
 
 #include <QApplication>
 
-#include "nntp/GroupResult.h"
-#include "nntp/GroupRows.h"
-#include "kit/qt/QtBackend.h"
-#include "kit/qt/QtDialog.h"
+#include "kestrum/ResultList.h"
+#include "kit/ui/qt/QtBackend.h"
+#include "kit/ui/qt/QtDialog.h"
 
 namespace {
 
@@ -72,44 +71,33 @@ int main(int argc, char* argv[])
     pWindow->Show(nullptr);
     QCoreApplication::processEvents();
 
-    // Names in a scrambled order, counts spread out, so neither sort finds them sorted.
-    CGroupRows rows;
-    for (int i = 0; i < nRows; ++i) {
-        const unsigned nKey = static_cast<unsigned>(i) * 2654435761u;
-        rows.Add("comp.bench.group" + std::to_string(nKey % 1000003u), (nKey >> 7) % 50000);
-    }
-    const auto records = rows.Records();
-
     std::printf("%d rows\n", nRows);
     CStopwatch stopwatch;
+    // Names in a scrambled order, counts spread out, so neither sort finds them sorted.
+    CResultList results;
     for (int i = 0; i < nRows; ++i) {
-        const CGroupRecord* pRecord = records[static_cast<std::size_t>(i)];
-        const int nRow = pWindow->InsertItem(IDC_LIST, i, reinterpret_cast<std::intptr_t>(pRecord),
-                                             i == 0 ? LVIS_SELECTED | LVIS_FOCUSED : 0,
-                                             LVIS_SELECTED | LVIS_FOCUSED);
-        pWindow->SetItemText(IDC_LIST, nRow, 0, std::string(pRecord->Name()));
-        pWindow->SetItemText(IDC_LIST, nRow, 1, std::to_string(pRecord->Count()));
+        const unsigned nKey = static_cast<unsigned>(i) * 2654435761u;
+        results.AddResult("comp.bench.group" + std::to_string(nKey % 1000003u), (nKey >> 7) % 50000);
     }
-    stopwatch.Report("add rows one by one");
+    stopwatch.Report("rows arrive");
 
-    SortState byCount{1, 1};
-    pWindow->SortItems(IDC_LIST, CompareResults, reinterpret_cast<std::intptr_t>(&byCount));
-    stopwatch.Report("sort by count, highest first");
+    CListCtrl list(pWindow.get(), IDC_LIST);
+    results.Show(list);
+    stopwatch.Report("insert sorted by count");
 
-    SortState byName{0, 1};
-    pWindow->SortItems(IDC_LIST, CompareResults, reinterpret_cast<std::intptr_t>(&byName));
-    stopwatch.Report("sort by name, A to Z");
+    list.SetColumnWidth(1, LVSCW_AUTOSIZE);
+    stopwatch.Report("fit the Count column");
 
-    byName.m_bSortFlag = 0;
-    pWindow->SortItems(IDC_LIST, CompareResults, reinterpret_cast<std::intptr_t>(&byName));
-    stopwatch.Report("sort by name, Z to A");
+    results.SortByColumn(list, 1);
+    stopwatch.Report("click Count: lowest first");
 
-    for (int nRow = pWindow->GetNextItem(IDC_LIST, -1, LVNI_ALL); nRow >= 0;
-         nRow = pWindow->GetNextItem(IDC_LIST, nRow, LVNI_ALL))
-        (void)pWindow->GetItemData(IDC_LIST, nRow);
-    stopwatch.Report("walk all rows");
+    results.SortByColumn(list, 0);
+    stopwatch.Report("click Group: A to Z");
 
-    pWindow->DeleteAllItems(IDC_LIST);
-    stopwatch.Report("delete all rows");
+    results.SortByColumn(list, 0);
+    stopwatch.Report("click Group: Z to A");
+
+    results.Clear(list, true);
+    stopwatch.Report("clear");
     return 0;
 }

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "kestrum/Settings.h"
-#include "kit/ProfileFile.h"
+#include "kit/sys/ProfileFile.h"
 
 namespace {
 

@@ -44,6 +44,14 @@ time_us() {
 
 ms() { awk -v us="$1" 'BEGIN { printf "%.1f ms", us / 1000 }'; }
 
+# "MEDIAN ms (MIN-MAX)" of the microsecond times given.
+ms_spread() {
+    local lo hi
+    read -r lo hi < <(spread "$@")
+    awk -v med="$(median "$@")" -v lo="$lo" -v hi="$hi" \
+        'BEGIN { printf "%.1f ms (%.1f-%.1f)", med / 1000, lo / 1000, hi / 1000 }'
+}
+
 bench_groups() {
     local n=$1 port dir groups rows bytes med_find med_bare
     local -a t_find=() t_bare=()
@@ -67,9 +75,9 @@ bench_groups() {
     done
     med_find=$(median "${t_find[@]}")
     med_bare=$(median "${t_bare[@]}")
-    echo "$n groups ($bytes bytes of LIST COUNTS), median of $REPEATS:"
-    echo "  kestrum-find --counts  $(ms "$med_find")"
-    echo "  bare client            $(ms "$med_bare")"
+    echo "$n groups ($bytes bytes of LIST COUNTS), median of $REPEATS (smallest-largest):"
+    echo "  kestrum-find --counts  $(ms_spread "${t_find[@]}")"
+    echo "  bare client            $(ms_spread "${t_bare[@]}")"
     awk -v a="$med_find" -v b="$med_bare" 'BEGIN { printf "  ratio                  %.2f\n", a / b }'
 
     if [ "$n" -eq 10000 ]; then

@@ -56,14 +56,17 @@ bench_groups() {
         read -r w c m < <(measure "$WORK/bare_client" "$PORT")
         w_bare+=("$w"); c_bare+=("$c")
     done
-    local wf wb cf cb mf
+    local wf wb cf cb mf wf_lo wf_hi wb_lo wb_hi
     wf=$(median "${w_find[@]}"); wb=$(median "${w_bare[@]}")
+    read -r wf_lo wf_hi < <(spread "${w_find[@]}")
+    read -r wb_lo wb_hi < <(spread "${w_bare[@]}")
     cf=$(median "${c_find[@]}"); cb=$(median "${c_bare[@]}")
     mf=$(median "${m_find[@]}")
-    echo "scripted server, $n groups ($bytes bytes of LIST COUNTS), median of $REPEATS:"
-    awk -v wf="$wf" -v wb="$wb" -v cf="$cf" -v cb="$cb" -v mf="$mf" -v bytes="$bytes" 'BEGIN {
-        printf "  kestrum-find  %7.4f s wall  %6.3f s cpu\n", wf, cf
-        printf "  bare reader   %7.4f s wall  %6.3f s cpu\n", wb, cb
+    echo "scripted server, $n groups ($bytes bytes of LIST COUNTS), median of $REPEATS (wall: smallest-largest):"
+    awk -v wf="$wf" -v wb="$wb" -v cf="$cf" -v cb="$cb" -v mf="$mf" -v bytes="$bytes" \
+        -v wf_lo="$wf_lo" -v wf_hi="$wf_hi" -v wb_lo="$wb_lo" -v wb_hi="$wb_hi" 'BEGIN {
+        printf "  kestrum-find  %7.4f s wall (%.4f-%.4f)  %6.3f s cpu\n", wf, wf_lo, wf_hi, cf
+        printf "  bare reader   %7.4f s wall (%.4f-%.4f)  %6.3f s cpu\n", wb, wb_lo, wb_hi, cb
         printf "  ratio         %7.2f wall    %6.2f cpu\n", wf / wb, cf / cb
         printf "  kestrum-find peak memory %.1f MB = %.2f x the listing (%.1f MB)\n",
                mf / 1024, mf * 1024 / bytes, bytes / 1048576

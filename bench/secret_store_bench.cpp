@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/SecretStore.h"
+#include "kit/sys/SecretStore.h"
 
 namespace {
 

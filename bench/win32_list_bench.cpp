@@ -1,9 +1,9 @@
-// The result list of the Win32 back end (the platform's list view) with many rows: 100,000
-// rows added in one batch as the program adds them (records as item data, texts asked of the
-// records), the Count column fitted, then sorted by count and by name with the program's
-// comparator, each step timed and painted.
+// The result list of the Win32 back end (the platform's list view) with many rows, as the
+// program drives it (CResultList): 100,000 rows arrive, go into the list sorted by count in one
+// batch, the Count column is fitted, the rows are sorted by clicks on the headers and cleared,
+// each step timed and painted.
 //
-//   cmake --build BUILD --target win32_list_bench && wine BUILD/src/kit/win32_list_bench.exe [ROWS]
+//   cmake --build BUILD --target win32_list_bench && wine BUILD/bench/win32_list_bench.exe [ROWS]
 // (the x86_64 build, under Wine with a display)
 #include <chrono>
 #include <cstdio>
@@ -12,11 +12,9 @@
 #include <string>
 #include <vector>
 
-#include <windows.h>
-
-#include "kit/win32/Win32Backend.h"
-#include "nntp/GroupResult.h"
-#include "nntp/GroupRows.h"
+#include "Win32MessagePump.h"
+#include "kestrum/ResultList.h"
+#include "kit/ui/win32/Win32Backend.h"
 
 namespace {
 
@@ -40,26 +38,12 @@ public:
     const CIcon* OnQueryDragIcon() override { return nullptr; }
 };
 
-// The texts of a row, from its record, as the main dialog gives them.
-class CRecordTexts final : public CListTextSource {
-public:
-    std::string GetItemText(std::intptr_t nData, int nSubItem) const override
-    {
-        const auto* pRecord = reinterpret_cast<const CGroupRecord*>(nData);
-        return nSubItem == 0 ? std::string(pRecord->Name()) : std::to_string(pRecord->Count());
-    }
-};
-
 class CStopwatch {
 public:
     void Report(const char* pszStep)
     {
         // The list draws again once the step returns to the message loop: that belongs to it.
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
+        DispatchPendingMessages();
         const auto now = std::chrono::steady_clock::now();
         std::printf("%-28s %8.1f ms\n", pszStep,
                     std::chrono::duration<double, std::milli>(now - m_start).count());
@@ -86,45 +70,34 @@ int main(int argc, char* argv[])
     pWindow->InsertColumn(IDC_LIST, 1, "Count", LVCFMT_RIGHT, 60, 1);
     pWindow->Show(nullptr);
 
-    // Names in a scrambled order, counts spread out, so neither sort finds them sorted.
-    CGroupRows rows;
-    for (int i = 0; i < nRows; ++i) {
-        const unsigned nKey = static_cast<unsigned>(i) * 2654435761u;
-        rows.Add("comp.bench.group" + std::to_string(nKey % 1000003u), (nKey >> 7) % 50000);
-    }
-    std::vector<std::intptr_t> data;
-    for (const CGroupRecord* pRecord : rows.Records())
-        data.push_back(reinterpret_cast<std::intptr_t>(pRecord));
-    const CRecordTexts texts;
-
     std::printf("%d rows\n", nRows);
     CStopwatch stopwatch;
     stopwatch.Report("show the window");
-    pWindow->InsertItems(IDC_LIST, 0, data.data(), nRows, 0, LVIS_SELECTED | LVIS_FOCUSED,
-                         LVIS_SELECTED | LVIS_FOCUSED, texts);
-    stopwatch.Report("add rows in one batch");
+    // Names in a scrambled order, counts spread out, so neither sort finds them sorted.
+    CResultList results;
+    for (int i = 0; i < nRows; ++i) {
+        const unsigned nKey = static_cast<unsigned>(i) * 2654435761u;
+        results.AddResult("comp.bench.group" + std::to_string(nKey % 1000003u), (nKey >> 7) % 50000);
+    }
+    stopwatch.Report("rows arrive");
 
-    pWindow->SetColumnWidth(IDC_LIST, 1, LVSCW_AUTOSIZE);
+    CListCtrl list(pWindow.get(), IDC_LIST);
+    results.Show(list);
+    stopwatch.Report("insert sorted by count");
+
+    list.SetColumnWidth(1, LVSCW_AUTOSIZE);
     stopwatch.Report("fit the Count column");
 
-    SortState byCount{1, 1};
-    pWindow->SortItems(IDC_LIST, CompareResults, reinterpret_cast<std::intptr_t>(&byCount));
-    stopwatch.Report("sort by count, highest first");
+    results.SortByColumn(list, 1);
+    stopwatch.Report("click Count: lowest first");
 
-    SortState byName{0, 1};
-    pWindow->SortItems(IDC_LIST, CompareResults, reinterpret_cast<std::intptr_t>(&byName));
-    stopwatch.Report("sort by name, A to Z");
+    results.SortByColumn(list, 0);
+    stopwatch.Report("click Group: A to Z");
 
-    byName.m_bSortFlag = 0;
-    pWindow->SortItems(IDC_LIST, CompareResults, reinterpret_cast<std::intptr_t>(&byName));
-    stopwatch.Report("sort by name, Z to A");
+    results.SortByColumn(list, 0);
+    stopwatch.Report("click Group: Z to A");
 
-    for (int nRow = pWindow->GetNextItem(IDC_LIST, -1, LVNI_ALL); nRow >= 0;
-         nRow = pWindow->GetNextItem(IDC_LIST, nRow, LVNI_ALL))
-        (void)pWindow->GetItemData(IDC_LIST, nRow);
-    stopwatch.Report("walk all rows");
-
-    pWindow->DeleteAllItems(IDC_LIST);
-    stopwatch.Report("delete all rows");
+    results.Clear(list, true);
+    stopwatch.Report("clear");
     return 0;
 }

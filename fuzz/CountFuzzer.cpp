@@ -1,5 +1,5 @@
 // The count parser against a plain reference: leading whitespace, a sign, digits, saturating
-// at the limits of 64 bits. And a LIST COUNTS line's quick split against the word-by-word
+// at the limits of 64 bits. And a LIST COUNTS line's split against a plain word-by-word
 // one, the input taken as the line.
 #include <cstdint>
 #include <cstdlib>
@@ -36,6 +36,28 @@ std::int64_t Reference(std::string_view text)
     return static_cast<std::int64_t>(nValue);
 }
 
+// The LIST COUNTS line's first word and the reference count of its fourth (0 when there is
+// none), the words cut at whitespace one byte at a time. False when the line holds no word.
+bool ReferenceSplit(std::string_view line, std::string_view& name, std::int64_t& nCount)
+{
+    std::string_view words[4];
+    std::size_t nWords = 0;
+    for (std::size_t i = 0; i < line.size() && nWords < 4;) {
+        if (IsSpace(line[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t nEnd = i;
+        while (nEnd < line.size() && !IsSpace(line[nEnd]))
+            ++nEnd;
+        words[nWords++] = line.substr(i, nEnd - i);
+        i = nEnd;
+    }
+    name = words[0];
+    nCount = nWords == 4 ? Reference(words[3]) : 0;
+    return nWords > 0;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize)
@@ -43,10 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     const std::string_view text(reinterpret_cast<const char*>(pData), nSize);
     if (ParseCount(text) != Reference(text))
         std::abort();
-    std::string_view quickName, wordName;
-    std::int64_t nQuick = -1, nWord = -1;
-    const bool bQuick = SplitCountsLine(text, quickName, nQuick);
-    if (bQuick != SplitCountsLineByWords(text, wordName, nWord) || (bQuick && (quickName != wordName || nQuick != nWord)))
+    std::string_view name, wordName;
+    std::int64_t nCount = -1, nWord = -1;
+    const bool bWord = SplitCountsLine(text, name, nCount);
+    if (bWord != ReferenceSplit(text, wordName, nWord) || (bWord && (name != wordName || nCount != nWord)))
         std::abort();
     return 0;
 }

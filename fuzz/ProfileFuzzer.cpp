@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "kit/Profile.h"
-#include "kit/ProfileFile.h"
+#include "kit/sys/Profile.h"
+#include "kit/sys/ProfileFile.h"
 
 namespace {
 

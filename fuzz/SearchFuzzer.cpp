@@ -16,11 +16,12 @@
 #include <optional>
 #include <string>
 
-#include "kit/Secret.h"
-#include "kit/fuzz/StandIn.h"
+#include "kit/sys/Secret.h"
+#include "kit/sys/fuzz/StandIn.h"
 #include "nntp/Connection.h"
 #include "nntp/GroupSearch.h"
 #include "nntp/SearchOutcomeText.h"
+#include "nntp/Session.h"
 
 namespace {
 
@@ -53,14 +54,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     const auto eLogin = static_cast<ELogin>((nSwitches >> 4) & 3);
     const int nWay = (nSwitches >> 6) & 3;
 
-    CConnection connection;
+    CSession session;
+    CConnection& connection = session.Connection();
     connection.SetReadTimeout(0); // a moment without data is silence: no real waiting
     connection.SetLimits(2048, 64 * 1024);
     if (nWay == 1 || nWay == 2)
-        connection.SetSecurity(nWay == 1 ? ESecurity::StartTls : ESecurity::Tls);
+        session.SetSecurity(nWay == 1 ? ESecurity::StartTls : ESecurity::Tls);
     int nPasswordsAsked = 0;
     if (eLogin != ELogin::None) {
-        connection.SetLogin(
+        session.SetLogin(
             "fuzz",
             [&](const std::string& strUser) -> std::optional<CSecret> {
                 if (strUser != "fuzz")
@@ -75,19 +77,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     int nConnects = 0;
     const auto connect = [&] {
         ++nConnects;
-        const CConnectResult result = connection.Connect("news.example", 119, 0);
+        const CConnectResult result = session.Connect("news.example", 119, 0);
         // A login that was never tried cannot have failed, and no password leaves the
         // program over plain text unless the user allowed it.
         if (result.m_eFailure == EConnectFailure::Login && (eLogin == ELogin::None || bLoginWhenAsked))
             std::abort();
         if (result.m_eFailure == EConnectFailure::Login &&
-            DescribeLogin(result.m_eLogin, connection.GetLoginReply()).find('\n') != std::string::npos)
+            DescribeLogin(result.m_eLogin, session.GetLoginReply()).find('\n') != std::string::npos)
             std::abort(); // one line for the user
         if (nPasswordsAsked > 0 && eLogin == ELogin::TlsOnly)
             std::abort();
     };
     connect();
-    CGroupSearch search(connection, connect);
+    CGroupSearch search(session, connect);
     if (nWay == 3)
         search.ForceWay();
     CCountingSink sink;
@@ -104,6 +106,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         std::abort(); // cannot happen: every reconnect after the bytes ran out brings nothing
     if (nPasswordsAsked > 0 && eLogin == ELogin::TlsOnly)
         std::abort();
-    connection.Quit(0);
+    session.Quit(0);
     return 0;
 }

@@ -19,7 +19,7 @@
 
 #include "cli/ResultWriter.h"
 #include "cli/TerminalText.h"
-#include "cli/Utf8.h"
+#include "kit/sys/ServerText.h"
 #include "nntp/GroupResult.h"
 #include "nntp/GroupRows.h"
 
@@ -39,17 +39,6 @@ void Check(bool bHolds)
 {
     if (!bHolds)
         std::abort();
-}
-
-bool IsUtf8(std::string_view text)
-{
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t nLength = Utf8SequenceLength(text, i);
-        if (nLength == 0)
-            return false;
-        i += nLength;
-    }
-    return true;
 }
 
 // A raw control byte (C0 or DEL); with bC1, also a C1 control as UTF-8 (U+0080 to U+009F),
@@ -150,9 +139,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     rows.ForEachRecord([&](const CGroupRecord* pRecord) { arrived.push_back(pRecord->Result()); });
     for (const CGroupResult& result : arrived) {
         const std::string strShown = EscapeForTerminal(result.m_strName);
-        Check(IsUtf8(strShown) && !HasControl(strShown, false, true));
+        Check(IsValidUtf8(strShown) && !HasControl(strShown, false, true));
         const std::string strJson = JsonString(result.m_strName);
-        Check(IsUtf8(strJson) && JsonBytes(strJson) == result.m_strName);
+        Check(IsValidUtf8(strJson) && JsonBytes(strJson) == result.m_strName);
         Check(CsvBytes(CsvField(result.m_strName)) == result.m_strName);
     }
     // The records as they arrived, written by both paths.
@@ -179,10 +168,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         Check(static_cast<std::size_t>(std::count(strOut.begin(), strOut.end(), '\n')) == inOrder.size());
         break;
     case EOutputFormat::Json:
-        Check(IsUtf8(strOut) && !HasControl(strOut, true, false));
+        Check(IsValidUtf8(strOut) && !HasControl(strOut, true, false));
         break;
     case EOutputFormat::Table:
-        Check(IsUtf8(strOut) && !HasControl(strOut, true, true));
+        Check(IsValidUtf8(strOut) && !HasControl(strOut, true, true));
         break;
     case EOutputFormat::Csv:
         break; // the bytes as the server sent them; each field is checked above

@@ -27,6 +27,7 @@ for arch in "$@"; do
     cmake --no-warn-unused-cli -S "$ROOT" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-mingw-$arch.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DKESTRUM_WITH_TESTS=$tests ${KESTRUM_WINDOWS_CMAKE_ARGS:-} >/dev/null
     cmake --build "$build" -j2
-    find "$build" -path "$build/CMakeFiles" -prune -o \( -name Kestrum.exe -o -name kestrum-find.exe \) \
-        -type f -print | sort | sed "s|^|$arch: |"
+    for exe in "$build/src/kestrum/Kestrum.exe" "$build/src/cli/kestrum-find.exe"; do
+        [ -f "$exe" ] && echo "$arch: $exe"
+    done
 done

@@ -46,8 +46,6 @@ READER_USER=reader
 READER_PASSWORD=kestrum-reads-news
 ADMIN_USER="admin"
 
-die() { echo "cyrus-server: $*" >&2; exit 1; }
-note() { echo "cyrus-server: $*"; }
 ROOT_REASON="it unpacks Cyrus and starts it, which then runs as user cyrus"
 . "$HERE/server-common.sh"
 
@@ -69,15 +67,10 @@ instance_pids() {
         sed 's|^/proc/\([0-9]*\)/exe$|\1|'
 }
 
-check_port() {
-    case "$2" in ''|*[!0-9]*) die "$1 must be a number: $2" ;; esac
-    if [ "$2" -lt 1 ] || [ "$2" -gt 65535 ]; then die "$1 out of range: $2"; fi
-}
-
 # --- stopping -------------------------------------------------------------------------------
 
 stop_instance() {
-    local dir pids master_pid
+    local dir master_pid
     dir=$(abs_dir "$1")
     if [ ! -e "$dir/$MARKER" ]; then
         note "no instance in $dir, nothing to stop"
@@ -94,20 +87,7 @@ stop_instance() {
         done
     fi
     # Anything left: services the master did not take along, a setup program.
-    pids=$(instance_pids "$dir")
-    if [ -n "$pids" ]; then
-        # shellcheck disable=SC2086
-        kill -TERM $pids 2>/dev/null || true
-        for _ in $(seq 30); do
-            pids=$(instance_pids "$dir")
-            [ -z "$pids" ] && break
-            sleep 0.1
-        done
-        # shellcheck disable=SC2086
-        if [ -n "$pids" ]; then kill -KILL $pids 2>/dev/null || true; sleep 0.1; fi
-    fi
-    pids=$(instance_pids "$dir")
-    [ -z "$pids" ] || die "processes of $dir still running: $pids"
+    end_instance_processes "$dir" "$dir"
     rm -f "$dir/run/master.pid"
     note "stopped the instance in $dir"
 }
@@ -361,13 +341,6 @@ check_groups() {
 
 # --- starting -------------------------------------------------------------------------------
 
-# EXIT trap while starting: a start that fails takes its server down again.
-stop_failed_start() {
-    local rc=$?
-    [ "$rc" -eq 0 ] || stop_instance "$STARTING_DIR" >/dev/null 2>&1 || true
-    exit "$rc"
-}
-
 start_instance() {
     local dir nntp_port imap_port groups sorted admin_password ngroups narticles t0 t1 t2 t3 deadline line port
     dir=$(abs_dir "$1"); nntp_port=$2; imap_port=$3; groups=$4
@@ -381,20 +354,8 @@ start_instance() {
 
     "$HERE/install-deps.sh" cyrus
 
-    # A leftover instance (an earlier run that was never stopped) goes first.
-    if [ -e "$dir" ]; then
-        if [ -e "$dir/$MARKER" ]; then
-            stop_instance "$dir" >/dev/null
-            rm -rf "$dir"
-        elif [ -n "$(ls -A "$dir")" ]; then
-            die "$dir exists and is not an instance made by this script; not removing it"
-        fi
-    fi
-    for port in "$nntp_port" "$imap_port"; do
-        if port_open "$port"; then
-            die "port $port is already in use: $(ss -ltnpH "sport = :$port" 2>/dev/null | head -1)"
-        fi
-    done
+    remove_leftover "$dir"
+    for port in "$nntp_port" "$imap_port"; do check_port_free "$port"; done
 
     t0=$(now_ms)
     ensure_cyrus_user

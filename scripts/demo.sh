@@ -10,13 +10,11 @@
 set -eu
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
+. "$ROOT/scripts/common.sh"
 BUILD="$ROOT/build"
 DEMO_DIR=${KESTRUM_DEMO_DIR:-/tmp/kestrum-demo}
 DEMO_PORT=${KESTRUM_DEMO_PORT:-11120}  # the tests use 11119
 TEXT=${1:-}
-
-SUDO=""
-[ "$(id -u)" -ne 0 ] && SUDO="sudo"
 
 display=0
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then display=1; fi
@@ -60,8 +58,8 @@ if [ $display = 1 ]; then
         mkdir -p "$DEMO_DIR/config"
         printf '[Setup]\nServer=127.0.0.1\nPort=%s\nTimeout=10000\nFast=1\n' "$DEMO_PORT" \
             > "$DEMO_DIR/config/kestrum.INI"
-        XDG_CONFIG_HOME="$DEMO_DIR/config" "$BUILD/src/kit/qt/kestrum"
+        XDG_CONFIG_HOME="$DEMO_DIR/config" "$BUILD/src/kestrum/kestrum"
     else
-        "$BUILD/src/kit/qt/kestrum"
+        "$BUILD/src/kestrum/kestrum"
     fi
 fi

@@ -29,7 +29,7 @@ done
 cmake --build "$BUILD" -j2 --target $(for t in $targets; do printf 'fuzz_%s ' "$t"; done) >/dev/null
 
 # Our code only: the fuzz targets and the socket stand-in are the measuring instrument.
-sources=$(cd "$ROOT" && find src/nntp src/cli src/kit -maxdepth 1 -name '*.cpp' | sort | sed "s|^|$ROOT/|")
+sources=$(cd "$ROOT" && find src/nntp src/cli src/kit/sys -maxdepth 1 -name '*.cpp' | sort | sed "s|^|$ROOT/|")
 profiles=""
 objects=""
 printf '%-10s %22s %22s %22s\n' target "regions" "lines" "branches"

@@ -25,8 +25,6 @@ NEWSBIN=/usr/lib/news/bin
 MARKER=.kestrum-inn-instance   # only directories holding it are ever removed
 HERE=$(cd "$(dirname "$0")" && pwd)
 
-die() { echo "inn-server: $*" >&2; exit 1; }
-note() { echo "inn-server: $*"; }
 ROOT_REASON="it installs INN and starts innd as user news"
 . "$HERE/server-common.sh"
 
@@ -57,7 +55,7 @@ instance_pids() {
 # --- the instance --------------------------------------------------------------------------
 
 stop_instance() {
-    local dir conf pids innd_pid i
+    local dir conf innd_pid i
     dir=$(abs_dir "$1"); conf=$dir/etc/inn.conf
     if [ ! -f "$conf" ]; then
         note "no instance in $dir, nothing to stop"
@@ -80,20 +78,7 @@ stop_instance() {
     fi
     # Readers (nnrpd) outlive innd and keep serving their clients; end them and anything
     # else left of this instance.
-    pids=$(instance_pids "$conf")
-    if [ -n "$pids" ]; then
-        # shellcheck disable=SC2086
-        kill -TERM $pids 2>/dev/null || true
-        for i in $(seq 50); do
-            pids=$(instance_pids "$conf")
-            [ -z "$pids" ] && break
-            sleep 0.1
-        done
-        # shellcheck disable=SC2086
-        if [ -n "$pids" ]; then kill -KILL $pids 2>/dev/null || true; fi
-    fi
-    pids=$(instance_pids "$conf")
-    [ -z "$pids" ] || die "processes of $dir still running: $pids"
+    end_instance_processes "$conf" "$dir"
     rm -f "$dir/run/innd.pid"
     note "stopped the instance in $dir"
 }
@@ -233,35 +218,17 @@ post_articles() {
     exec 3>&-
 }
 
-# EXIT trap while starting: a start that fails takes its server down again.
-stop_failed_start() {
-    local rc=$?
-    [ "$rc" -eq 0 ] || stop_instance "$STARTING_DIR" >/dev/null 2>&1 || true
-    exit "$rc"
-}
-
 start_instance() {
     local dir port groups summary ngroups narticles t0 t1 t2 deadline line
     dir=$(abs_dir "$1"); port=$2; groups=$3
-    case "$port" in ''|*[!0-9]*) die "PORT must be a number: $port" ;; esac
-    if [ "$port" -lt 1 ] || [ "$port" -gt 65535 ]; then die "PORT out of range: $port"; fi
+    check_port PORT "$port"
     [ -r "$groups" ] || die "cannot read groups file $groups"
     case "$dir" in /|/etc|/etc/news|/var/lib/news|/usr|/root|/home) die "refusing to use $dir" ;; esac
 
     "$HERE/install-deps.sh" inn
 
-    # A leftover instance (an earlier run that was never stopped) goes first.
-    if [ -e "$dir" ]; then
-        if [ -e "$dir/$MARKER" ]; then
-            stop_instance "$dir" >/dev/null
-            rm -rf "$dir"
-        elif [ -n "$(ls -A "$dir")" ]; then
-            die "$dir exists and is not an instance made by this script; not removing it"
-        fi
-    fi
-    if port_open "$port"; then
-        die "port $port is already in use: $(ss -ltnpH "sport = :$port" 2>/dev/null | head -1)"
-    fi
+    remove_leftover "$dir"
+    check_port_free "$port"
 
     t0=$(now_ms)
     mkdir -p "$dir"

@@ -31,9 +31,8 @@ for a in "$@"; do
     esac
 done
 
-SUDO=""
-[ "$(id -u)" -ne 0 ] && SUDO="sudo"
-APT="$SUDO env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600"
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+. "$ROOT/scripts/common.sh"
 
 missing=""
 need() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed" || missing="$missing $1"; }
@@ -49,7 +48,7 @@ need_all() {
 # libsecret: the desktop program's secret store on Linux.
 [ $want_build = 1 ] && for p in g++ cmake make pkg-config libgtest-dev libssl-dev libsecret-1-dev; do need $p; done
 [ $want_qt = 1 ] && for p in qt6-base-dev libgl-dev fonts-dejavu-core; do need $p; done
-[ $want_gui = 1 ] && for p in xvfb xauth xdotool imagemagick; do need $p; done
+[ $want_gui = 1 ] && for p in xvfb xdotool imagemagick; do need $p; done
 # The INN tests make their own CA and certificates with openssl.
 [ $want_inn = 1 ] && need openssl
 # leafnode itself is only downloaded and unpacked: as a package it would replace INN.
@@ -67,7 +66,7 @@ need_all() {
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 binutils-mingw-w64-x86-64; do need $p; done
 # NOTE: 64-bit Wine only: wine32 and the i386 architecture break /usr/bin/wine here.
 # Wine's Schannel is GnuTLS, loaded at run time (libgnutls30 is only a recommends of libwine).
-[ $want_wine = 1 ] && for p in wine wine64 fonts-wine libgnutls30 xvfb xauth file; do need $p; done
+[ $want_wine = 1 ] && for p in wine wine64 fonts-wine libgnutls30 xvfb file; do need $p; done
 [ $want_secrets = 1 ] && for p in gnome-keyring dbus-daemon dbus-bin; do need $p; done
 # clang 16: clang 14, Debian's default, cannot compile libstdc++ 12's ranges (ResultWriter.cpp).
 [ $want_fuzz = 1 ] && for p in clang-16 libclang-rt-16-dev cmake ninja-build; do need $p; done

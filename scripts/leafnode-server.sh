@@ -25,8 +25,6 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 # Set in the environment of every process of an instance, so that stop finds exactly those.
 INSTANCE_VAR=KESTRUM_LEAFNODE_INSTANCE
 
-die() { echo "leafnode-server: $*" >&2; exit 1; }
-note() { echo "leafnode-server: $*"; }
 ROOT_REASON="it installs packages, mounts, and runs leafnode as user news"
 . "$HERE/server-common.sh"
 
@@ -61,26 +59,13 @@ in_instance() {
 }
 
 stop_instance() {
-    local dir pids
+    local dir
     dir=$(abs_dir "$1")
     if [ ! -e "$dir/$MARKER" ]; then
         note "no instance in $dir, nothing to stop"
         return 0
     fi
-    pids=$(instance_pids "$dir")
-    if [ -n "$pids" ]; then
-        # shellcheck disable=SC2086
-        kill -TERM $pids 2>/dev/null || true
-        for _ in $(seq 50); do
-            pids=$(instance_pids "$dir")
-            [ -z "$pids" ] && break
-            sleep 0.1
-        done
-        # shellcheck disable=SC2086
-        if [ -n "$pids" ]; then kill -KILL $pids 2>/dev/null || true; sleep 0.2; fi
-    fi
-    pids=$(instance_pids "$dir")
-    [ -z "$pids" ] || die "processes of $dir still running: $pids"
+    end_instance_processes "$dir" "$dir"
     rm -f "$dir/run/socat.pid"
     note "stopped the instance in $dir"
 }
@@ -95,7 +80,7 @@ leafnode_deb() {
         # apt's sandbox user cannot write to a root-owned build folder: download as root.
         if ! (cd "$cache" && apt-get download -q -o APT::Sandbox::User=root leafnode >/dev/null 2>&1); then
             # A fresh machine may not have read its package lists yet.
-            apt-get -o DPkg::Lock::Timeout=600 update -q >/dev/null 2>&1 || true
+            $APT update -q >/dev/null 2>&1 || true
             (cd "$cache" && apt-get download -q -o APT::Sandbox::User=root leafnode >/dev/null) ||
                 die "apt-get download leafnode failed"
         fi
@@ -235,34 +220,18 @@ check_groups() {
     exec 3>&-
 }
 
-stop_failed_start() {
-    local rc=$?
-    [ "$rc" -eq 0 ] || stop_instance "$STARTING_DIR" >/dev/null 2>&1 || true
-    exit "$rc"
-}
-
 start_instance() {
     local dir port groups cache deb summary ngroups narticles t0 t1 t2 t3 line
     dir=$(abs_dir "$1"); port=$2; groups=$3
-    case "$port" in ''|*[!0-9]*) die "PORT must be a number: $port" ;; esac
-    if [ "$port" -lt 1 ] || [ "$port" -gt 65535 ]; then die "PORT out of range: $port"; fi
+    check_port PORT "$port"
     [ -r "$groups" ] || die "cannot read groups file $groups"
     groups=$(cd "$(dirname "$groups")" && pwd)/$(basename "$groups")
     case "$dir" in /|/etc|/etc/*|/var/spool/news|/var/lib/news|/usr|/root|/home) die "refusing to use $dir" ;; esac
 
     "$HERE/install-deps.sh" leafnode
 
-    if [ -e "$dir" ]; then
-        if [ -e "$dir/$MARKER" ]; then
-            stop_instance "$dir" >/dev/null
-            rm -rf "$dir"
-        elif [ -n "$(ls -A "$dir")" ]; then
-            die "$dir exists and is not an instance made by this script; not removing it"
-        fi
-    fi
-    if port_open "$port"; then
-        die "port $port is already in use: $(ss -ltnpH "sport = :$port" 2>/dev/null | head -1)"
-    fi
+    remove_leftover "$dir"
+    check_port_free "$port"
     # The mount points; on a machine without any news server they are not there yet.
     mkdir -p /etc/news /var/spool/news
     unshare -m --propagation private true 2>/dev/null ||

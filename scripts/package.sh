@@ -45,10 +45,9 @@ fi
 # The 32-bit build is the one that ships; it runs on 64-bit Windows too.
 WINBUILD=$ROOT/build-windows-i686
 sh "$ROOT/scripts/build-windows.sh" i686
-find_exe() { find "$WINBUILD" -path "$WINBUILD/CMakeFiles" -prune -o -type f -name "$1" -print | head -n 1; }
-KESTRUM_EXE=$(find_exe Kestrum.exe)
-FIND_EXE=$(find_exe kestrum-find.exe)
-if [ -z "$KESTRUM_EXE" ] || [ -z "$FIND_EXE" ]; then
+KESTRUM_EXE=$WINBUILD/src/kestrum/Kestrum.exe
+FIND_EXE=$WINBUILD/src/cli/kestrum-find.exe
+if [ ! -f "$KESTRUM_EXE" ] || [ ! -f "$FIND_EXE" ]; then
     echo "package.sh: the Windows build made no Kestrum.exe and kestrum-find.exe under $WINBUILD" >&2
     exit 1
 fi

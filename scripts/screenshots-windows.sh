@@ -11,6 +11,7 @@
 set -eu
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
+. "$ROOT/scripts/common.sh"
 BUILD=$(cd "${1:-$ROOT/build-windows-x86_64}" && pwd)
 OUT=${2:-$ROOT/docs}
 TESTS="$BUILD/tests/win32/window_tests.exe"
@@ -19,22 +20,14 @@ mkdir -p "$OUT" "$BUILD/screenshots"
 OUT=$(cd "$OUT" && pwd)
 
 WORK=$(mktemp -d)
-XVFB_PID=
 cleanup() {
-    WINEPREFIX="$WORK/wine" wineserver -k 2>/dev/null || true
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+    stop_wine_and_xvfb
     rm -rf "$WORK"
 }
 trap cleanup EXIT
 
-exec 3>"$WORK/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -1 "$WORK/display")"
-export WINEPREFIX="$WORK/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-wineboot --init >/dev/null 2>&1
-wineserver -w
+start_xvfb "$WORK" 1024x768x24
+make_wine_prefix "$WORK/wine"
 
 mkdir -p "$WORK/shots"
 KESTRUM_SCREENSHOT_DIR=$(winepath -w "$WORK/shots" 2>/dev/null)

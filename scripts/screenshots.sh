@@ -12,13 +12,14 @@
 set -eu
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
+. "$ROOT/scripts/common.sh"
 BUILD=$(cd "${1:-$ROOT/build}" && pwd)
 OUT=${2:-$ROOT/docs}
 PORT=${KESTRUM_SCREENSHOT_PORT:-11319}
-KESTRUM="$BUILD/src/kit/qt/kestrum"
+KESTRUM="$BUILD/src/kestrum/kestrum"
 
 [ -x "$KESTRUM" ] || { echo "screenshots: no $KESTRUM; build with -DKESTRUM_WITH_QT=ON" >&2; exit 1; }
-for tool in xvfb-run xauth xdotool import; do
+for tool in Xvfb xdotool import; do
     command -v "$tool" >/dev/null || { "$ROOT/scripts/install-deps.sh" gui-tools; break; }
 done
 mkdir -p "$OUT"
@@ -29,6 +30,7 @@ chmod 711 "$WORK" # INN runs as user news and must reach its directory
 INN_DIR="$WORK/inn"
 cleanup() {
     "$ROOT/scripts/inn-server.sh" stop "$INN_DIR" >/dev/null 2>&1 || true
+    stop_wine_and_xvfb
     rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -66,6 +68,7 @@ xdotool key Escape
 xdotool key Escape              # the main dialog: cancel ends the program
 wait "$program"
 EOF
+start_xvfb "$WORK" 1024x768x24
 XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/runtime" KESTRUM="$KESTRUM" OUT="$OUT" \
-    xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/session.sh"
+    bash "$WORK/session.sh"
 echo "screenshots: $OUT/main-window.png $OUT/setup-dialog.png $OUT/about-box.png"

@@ -9,6 +9,7 @@
 set -eu
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
+. "$ROOT/scripts/common.sh"
 BUILD=${KESTRUM_SANITIZE_BUILD:-$ROOT/build-asan}
 
 "$ROOT/scripts/install-deps.sh" build inn qt package secrets
@@ -28,10 +29,8 @@ export ASAN_OPTIONS="log_path=$REPORTS/asan:detect_leaks=1:strict_string_checks=
 export LSAN_OPTIONS="suppressions=$ROOT/tests/sanitizer/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="log_path=$REPORTS/ubsan:print_stacktrace=1:halt_on_error=1"
 
-SUDO=""
-[ "$(id -u)" -ne 0 ] && SUDO="sudo -E"
 status=0
-(cd "$BUILD" && $SUDO ctest --output-on-failure --timeout 900 "$@") || status=$?
+(cd "$BUILD" && $SUDO_ENV ctest --output-on-failure --timeout 900 "$@") || status=$?
 
 if [ -n "$(ls -A "$REPORTS")" ]; then
     for report in "$REPORTS"/*; do

@@ -8,6 +8,7 @@
 set -eu
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
+. "$ROOT/scripts/common.sh"
 "$ROOT/scripts/install-deps.sh" windows inn
 "$ROOT/scripts/build-windows.sh" i686 x86_64
 
@@ -38,8 +39,8 @@ check_exe() { # ARCH EXE SUBSYSTEM(2 gui, 3 console)
 for arch in i686 x86_64; do
     build="$ROOT/build-windows-$arch"
     check_exe $arch "$build/src/cli/kestrum-find.exe" 3
-    gui=$(find "$build" -path "$build/CMakeFiles" -prune -o -name Kestrum.exe -type f -print | head -n 1)
-    if [ -n "$gui" ]; then
+    gui=$build/src/kestrum/Kestrum.exe
+    if [ -f "$gui" ]; then
         check_exe $arch "$gui" 2
     elif grep -q '^KESTRUM_WITH_WIN32_GUI:BOOL=ON' "$build/CMakeCache.txt"; then
         fail "$arch: Kestrum.exe was not built"
@@ -66,35 +67,18 @@ rm -rf "$ZIP_DIR"
 
 # --- the 64-bit build under Wine ------------------------------------------------------
 BUILD="$ROOT/build-windows-x86_64"
-export WINEPREFIX="$BUILD/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-export WINEARCH=win64
-XVFB_PID=""
 RUN_DIR=$(mktemp -d)
 cleanup() {
-    # Only what this run started: its wineserver (by its prefix) and its Xvfb (by pid).
-    WINEPREFIX="$WINEPREFIX" wineserver -k 2>/dev/null || true
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+    stop_wine_and_xvfb
     rm -rf "$RUN_DIR"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-wineserver -k 2>/dev/null || true # a server of an earlier run of this prefix
-rm -rf "$WINEPREFIX"
 started=$(date +%s)
-wineboot --init >/dev/null 2>&1
-wineserver -w
+make_wine_prefix "$BUILD/wineprefix"
 echo "Wine prefix created in $(( $(date +%s) - started )) s"
-
-# Xvfb picks a free display itself and writes its number to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$RUN_DIR/display" 2>"$RUN_DIR/xvfb.log" &
-XVFB_PID=$!
-for _ in $(seq 100); do
-    [ -s "$RUN_DIR/display" ] && break
-    sleep 0.1
-done
-[ -s "$RUN_DIR/display" ] || fail "Xvfb did not start: $(cat "$RUN_DIR/xvfb.log")"
-export DISPLAY=":$(cat "$RUN_DIR/display")"
+start_xvfb "$RUN_DIR" 1280x1024x24
 
 # One wineserver for the whole run (persistent), so each test process starts fast.
 wineserver -p
@@ -103,7 +87,5 @@ wine "$BUILD/src/cli/kestrum-find.exe" --version >/dev/null
 echo "first program start in the prefix: $(( $(date +%s) - started )) s"
 
 # The INN fixture starts innd as root (innd itself runs as user news).
-SUDO=""
-[ "$(id -u)" -ne 0 ] && SUDO="sudo -E"
 cd "$BUILD"
-$SUDO ctest --output-on-failure --timeout 600 "$@"
+$SUDO_ENV ctest --output-on-failure --timeout 600 "$@"

@@ -7,6 +7,7 @@
 set -eu
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
+. "$ROOT/scripts/common.sh"
 BUILD=${KESTRUM_TEST_BUILD:-$ROOT/build-test}
 
 "$ROOT/scripts/install-deps.sh" build inn leafnode cyrus qt package secrets
@@ -14,9 +15,7 @@ BUILD=${KESTRUM_TEST_BUILD:-$ROOT/build-test}
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUM_WITH_QT=ON -DKESTRUM_WITH_TESTS=ON
 cmake --build "$BUILD" -j2
 # The real-server tests start INN and leafnode as root (both serve as user news).
-SUDO=""
-[ "$(id -u)" -ne 0 ] && SUDO="sudo -E"
-(cd "$BUILD" && $SUDO ctest --output-on-failure --timeout 600 "$@")
+(cd "$BUILD" && $SUDO_ENV ctest --output-on-failure --timeout 600 "$@")
 
 # The Windows program: built with MinGW-w64, its 64-bit twin tested under Wine.
 # KESTRUM_TEST_WINDOWS=0 leaves it out.

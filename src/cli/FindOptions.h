@@ -1,6 +1,6 @@
 #pragma once
 #include <optional>
-#include "nntp/Connection.h"
+#include "nntp/Session.h"
 #include <string>
 #include <vector>
 

@@ -4,8 +4,8 @@
 #include <fstream>
 
 #include "cli/Netrc.h"
-#include "kit/Console.h"
-#include "kit/FileAccess.h"
+#include "kit/sys/Console.h"
+#include "kit/sys/FileAccess.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ void ApplyConnectionOptions(const CFindOptions& options, CSettings& settings)
         settings.m_bPlainLogin = TRUE;
 }
 
-CConnection::CPasswordSupplier MakePasswordSupplier(const std::string& strHost, std::string& strWarning)
+CSession::CPasswordSupplier MakePasswordSupplier(const std::string& strHost, std::string& strWarning)
 {
     return [strHost, &strWarning, bWarned = false](const std::string& strUser) mutable -> std::optional<CSecret> {
         CNetrcLookup lookup = LookUpNetrc(GetNetrcPath(), strHost, strUser);

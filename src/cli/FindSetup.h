@@ -4,7 +4,7 @@
 
 #include "cli/FindOptions.h"
 #include "kestrum/Settings.h"
-#include "nntp/Connection.h"
+#include "nntp/Session.h"
 
 struct CServerChoice {
     std::string m_strHost;      // empty: none
@@ -26,7 +26,7 @@ void ApplyConnectionOptions(const CFindOptions& options, CSettings& settings);
 // Where the password comes from: ~/.netrc (refused when others can read it: the reason goes
 // to strWarning, the first time only), else the terminal, asked without echo. The password
 // is never shown.
-CConnection::CPasswordSupplier MakePasswordSupplier(const std::string& strHost, std::string& strWarning);
+CSession::CPasswordSupplier MakePasswordSupplier(const std::string& strHost, std::string& strWarning);
 
 // The user from ~/.netrc for strHost, when the profile and command line name none. A netrc
 // refused because others can read it gives none, and the reason goes to strWarning: the user

@@ -1,6 +1,6 @@
 #include "cli/Netrc.h"
 
-#include "kit/FileAccess.h"
+#include "kit/sys/FileAccess.h"
 
 #include <filesystem>
 #include <vector>

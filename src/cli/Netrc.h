@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "kit/Secret.h"
+#include "kit/sys/Secret.h"
 
 // The login for a host from a netrc file (machine HOST login USER password PASS; "default"
 // for any host), the file curl and Python's nntplib read.

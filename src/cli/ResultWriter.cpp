@@ -10,7 +10,7 @@
 #include <cstdio>
 
 #include "cli/TerminalText.h"
-#include "cli/Utf8.h"
+#include "kit/sys/ServerText.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "cli/Utf8.h"
+#include "kit/sys/ServerText.h"
 
 namespace {
 

@@ -17,11 +17,12 @@
 #include "nntp/GroupRows.h"
 #include "nntp/GroupSearch.h"
 #include "nntp/SearchOutcomeText.h"
+#include "nntp/Session.h"
 #include "kestrum/Settings.h"
-#include "kit/AppNames.h"
-#include "kit/AsyncSocket.h"
-#include "kit/BulkMemory.h"
-#include "kit/Console.h"
+#include "kit/sys/AppNames.h"
+#include "kit/sys/AsyncSocket.h"
+#include "kit/sys/BulkMemory.h"
+#include "kit/sys/Console.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ enum : int { EXIT_SEARCHED = 0, EXIT_SERVER = 1, EXIT_USAGE = 2, EXIT_REFUSED = 
 // scratch space.
 constexpr std::size_t MAX_HELD = 160u * 1024 * 1024;
 constexpr std::size_t ROW_COST = 64;
-// The rows' first block: one large page (kit/BulkMemory.h).
+// The rows' first block: one large page (kit/sys/BulkMemory.h).
 constexpr std::size_t BULK_BLOCK = 2u * 1024 * 1024;
 
 // Collects the rows; on a terminal, shows how many have arrived while a long listing runs.
@@ -166,7 +167,8 @@ int main(int argc, char** argv)
     }
 
     const std::string strWhere = settings.m_strServer + ":" + std::to_string(settings.m_nPort & 0xFFFF);
-    CConnection connection;
+    CSession session;
+    CConnection& connection = session.Connection();
     if (options.m_nMaxTime)
         connection.SetDeadline(CConnection::Clock::now() + std::chrono::milliseconds(*options.m_nMaxTime));
     const auto strTimeUp = [&] {
@@ -174,14 +176,14 @@ int main(int argc, char** argv)
         std::snprintf(szSeconds, sizeof szSeconds, "%g", static_cast<double>(options.m_nMaxTime.value_or(0)) / 1000);
         return std::string("gave up on ") + strWhere + " after " + szSeconds + " s (--max-time)";
     };
-    connection.SetSecurity(static_cast<ESecurity>(settings.m_nSecurity), CTlsOptions{options.m_strCaFile});
+    session.SetSecurity(static_cast<ESecurity>(settings.m_nSecurity), CTlsOptions{options.m_strCaFile});
     std::string strNetrcWarning;
     // A user named by --user or Setup logs in at connect; one only ~/.netrc names, when the
     // server asks (480): an entry for the host is no reason to log in where nobody asks.
     const bool bUserNamed = !settings.m_strUser.empty();
     const std::string strUser = bUserNamed ? settings.m_strUser : NetrcUser(settings.m_strServer, strNetrcWarning);
-    connection.SetLogin(strUser, MakePasswordSupplier(settings.m_strServer, strNetrcWarning),
-                        settings.m_bPlainLogin != FALSE, bUserNamed ? ELoginTime::AtConnect : ELoginTime::WhenAsked);
+    session.SetLogin(strUser, MakePasswordSupplier(settings.m_strServer, strNetrcWarning),
+                     settings.m_bPlainLogin != FALSE, bUserNamed ? ELoginTime::AtConnect : ELoginTime::WhenAsked);
     const auto warnNetrc = [&] {
         if (!strNetrcWarning.empty())
             Complain(strNetrcWarning);
@@ -189,7 +191,7 @@ int main(int argc, char** argv)
     };
     CConnectResult connected;
     const auto connect = [&] {
-        connected = connection.Connect(settings.m_strServer, settings.m_nPort, settings.m_nTimeout);
+        connected = session.Connect(settings.m_strServer, settings.m_nPort, settings.m_nTimeout);
     };
     connect();
     warnNetrc();
@@ -203,7 +205,7 @@ int main(int argc, char** argv)
     }
     if (connected.m_eFailure == EConnectFailure::Login) {
         Complain(strWhere + ": " + connected.m_strFailure);
-        connection.Quit();
+        session.Quit();
         return EXIT_LOGIN;
     }
     if (!connected.m_bGreeting) {
@@ -221,9 +223,9 @@ int main(int argc, char** argv)
 
     if (options.m_bVerbose) {
         Complain("connected to " + strWhere + (connection.IsTls() ? " with TLS, certificate checked" : " without TLS") +
-                 (connection.GetUser().empty() ? "" : ", user " + connection.GetUser()) +
-                 (connection.GetUser().empty() || bUserNamed ? "" : " (from .netrc) when the server asks"));
-        const CCapabilities& capabilities = connection.GetCapabilities();
+                 (session.GetUser().empty() ? "" : ", user " + session.GetUser()) +
+                 (session.GetUser().empty() || bUserNamed ? "" : " (from .netrc) when the server asks"));
+        const CCapabilities& capabilities = session.GetCapabilities();
         if (capabilities.m_bKnown) {
             std::string strLine = "capabilities: VERSION " + std::to_string(capabilities.m_nVersion) + ", LIST";
             for (const std::string& strKeyword : capabilities.m_listKeywords)
@@ -242,7 +244,7 @@ int main(int argc, char** argv)
     // a handful of blocks, not record by record.
     CGroupRows rows(GetBulkMemoryResource(), BULK_BLOCK);
     CCollectingSink sink(rows, IsStderrTerminal());
-    CGroupSearch search(connection, connect);
+    CGroupSearch search(session, connect);
     if (options.m_bFast)
         search.ForceWay();
     const CSearchOutcome outcome = search.Run(options.m_strText, settings.m_bFast != 0, sink);
@@ -252,9 +254,9 @@ int main(int argc, char** argv)
         outcome.m_eOutcome != ESearchOutcome::NoConnection)
         Complain(DescribeSearchWay(outcome));
     if (outcome.m_eLogin != ELoginResult::Done) {
-        Complain(strWhere + ": " + DescribeLogin(outcome.m_eLogin, connection.GetLoginReply()) +
+        Complain(strWhere + ": " + DescribeLogin(outcome.m_eLogin, session.GetLoginReply()) +
                  (outcome.m_eLogin == ELoginResult::NoUser ? " (use --user NAME)" : ""));
-        connection.Quit();
+        session.Quit();
         return EXIT_LOGIN;
     }
 
@@ -267,7 +269,7 @@ int main(int argc, char** argv)
         Complain("the server refused the search: " + Trimmed(outcome.m_strStatus));
         if (outcome.m_bFast)
             std::cerr << "(a server without LIST COUNTS can be searched with --estimated)\n";
-        connection.Quit();
+        session.Quit();
         return EXIT_REFUSED;
     case ESearchOutcome::BadText:
         return UsageError(BAD_TEXT_MESSAGE);
@@ -286,7 +288,7 @@ int main(int argc, char** argv)
 
     // The server ends the session while the rows are sorted and written; its reply to QUIT
     // is taken at the end if it has come, never waited for.
-    connection.SendQuit();
+    session.SendQuit();
 
     SortState state;
     state.m_nSortColumn = options.m_bSortByName ? 0 : 1;
@@ -299,7 +301,7 @@ int main(int argc, char** argv)
     WriteResults(std::cout, rows, eFormat, &sink.NotCounted());
     std::cout.flush();
     const int nWriteError = errno;
-    connection.Quit(0);
+    session.Quit(0);
     // A reader that has read enough (| head) closes the pipe: that ends us quietly, as it
     // ends grep and ls.
     if (!std::cout && nWriteError == EPIPE)

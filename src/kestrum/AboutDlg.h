@@ -1,6 +1,6 @@
 #pragma once
 #include "kestrum/Resource.h"
-#include "kit/Dialog.h"
+#include "kit/ui/Dialog.h"
 
 // The About box: the icon, name and version; OK and cancel simply end it.
 class CAboutDlg : public CDialog {

@@ -3,8 +3,8 @@
 #include "kestrum/KestrumDlg.h"
 #include "kestrum/Resource.h"
 #include "kestrum/Resources.h"
-#include "kit/AppNames.h"
-#include "kit/AsyncSocket.h"
+#include "kit/sys/AppNames.h"
+#include "kit/sys/AsyncSocket.h"
 
 BEGIN_MESSAGE_MAP(CKestrumApp, CWinApp)
     ON_COMMAND(ID_HELP, CWinApp::OnHelp)

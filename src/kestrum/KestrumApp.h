@@ -2,7 +2,7 @@
 #include <string>
 
 #include "kestrum/Settings.h"
-#include "kit/WinApp.h"
+#include "kit/ui/WinApp.h"
 
 // The application object: starts the socket layer, loads the settings and runs the main
 // dialog; it holds the four settings for the whole run. Each executable defines exactly one

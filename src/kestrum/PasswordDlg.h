@@ -2,8 +2,8 @@
 #include <string>
 
 #include "kestrum/Resource.h"
-#include "kit/Dialog.h"
-#include "kit/Secret.h"
+#include "kit/ui/Dialog.h"
+#include "kit/sys/Secret.h"
 
 // The password dialog: names the server and the user, takes the password in a box that shows
 // dots, and asks whether to keep it in the system's secret store. The password is read on OK

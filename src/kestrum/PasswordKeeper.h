@@ -5,8 +5,8 @@
 #include <string>
 #include <tuple>
 
-#include "kit/Secret.h"
-#include "kit/SecretStore.h"
+#include "kit/sys/Secret.h"
+#include "kit/sys/SecretStore.h"
 
 // The passwords of one run of the desktop program, per server, port and user, in memory
 // only. A password is taken from here, else from the system's secret store, else from the

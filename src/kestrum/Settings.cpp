@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "kit/Profile.h"
+#include "kit/sys/Profile.h"
 
 namespace {
 const char SECTION[] = "Setup";

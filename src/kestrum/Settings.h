@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "kit/Types.h"
+#include "kit/sys/Types.h"
 
 // The four settings kept in the profile's section "Setup". The desktop program's application
 // object holds them for the whole run; kestrum-find reads the same file.

@@ -1,6 +1,6 @@
 #pragma once
 #include "kestrum/Resource.h"
-#include "kit/Dialog.h"
+#include "kit/ui/Dialog.h"
 
 // The Setup dialog: shows the settings and, on OK, stores and saves them. It starts nothing
 // else: a new server takes effect at the next connect, a new mode at the next search.

@@ -83,12 +83,3 @@ void CCapabilities::AddLine(std::string_view line)
         }
     }
 }
-
-CCapabilities ParseCapabilities(const std::vector<std::string>& lines)
-{
-    CCapabilities capabilities;
-    capabilities.m_bKnown = true;
-    for (const std::string& strLine : lines)
-        capabilities.AddLine(strLine);
-    return capabilities;
-}

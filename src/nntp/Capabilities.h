@@ -25,6 +25,3 @@ struct CCapabilities {
     // Reads one line of the 101 listing into the flags above. Unknown labels are skipped.
     void AddLine(std::string_view line);
 };
-
-// The capabilities of a whole 101 listing (its lines without the "." line).
-CCapabilities ParseCapabilities(const std::vector<std::string>& lines);

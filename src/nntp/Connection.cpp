@@ -31,23 +31,20 @@ void CConnection::EmptyBuffer()
 
 CConnection::~CConnection() = default;
 
-CConnectResult CConnection::Connect(const std::string& strServer, int nPort, int nTimeout)
+COpenResult CConnection::Open(const std::string& strServer, int nPort)
 {
-    CConnectResult result;
+    COpenResult result;
     m_pSocket.reset(); // closes the old connection without sending anything
     m_pSocket = std::make_unique<CAsyncSocket>();
     m_pSocket->Create(); // a failure shows in the connect and receive calls that follow
-    result.m_bConnected = m_pSocket->Connect(strServer, nPort) ? TRUE : FALSE;
-    const int nConnectError = CAsyncSocket::GetLastError();
-    if (result.m_bConnected)
-        result.m_nLastError = nConnectError;
+    result.m_bConnected = m_pSocket->Connect(strServer, nPort);
+    result.m_nError = CAsyncSocket::GetLastError();
 
     // Whatever was left of the old connection means nothing for the new one.
     EmptyBuffer();
     m_nOwed = 1; // the greeting
     m_bInReply = false;
     m_bUnsure = false;
-    m_bQuitSent = false;
     m_bClosed = false;
     m_nLate = 0;
     m_strPartial.clear();
@@ -55,136 +52,39 @@ CConnectResult CConnection::Connect(const std::string& strServer, int nPort, int
     m_nQueuedStart = 0;
     m_eReadError = EReadError::None;
 
-    m_bGreeted = false;
-    m_capabilities = CCapabilities();
-    m_strLoginReply.clear();
-
-    if (!result.m_bConnected && nConnectError != WSAEWOULDBLOCK) {
-        // Nothing to wait for: the name did not resolve or the connect call failed.
-        result.m_nGreetingError = nConnectError;
-        if (nConnectError >= WSAHOST_NOT_FOUND && nConnectError <= WSANO_DATA)
-            Fail(result, EConnectFailure::HostNotFound, "host not found");
-        m_pSocket->Close();
-        m_bClosed = true;
-        return result;
-    }
-    if (m_eSecurity == ESecurity::Tls && !SwitchToTls(strServer, nTimeout, result))
-        return result;
-
-    m_bGreeted = FillBuffer(nTimeout);
-    if (m_bGreeted) {
-        result.m_bGreeting = true;
-        // Up to the first zero byte, and no more than the program has always shown.
-        const char* pszGreeting = m_buffer.get();
-        const std::size_t nLimit = std::min<std::size_t>(GREETING_LIMIT, static_cast<std::size_t>(m_pEnd - pszGreeting));
-        const void* pZero = std::memchr(pszGreeting, '\0', nLimit);
-        result.m_strGreeting.assign(pszGreeting, pZero ? static_cast<const char*>(pZero) - pszGreeting : nLimit);
-    } else {
-        result.m_nGreetingError = CAsyncSocket::GetLastError();
-    }
-    // Only a server that welcomed us (200, 201) is asked anything before MODE READER.
-    std::string strGreeting;
-    const bool bWelcomed = m_bGreeted && (m_buffer[0] == '2') && ReadStatusLine(strGreeting);
-    // Without STARTTLS, MODE READER follows CAPABILITIES in the same write (a command that
-    // changes the mode may end a pipeline): one round trip for both.
-    const bool bModeReaderSent = bWelcomed && m_eSecurity != ESecurity::StartTls;
-    if (bWelcomed)
-        AskCapabilities(bModeReaderSent);
-    if (m_eSecurity == ESecurity::StartTls) {
-        // Never a word more in plain text than the greeting and the capabilities.
-        std::string strReply;
-        if (!bWelcomed || !SendCommand("STARTTLS") || !ReadStatusLine(strReply) || strReply.rfind("382", 0) != 0) {
-            Fail(result, EConnectFailure::NoStartTls,
-                 strReply.empty() ? "no STARTTLS: the server did not answer"
-                                  : "the server refused STARTTLS: " + strReply);
-            if (m_pSocket) // gone already when the capabilities broke a limit (GiveUp)
-                m_pSocket->Close();
-            m_bClosed = true;
-            return result;
-        }
-        if (!SwitchToTls(strServer, nTimeout, result))
-            return result;
-        AskCapabilities(); // what a server offers may change under TLS (RFC 4642)
-    }
-    if (!bModeReaderSent)
-        SendCommand("MODE READER");
-    bool bModeReplyRead = false;
-    if (m_capabilities.m_bModeReader && !m_capabilities.m_bReader) {
-        // A mode-switching server offers its reader commands only after MODE READER, and
-        // what it said before no longer holds (RFC 3977 5.3).
-        std::string strReply;
-        m_capabilities = CCapabilities();
-        bModeReplyRead = ReadStatusLine(strReply);
-        if (bModeReplyRead && strReply.rfind('2', 0) == 0)
-            AskCapabilities();
-    }
-    if (bWelcomed && !m_strUser.empty() && m_eLoginTime == ELoginTime::AtConnect && !m_bClosed) {
-        // AUTHINFO must not be pipelined: first MODE READER's reply.
-        std::string strReply;
-        if (!bModeReplyRead)
-            ReadStatusLine(strReply);
-        const ELoginResult eLogin = Login();
-        result.m_eLogin = eLogin;
-        if (eLogin != ELoginResult::Done)
-            Fail(result, EConnectFailure::Login, DescribeLogin(eLogin, m_strLoginReply));
-    }
+    if (!result.m_bConnected && result.m_nError != WSAEWOULDBLOCK)
+        Close(); // nothing to wait for: the name did not resolve or the connect call failed
     return result;
 }
 
-void CConnection::Fail(CConnectResult& result, EConnectFailure eFailure, std::string strFailure)
+void CConnection::Close()
 {
-    result.m_eFailure = eFailure;
-    result.m_strFailure = std::move(strFailure);
+    if (m_pSocket)
+        m_pSocket->Close();
+    m_bClosed = true;
 }
 
-bool CConnection::SwitchToTls(const std::string& strServer, int nTimeout, CConnectResult& result)
+CTlsSwitch CConnection::SwitchToTls(const std::string& strServer, const CTlsOptions& options, int nTimeout)
 {
-    // What was learnt in plain text no longer holds once the protection changes (RFC 4642).
-    m_capabilities = CCapabilities();
+    CTlsSwitch result;
     // Bytes that came in plain text before the handshake would otherwise be read as replies
     // of the protected session: anyone on the path could forge them (STARTTLS injection).
     if (m_pRead < m_pEnd || !m_strPartial.empty()) {
-        result.m_nGreetingError = 0;
-        Fail(result, EConnectFailure::Tls,
-             "TLS: the server sent data before the TLS handshake (possible injection): connection closed");
+        result.m_strFailure =
+            "TLS: the server sent data before the TLS handshake (possible injection): connection closed";
         GiveUp(EReadError::Closed);
-        return false;
+        return result;
     }
     EmptyBuffer();
-    const CTlsResult tls = m_pSocket->StartTls(strServer, m_tlsOptions, nTimeout);
+    const CTlsResult tls = m_pSocket->StartTls(strServer, options, nTimeout);
     if (tls.Ok())
-        return true;
-    result.m_nGreetingError = CAsyncSocket::GetLastError();
-    std::string strFailure = "TLS: " + DescribeTlsFailure(tls);
+        return result;
+    result.m_nError = CAsyncSocket::GetLastError();
+    result.m_strFailure = "TLS: " + DescribeTlsFailure(tls);
     if (!tls.m_strDetail.empty())
-        strFailure += " (" + tls.m_strDetail + ")";
-    Fail(result, EConnectFailure::Tls, strFailure);
-    m_pSocket->Close();
-    m_bClosed = true;
-    return false;
-}
-
-bool CConnection::AskCapabilities(bool bThenModeReader)
-{
-    m_capabilities = CCapabilities();
-    std::string strLine;
-    const bool bSent = bThenModeReader ? SendCommands({"CAPABILITIES", "MODE READER"}) : SendCommand("CAPABILITIES");
-    if (!bSent || !ReadStatusLine(strLine))
-        return false;
-    if (strLine.compare(0, 3, "101") != 0 || (strLine.size() > 3 && !IsSpace(strLine[3]))) {
-        m_capabilities.m_strRefusal = strLine; // an older server (500 What?): nothing known
-        return true;
-    }
-    StartListing();
-    CCapabilities capabilities;
-    bool bEnd = false;
-    while (ReadListLine(strLine, bEnd) && !bEnd)
-        capabilities.AddLine(strLine);
-    if (!bEnd)
-        return false; // cut short: half a listing says nothing for sure
-    capabilities.m_bKnown = true;
-    m_capabilities = std::move(capabilities);
-    return true;
+        result.m_strFailure += " (" + tls.m_strDetail + ")";
+    Close();
+    return result;
 }
 
 bool CConnection::FillBuffer(int nTimeout)
@@ -255,7 +155,6 @@ void CConnection::GiveUp(EReadError eReason)
     m_nLate = 0;
     m_bInReply = false;
     m_bUnsure = false;
-    m_bQuitSent = false;
     m_strPartial.clear();
     m_strPartial.shrink_to_fit();
     std::string().swap(m_strQueued);
@@ -276,24 +175,6 @@ void CConnection::NoteFailedRead()
     // Ran out of time while a reply was owed: how much of it is still to come is unknown.
     if (!m_bClosed && m_nOwed > 0 && m_eReadError == EReadError::Silent)
         m_bUnsure = true;
-}
-
-bool CConnection::ReadWord(std::string& strWord)
-{
-    strWord.clear();
-    for (;;) {
-        if (*m_pRead == '\0' && !Refill())
-            return false;
-        // The run of word bytes up to whitespace or the zero byte that ends the fill's text.
-        const char* pStart = m_pRead;
-        while (*m_pRead != '\0' && !IsSpace(*m_pRead))
-            ++m_pRead;
-        strWord.append(pStart, static_cast<std::size_t>(m_pRead - pStart));
-        if (*m_pRead == '\0')
-            continue; // the word may go on in the next fill
-        ++m_pRead; // exactly one whitespace byte ends a word
-        return true;
-    }
 }
 
 bool CConnection::ReadLine(std::string& strLine)
@@ -347,7 +228,7 @@ bool CConnection::SendCommands(const std::vector<std::string>& commands)
         if (!IsSendableText(strCommand))
             return false;
         strLines += strCommand;
-        strLines += "\r\n"; // a line end is added here, and to the password's line in Login
+        strLines += "\r\n"; // a line end is added here, and to the password's line by the login
     }
     return SendLines(strLines, static_cast<int>(commands.size()));
 }

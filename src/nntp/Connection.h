@@ -3,58 +3,28 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "kit/AsyncSocket.h"
-#include "kit/Secret.h"
-#include "kit/Types.h"
-#include "nntp/Capabilities.h"
+#include "kit/sys/AsyncSocket.h"
+#include "kit/sys/Types.h"
 
-// How the connection is protected: plain text, TLS from the first byte (NNTPS, port 563) or
-// plain text switched to TLS by STARTTLS before anything else is said.
-enum class ESecurity { None = 0, Tls = 1, StartTls = 2 };
-
-enum class EConnectFailure {
-    None,
-    HostNotFound, // the name did not resolve
-    Tls,          // the TLS handshake or the certificate check failed
-    NoStartTls,   // the server refused STARTTLS: nothing more is said in plain text
-    Login,        // the login at connect failed (see ELoginResult)
+// What opening the socket brought: the connect call's result and its socket error (for a
+// connect still under way, WSAEWOULDBLOCK).
+struct COpenResult {
+    bool m_bConnected = false;
+    int m_nError = 0;
 };
 
-enum class ELoginResult {
-    Done,       // 281: logged in
-    NoUser,     // no user name set
-    NeedsTls,   // plain text and the user has not allowed a login over it: nothing sent
-    NoPassword, // no password could be had (the user declined to give one)
-    Refused,    // the server refused the user or the password (481, 482, 502 ...)
-    Failed,     // no reply: the connection closed or went silent
-};
-
-// When the login happens: at connect, for a user named for this server, or only when the
-// server asks with 480, for a user name merely found for the host (a netrc entry): that is
-// no reason to log in to a server that may never ask.
-enum class ELoginTime { AtConnect, WhenAsked };
-
-// One line for the user on a login that did not succeed (the server's reply included).
-std::string DescribeLogin(ELoginResult eResult, const std::string& strReply);
-
-// What the connect step shows: the connect call's result, the last socket error (only
-// meaningful when the connect call succeeded at once) and the greeting text as received.
-struct CConnectResult {
-    BOOL m_bConnected = FALSE;
-    int m_nLastError = 0;
-    bool m_bGreeting = false;    // the greeting arrived within the time-out
-    std::string m_strGreeting;   // its bytes up to the first zero byte, line end included
-    int m_nGreetingError = 0;    // the socket error that ended a failed greeting wait
-    EConnectFailure m_eFailure = EConnectFailure::None; // a step of the connect that failed
-    std::string m_strFailure;    // that failure in one line for the user (never a secret)
-    ELoginResult m_eLogin = ELoginResult::Done; // the login at connect, when one was tried
+// Why a switch to TLS failed, in one line for the user (empty: it did not), and the socket
+// error then.
+struct CTlsSwitch {
+    std::string m_strFailure;
+    int m_nError = 0;
+    bool Ok() const { return m_strFailure.empty(); }
 };
 
 // Why the last read failed.
@@ -75,8 +45,9 @@ enum class EReplyRead {
     Failed, // closed, a limit, the deadline, or an earlier late reply that never came
 };
 
-// The one connection to the news server with its receive buffer. Everything read goes
-// through FillBuffer; words (ReadWord) and lines (ReadLine) are taken from the buffer.
+// The one connection to the news server with its receive buffer: the stream of commands and
+// replies. Everything read goes through FillBuffer; lines (ReadLine) are taken from the
+// buffer. What is said on it to set a session up is CSession's.
 //
 // The connection also counts the replies the server still owes: the greeting until it is
 // read, one per command sent, and the rest of a reply cut short. Drain discards exactly those
@@ -87,8 +58,6 @@ class CConnection {
 public:
     // One receive brings up to BUFFER_SIZE - 1 bytes; a zero byte is kept after them.
     static constexpr int BUFFER_SIZE = 64 * 1024;
-    // The greeting as shown is cut to what the program's first buffer held.
-    static constexpr std::size_t GREETING_LIMIT = 1023;
     static constexpr int READ_TIMEOUT = 10000; // fixed wait for each read after the greeting
     // Far above any real server (1,000,000 groups list in 42 MB), so that a hostile or broken
     // one cannot make the program hold unbounded text.
@@ -101,61 +70,25 @@ public:
     CConnection(const CConnection&) = delete;
     CConnection& operator=(const CConnection&) = delete;
 
-    // Closes any old connection (sending nothing), connects to strServer:nPort, waits up to
-    // nTimeout ms for the greeting, asks a greeting server for its capabilities and sends
-    // MODE READER (in the same write, unless STARTTLS comes between). A negative time-out
-    // counts as 0. MODE READER's reply is left owed, except on a mode-switching server, whose
-    // capabilities are asked again once it has switched.
-    CConnectResult Connect(const std::string& strServer, int nPort, int nTimeout);
+    // Closes any old connection (sending nothing) and connects to strServer:nPort; the
+    // greeting is owed from then on. A connect call that failed at once (not one still under
+    // way) closes the connection.
+    COpenResult Open(const std::string& strServer, int nPort);
 
-    // Sends CAPABILITIES and reads the whole reply. Any status but 101 leaves the
-    // capabilities unknown. False when no whole reply could be read (nothing is known then).
-    // bThenModeReader sends MODE READER in the same write, after it (its reply left owed).
-    bool AskCapabilities(bool bThenModeReader = false);
-
-    // What the server said of itself at the last Connect (or AskCapabilities).
-    const CCapabilities& GetCapabilities() const { return m_capabilities; }
-
-    // How the next Connect protects the connection; options add a CA to trust.
-    void SetSecurity(ESecurity eSecurity, CTlsOptions options = {});
-    ESecurity GetSecurity() const { return m_eSecurity; }
+    // Switches the connection to TLS: nothing may have come after the last reply read, else
+    // the connection is given up (those plain-text bytes could be forged into replies of the
+    // protected session). A failed handshake closes the connection.
+    CTlsSwitch SwitchToTls(const std::string& strServer, const CTlsOptions& options, int nTimeout);
     bool IsTls() const { return m_pSocket && m_pSocket->IsTls(); }
 
-    // The login: user name and where the password comes from when one is needed. The
-    // supplier is asked for each login (it may remember the answer); it returns nothing when
-    // the user declines. bAllowPlainText lets the login go over an unprotected connection;
-    // eTime says whether Connect logs in or only a 480 does.
-    using CPasswordSupplier = std::function<std::optional<CSecret>(const std::string& strUser)>;
-    void SetLogin(std::string strUser, CPasswordSupplier fnPassword, bool bAllowPlainText = false,
-                  ELoginTime eTime = ELoginTime::AtConnect);
-    const std::string& GetUser() const { return m_strUser; }
-
-    // AUTHINFO USER and PASS (RFC 4643), then CAPABILITIES again. Used at connect when a user
-    // is set to log in then, and when a command is answered 480. The password is sent and
-    // forgotten: its command line is built in one wiped buffer and written from there.
-    ELoginResult Login();
-
-    // The server's reply line to the last login step (never holds the password).
-    const std::string& GetLoginReply() const { return m_strLoginReply; }
-
-    // Sends QUIT after the replies still owed, once per connection, without waiting for
-    // its reply: the server can end the session while the caller goes on.
-    void SendQuit();
-
-    // SendQuit, then waits up to nReplyWait ms for QUIT's reply, so the server ends the
-    // session cleanly (0: the reply is taken only if it has come already).
-    void Quit(int nReplyWait = 300);
+    // Closes the socket without a word more.
+    void Close();
 
     // Waits up to nTimeout ms (negative: 0) for one receive, which replaces the buffer's text
     // (a zero byte follows it). True when data arrived: it ends the wait at once. False, with
     // an empty buffer, when the time ran out, or at once when the server has closed the
     // connection or the socket failed.
     bool FillBuffer(int nTimeout);
-
-    // The next whitespace-separated word. Exactly one whitespace byte is consumed after each
-    // word, so each further one yields an empty word. A zero byte ends the received text of
-    // its fill. False when the buffer ran out and no data came within the read time-out.
-    bool ReadWord(std::string& strWord);
 
     // The next line without its CR LF (a lone LF also ends a line). Zero bytes are kept.
     // False when the data ran out first; strLine then holds the part that was read, and a
@@ -171,6 +104,10 @@ public:
     // Sends several command lines in one write (pipelining), each as SendCommand would;
     // refuses all of them when one cannot go into a command line.
     bool SendCommands(const std::vector<std::string>& commands);
+
+    // Sends one whole command line, CR LF included, from where it lies: the line is never
+    // copied (a password's line is built in one wiped buffer and sent from there).
+    bool SendLine(std::string_view line) { return SendLines(line, 1); }
 
     // Pipelining on a long window: command lines checked as SendCommands checks them (all
     // refused when one is bad), their replies owed at once. Their bytes go to the socket as
@@ -234,7 +171,7 @@ public:
     EReadError LastReadError() const { return m_eReadError; }
 
     // Every wait ends by this time (none: no deadline); when it has passed, reads fail with
-    // TimeUp and the connection is given up. Also bounds the greeting wait of Connect.
+    // TimeUp and the connection is given up. Also bounds the greeting wait of a connect.
     void SetDeadline(std::optional<Clock::time_point> deadline) { m_deadline = deadline; }
 
     // Closes the socket: after a broken limit or the deadline the rest of the stream means
@@ -252,17 +189,24 @@ public:
     // True when there is no socket, or the server has closed the connection or it failed.
     bool IsClosed() const { return m_bClosed; }
 
-    // True when the last Connect received a greeting within its time-out.
-    bool HasGreeted() const { return m_bGreeted; }
+    // The text the last fill received, up to the zero byte kept after it.
+    std::string_view Received() const
+    {
+        return std::string_view(m_buffer.get(), static_cast<std::size_t>(m_pEnd - m_buffer.get()));
+    }
 
-    // The read time-out of ReadWord/ReadLine in ms; tests shorten it to keep silence cheap.
+    // The read time-out of ReadLine in ms; tests shorten it to keep silence cheap.
     void SetReadTimeout(int nTimeout) { m_nReadTimeout = nTimeout; }
+    int GetReadTimeout() const { return m_nReadTimeout; }
 
     // The read time-out that connections made from now on start with (READ_TIMEOUT unless a
     // test of a whole program, which cannot reach its connection, shortens it).
     static void SetDefaultReadTimeout(int nTimeout);
 
     int OwedReplies() const { return m_nOwed; }
+
+    // False when a read ran out of time inside a reply: the owed count is unknown then.
+    bool OwedRepliesKnown() const { return !m_bUnsure; }
 
 private:
     bool SendBytes(std::string_view bytes);
@@ -273,8 +217,6 @@ private:
     // all of them. False when the connection failed.
     bool PushQueued(bool bWait);
     bool Refill(); // FillBuffer with the read time-out; the read position to the start
-    bool SwitchToTls(const std::string& strServer, int nTimeout, CConnectResult& result);
-    void Fail(CConnectResult& result, EConnectFailure eFailure, std::string strFailure);
     void EmptyBuffer();
     void NoteFailedRead();
     bool SkipLateReplies();
@@ -286,14 +228,6 @@ private:
     bool ReadListLineInPieces(std::string_view& line, std::string& strScratch, bool& bEnd);
 
     std::unique_ptr<CAsyncSocket> m_pSocket;
-    CCapabilities m_capabilities;
-    ESecurity m_eSecurity = ESecurity::None;
-    CTlsOptions m_tlsOptions;
-    std::string m_strUser;
-    CPasswordSupplier m_fnPassword;
-    bool m_bAllowPlainLogin = false;
-    ELoginTime m_eLoginTime = ELoginTime::AtConnect;
-    std::string m_strLoginReply;
     // On the heap: the object stays small, and only the bytes a receive brings are touched.
     std::unique_ptr<char[]> m_buffer;
     char* m_pRead;           // next byte to look at
@@ -302,9 +236,7 @@ private:
     int m_nOwed = 0;         // replies the server still owes
     bool m_bInReply = false; // inside a multi-line reply
     bool m_bUnsure = false;  // a read ran out of time: the owed count is unknown
-    bool m_bQuitSent = false; // QUIT went out on this connection
     bool m_bClosed = true;
-    bool m_bGreeted = false;
     int m_nLate = 0;            // single-line replies owed to readers that gave up on them
     std::string m_strPartial;   // a line cut by silence, continued by the next ReadLine
     std::string m_strQueued;    // queued command bytes (QueueCommands) ...

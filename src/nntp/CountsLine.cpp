@@ -3,10 +3,6 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "nntp/GroupResult.h"
 #include "nntp/NntpText.h"
 
@@ -39,100 +35,42 @@ std::size_t WordEnd(std::string_view line, std::size_t i)
 
 namespace {
 
-// The count's digits in [nStart, nEnd): a few plain digits are read here, anything else as
-// ParseCount reads it.
-std::int64_t CountIn(std::string_view line, std::size_t nStart, std::size_t nEnd)
+// The count's word from nStart: a few plain digits ended by whitespace or the line's end are
+// read here, any other word as ParseCount reads it.
+std::int64_t CountAt(std::string_view line, std::size_t nStart)
 {
     std::int64_t nValue = 0;
     std::size_t i = nStart;
-    for (; i < nEnd && i - nStart < 18 && static_cast<unsigned char>(line[i] - '0') < 10; ++i)
+    for (; i < line.size() && i - nStart < 18 && static_cast<unsigned char>(line[i] - '0') < 10; ++i)
         nValue = nValue * 10 + (line[i] - '0');
-    return i == nEnd && nEnd > nStart ? nValue : ParseCount(line.substr(nStart, nEnd - nStart));
+    if (i > nStart && (i == line.size() || IsSpace(line[i])))
+        return nValue;
+    return ParseCount(line.substr(nStart, WordEnd(line, nStart) - nStart));
 }
-
-#if defined(__SSE2__)
-// Bits for the bytes of a line of 16 to 63 bytes, bit i for byte i: blanks (' '), and every
-// byte below '!' (the other whitespace and the control bytes). Only the line's own bytes are
-// read: its last 16 as one piece ending where it ends.
-void LineBits(std::string_view line, std::uint64_t& nBlanks, std::uint64_t& nLow)
-{
-    const __m128i blank = _mm_set1_epi8(' ');
-    const __m128i topBit = _mm_set1_epi8(static_cast<char>(0x80));
-    const __m128i bang = _mm_set1_epi8(static_cast<char>('!' ^ 0x80));
-    nBlanks = 0;
-    nLow = 0;
-    const auto add = [&](std::size_t nAt) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + nAt));
-        const auto bits = [](__m128i mask) {
-            return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(mask))};
-        };
-        nBlanks |= bits(_mm_cmpeq_epi8(bytes, blank)) << nAt;
-        // "Below '!'" unsigned, as a signed comparison of the bytes with their top bit turned.
-        nLow |= bits(_mm_cmplt_epi8(_mm_xor_si128(bytes, topBit), bang)) << nAt;
-    };
-    std::size_t nAt = 0;
-    for (; nAt + 16 <= line.size(); nAt += 16)
-        add(nAt);
-    if (nAt < line.size())
-        add(line.size() - 16);
-}
-#endif
 
 } // namespace
 
-bool SplitCountsLineByWords(std::string_view line, std::string_view& name, std::int64_t& nCount)
-{
-    const auto skipSpaces = [&](std::size_t i) {
-        while (i < line.size() && IsSpace(line[i]))
-            ++i;
-        return i;
-    };
-    const auto skipWord = [&](std::size_t i) {
-        while (i < line.size() && !IsSpace(line[i]))
-            ++i;
-        return i;
-    };
-    std::size_t i = skipSpaces(0);
-    if (i == line.size())
-        return false;
-    const std::size_t nNameEnd = WordEnd(line, i); // names are long: eight bytes at a time
-    name = line.substr(i, nNameEnd - i);
-    i = skipWord(skipSpaces(skipWord(skipSpaces(nNameEnd)))); // high, then low
-    i = skipSpaces(i);
-    nCount = CountIn(line, i, skipWord(i));
-    return true;
-}
-
-
 bool SplitCountsLine(std::string_view line, std::string_view& name, std::int64_t& nCount)
 {
-#if defined(__SSE2__)
-    if (line.size() >= 16 && line.size() < 64) {
-        std::uint64_t nBlanks;
-        std::uint64_t nLow;
-        LineBits(line, nBlanks, nLow);
-        // The usual shape: no byte below '!' but blanks, none first, never two together. The
-        // words are then the runs between the blanks, and the blanks' bits tell where.
-        if (nLow == nBlanks && (nBlanks & 1) == 0 && (nBlanks & (nBlanks >> 1)) == 0) {
-            if (nBlanks == 0) {
-                name = line;
-                nCount = 0;
-                return true;
-            }
-            name = line.substr(0, static_cast<std::size_t>(std::countr_zero(nBlanks)));
-            std::uint64_t nAfter = nBlanks & (nBlanks - 1); // the blank before high gone
-            nAfter &= nAfter - 1;                            // and the one before low
-            if (nAfter == 0) {
-                nCount = 0; // no fourth word
-                return true;
-            }
-            const std::size_t nStart = static_cast<std::size_t>(std::countr_zero(nAfter)) + 1;
-            nAfter &= nAfter - 1;
-            const std::size_t nEnd = nAfter != 0 ? static_cast<std::size_t>(std::countr_zero(nAfter)) : line.size();
-            nCount = CountIn(line, nStart, nEnd);
-            return true;
-        }
-    }
-#endif
-    return SplitCountsLineByWords(line, name, nCount);
+    const std::size_t nSize = line.size();
+    // Where the word after position i starts. Words are nearly always parted by one blank,
+    // which costs one look here.
+    const auto nextWord = [&](std::size_t i) {
+        if (i + 1 < nSize && line[i] == ' ' && !IsSpace(line[i + 1]))
+            return i + 1;
+        while (i < nSize && IsSpace(line[i]))
+            ++i;
+        return i;
+    };
+    std::size_t i = 0;
+    while (i < nSize && IsSpace(line[i]))
+        ++i;
+    if (i == nSize)
+        return false;
+    const std::size_t nNameEnd = WordEnd(line, i);
+    name = line.substr(i, nNameEnd - i);
+    i = nextWord(WordEnd(line, nextWord(nNameEnd))); // past the high mark to the low mark
+    i = nextWord(WordEnd(line, i));                  // past the low mark to the count
+    nCount = i < nSize ? CountAt(line, i) : 0;
+    return true;
 }

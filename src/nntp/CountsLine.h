@@ -10,10 +10,5 @@
 std::size_t WordEnd(std::string_view line, std::size_t i);
 
 // The line's first word as the name, its fourth as the count, as NthWord(line, 0) and
-// ParseCount(NthWord(line, 3)) would give them. False when the line holds no word. Lines of
-// the usual shape (single blanks between the words, nothing else below '!') are read 16
-// bytes at a time where the processor can.
+// ParseCount(NthWord(line, 3)) would give them. False when the line holds no word.
 bool SplitCountsLine(std::string_view line, std::string_view& name, std::int64_t& nCount);
-
-// The same, word by word, for any line: what SplitCountsLine's quick way must agree with.
-bool SplitCountsLineByWords(std::string_view line, std::string_view& name, std::int64_t& nCount);

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "kit/Types.h"
+#include "kit/sys/Types.h"
 
 // One search result as a value: a view of its name and its count.
 struct CGroupResult {

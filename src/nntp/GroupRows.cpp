@@ -6,7 +6,7 @@
 #include <limits>
 #include <numeric>
 
-#include "kit/BulkMemory.h"
+#include "kit/sys/BulkMemory.h"
 
 CGroupRows::CGroupRows(std::pmr::memory_resource* pMemory, std::size_t nFirstBlock)
     : m_pMemory(pMemory), m_nFirstBlock(std::max<std::size_t>(nFirstBlock, 64)), m_nNextBlock(m_nFirstBlock),
@@ -159,37 +159,17 @@ COrder CountOrder(const CGroupRows& rows, bool bHighestFirst, CCountRange range,
     return order;
 }
 
-// The first eight bytes of a name as one number that orders as the bytes do; shorter names
-// are padded with zero bytes, so a tie needs the whole names.
-std::uint64_t NamePrefix(std::string_view name)
+// Names byte-wise as unsigned chars (char_traits<char> compares so), as CompareResults does;
+// rows of equal names keep their arrival order either way.
+COrder NameOrder(const CGroupRows& rows, bool bAscending)
 {
-    std::uint64_t nPrefix = 0;
-    for (std::size_t i = 0; i < 8; ++i)
-        nPrefix = (nPrefix << 8) | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0u);
-    return nPrefix;
-}
-
-COrder NameOrder(const CGroupRows& rows, bool bAscending, std::pmr::memory_resource* pMemory)
-{
-    struct CItem {
-        std::uint64_t m_nPrefix;
-        const CGroupRecord* m_pRecord;
-    };
-    std::pmr::vector<CItem> items(pMemory);
-    items.reserve(rows.Size());
-    rows.ForEachRecord([&](const CGroupRecord* pRecord) { items.push_back({NamePrefix(pRecord->Name()), pRecord}); });
-    const auto less = [](const CItem& a, const CItem& b) {
-        if (a.m_nPrefix != b.m_nPrefix)
-            return a.m_nPrefix < b.m_nPrefix;
-        return a.m_pRecord->Name().compare(b.m_pRecord->Name()) < 0;
-    };
+    COrder order = rows.Records();
     if (bAscending)
-        std::stable_sort(items.begin(), items.end(), less);
+        std::stable_sort(order.begin(), order.end(),
+                         [](const CGroupRecord* pA, const CGroupRecord* pB) { return pA->Name() < pB->Name(); });
     else
-        std::stable_sort(items.begin(), items.end(), [&](const CItem& a, const CItem& b) { return less(b, a); });
-    COrder order(items.size(), pMemory);
-    for (std::size_t i = 0; i < items.size(); ++i)
-        order[i] = items[i].m_pRecord;
+        std::stable_sort(order.begin(), order.end(),
+                         [](const CGroupRecord* pA, const CGroupRecord* pB) { return pB->Name() < pA->Name(); });
     return order;
 }
 
@@ -204,7 +184,7 @@ void CGroupRows::Sort(const SortState& state)
     }
     switch (state.m_nSortColumn) {
     case 0:
-        m_sorted = NameOrder(*this, state.m_bSortFlag != 0, m_pMemory);
+        m_sorted = NameOrder(*this, state.m_bSortFlag != 0);
         break;
     case 1:
         // The counts' range was kept as the rows came: no walk to find it.

@@ -25,7 +25,7 @@ struct CCountRange {
 // of the object, also while more are added.
 class CGroupRows {
 public:
-    // pMemory gives the arena's blocks and the sort's memory (kit/BulkMemory.h suits a
+    // pMemory gives the arena's blocks and the sort's memory (kit/sys/BulkMemory.h suits a
     // program that fills them at once); the arena's first block takes nFirstBlock bytes,
     // each later one twice the last.
     explicit CGroupRows(std::pmr::memory_resource* pMemory = std::pmr::get_default_resource(),

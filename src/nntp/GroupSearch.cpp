@@ -60,8 +60,8 @@ ESearchOutcome FromReadError(EReadError eError)
 
 } // namespace
 
-CGroupSearch::CGroupSearch(CConnection& connection, std::function<void()> fnReconnect)
-    : m_connection(connection), m_fnReconnect(std::move(fnReconnect))
+CGroupSearch::CGroupSearch(CSession& session, std::function<void()> fnReconnect)
+    : m_session(session), m_connection(session.Connection()), m_fnReconnect(std::move(fnReconnect))
 {
 }
 
@@ -72,7 +72,7 @@ bool CGroupSearch::Prepare()
         m_fnReconnect();
         // A server that took the connection but sent no greeting in time is not searched:
         // every read would only wait out its time-out.
-        if (!m_connection.HasGreeted())
+        if (!m_session.HasGreeted())
             return false;
         m_connection.Drain(); // the new greeting and the MODE READER reply
     }
@@ -126,7 +126,7 @@ CSearchOutcome CGroupSearch::Run(const std::string& strText, bool bFast, CResult
         return outcome;
     }
 
-    const CCapabilities& capabilities = m_connection.GetCapabilities();
+    const CCapabilities& capabilities = m_session.GetCapabilities();
     if (m_bForced) {
         outcome.m_eWhy = ESearchWayReason::Forced;
     } else if (capabilities.m_bKnown) {
@@ -244,7 +244,7 @@ CSearchOutcome CGroupSearch::Run(const std::string& strText, bool bFast, CResult
             outcome.m_eStage = ESearchStage::Groups;
         return outcome;
     };
-    if (m_connection.GetCapabilities().CanPipeline()) {
+    if (m_session.GetCapabilities().CanPipeline()) {
         switch (QueryGroupCountsPipelined(names, addRow)) {
         case EGroupsEnd::Done:
             return finish(false);
@@ -283,7 +283,7 @@ bool CGroupSearch::SendSearchCommand(const std::string& strCommand, CSearchOutco
         if (nTry > 0 || !HasStatus(outcome.m_strStatus, "480"))
             return true;
         // The server wants to know who asks (RFC 4643): log in, then ask again.
-        outcome.m_eLogin = m_connection.Login();
+        outcome.m_eLogin = m_session.Login();
         if (outcome.m_eLogin != ELoginResult::Done)
             return true; // the 480 stands as the answer: refused
     }
@@ -373,7 +373,7 @@ bool CGroupSearch::QueryGroupCount(const std::string& strName, std::int64_t& nCo
 bool CGroupSearch::LogInForGroups()
 {
     m_bGroupLoginTried = true;
-    m_eGroupLogin = m_connection.Login();
+    m_eGroupLogin = m_session.Login();
     return m_eGroupLogin == ELoginResult::Done;
 }
 

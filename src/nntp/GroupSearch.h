@@ -7,6 +7,7 @@
 
 #include "nntp/Connection.h"
 #include "nntp/SearchPattern.h"
+#include "nntp/Session.h"
 
 // Receives the rows of a search as they arrive.
 class CResultSink {
@@ -81,10 +82,11 @@ std::string GroupCommand(std::string_view name);
 // NEWSGROUPS for the names where LIST ACTIVE with a pattern is refused).
 class CGroupSearch {
 public:
-    // fnReconnect is run when the connection is found closed before a search; it must
+    // The search speaks over the session's connection. fnReconnect is run when the
+    // connection is found closed before a search; it must
     // connect exactly as the user's "Connect" does (updating whatever shows the connection).
     // When that brings no greeting within its time-out, the search gives up at once.
-    CGroupSearch(CConnection& connection, std::function<void()> fnReconnect);
+    CGroupSearch(CSession& session, std::function<void()> fnReconnect);
 
     // bFast is the user's setting. It chooses the way for a server that did not answer
     // CAPABILITIES; one that did is searched the fast way exactly when it lists COUNTS among
@@ -151,6 +153,7 @@ private:
     void ResetCounts();
     void Fail(CSearchOutcome& outcome, ESearchStage eStage) const;
     bool SendSearchCommand(const std::string& strCommand, CSearchOutcome& outcome);
+    CSession& m_session;
     CConnection& m_connection;
     std::function<void()> m_fnReconnect;
     bool m_bListEnded = false;

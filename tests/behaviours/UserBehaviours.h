@@ -1,13 +1,21 @@
 #pragma once
 // The program's behaviour as a user meets it, written once and run on every back end that a
-// test can drive like a user: TFixture is a back end's program fixture (the memory back end's
-// CProgramTest, the win32 back end's CWin32ProgramTest) with the same members: WriteProfile,
-// ProfilePath, Greet, GREETING, StartProgram, and User() with the same actions and readings.
+// test can drive like a user: a typed test suite whose type is a back end's program fixture
+// (the memory back end's CProgramTest, the win32 back end's CWin32ProgramTest, the Qt back
+// end's CQtUserProgramTest) with the same members: Greet and GREETING (CProgramFixture),
+// WriteProfile, ProfilePath, StartProgram, and User() with the same actions and readings
+// (CShellBehaviours also Backend().SetHelpAvailable and HelpPath).
 //
-//     using CMyBehaviourTest = CUserBehaviours<CMyProgramTest>;
-//     KESTRUM_USER_BEHAVIOUR_TESTS(CMyBehaviourTest)
+//     INSTANTIATE_TYPED_TEST_SUITE_P(Mine, CUserBehaviours, ::testing::Types<CMyProgramTest>);
+//
+// CShellBehaviours holds what the Windows shell does and the memory back end models, but the
+// Qt back end does otherwise: F1 asks the help viewer for the help file (Qt has no viewer:
+// F1 opens the manual in the browser), any window command can arrive (a Qt window gets only
+// its menu's entries), and a header click leaves the focus where it was (Qt hands the
+// click's focus on to the list view that holds the header). So Qt runs CUserBehaviours only.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -18,12 +26,23 @@
 #include "kestrum/KestrumDlg.h"
 #include "kestrum/Resource.h"
 
+using CUserRows = std::vector<std::vector<std::string>>;
+
 template <class TFixture>
 class CUserBehaviours : public TFixture {
 protected:
-    using CRows = std::vector<std::vector<std::string>>;
     using TFixture::Greet;
     using TFixture::User;
+
+    // What the Answer box shows of a server's reply: a back end whose one-line box cannot
+    // hold a line end says so with AnswerShown.
+    static std::string Answer(const std::string& strReply)
+    {
+        if constexpr (requires { TFixture::AnswerShown(strReply); })
+            return TFixture::AnswerShown(strReply);
+        else
+            return strReply;
+    }
 
     // The profile's text with the platform's line ends read as LF.
     std::string ProfileText()
@@ -55,320 +74,17 @@ protected:
         return names;
     }
 
-    void StartupConnectsBeforeTheWindowShows()
+    // The one connection of the start, nothing after it, and its greeting still shown.
+    void ExpectConnectionUntouched(CFakeServer& server)
     {
-        CFakeServer server;
-        Greet(server);
-        server.Start();
-        this->WriteProfile("127.0.0.1", server.Port());
-        const std::string strProfile = ProfileText();
-        this->StartProgram();
-
-        EXPECT_EQ(User().OpenDialogs(), std::vector<int>{IDD_KESTRUM_DIALOG});
-        // The greeting was there, line end and all, when the window first appeared.
-        EXPECT_EQ(User().TextWhenShown(IDC_ANSWER), this->GREETING);
-        EXPECT_EQ(User().Text(IDC_ANSWER), this->GREETING);
-        const std::string strStatus = User().TextWhenShown(IDC_STATUS);
-        EXPECT_TRUE(strStatus == "0" || strStatus == "1") << strStatus;
+        // The program never waits for MODE READER's reply, so the server may still be reading
+        // the command when the last click is done.
         EXPECT_TRUE(server.WaitFinished());
-        EXPECT_EQ(server.Received(), "CAPABILITIES\r\nMODE READER\r\n");
-        EXPECT_EQ(User().Focus(), IDC_GROUPS);
-
-        EXPECT_TRUE(User().Press(EKey::Escape));
-        EXPECT_TRUE(User().IsFinished());
-        EXPECT_EQ(ProfileText(), strProfile); // nothing is written at exit
-    }
-
-    void FindFillsTheListSortedByCountHighestFirst()
-    {
-        CFakeServer server;
-        StartWithCountsServer(server, "comp.lang.c 500 1 120 y\r\n"
-                                      "comp.os.linux 5000000000 1 4000000000 y\r\n"
-                                      "comp.ai 9 3 7 m\r\n");
-        ASSERT_TRUE(User().Click(IDC_FIND));
-
-        EXPECT_EQ(User().Rows(IDC_LIST), (CRows{{"comp.os.linux", "4000000000"},
-                                              {"comp.lang.c", "120"},
-                                              {"comp.ai", "7"}}));
-        // The first row that arrived starts out selected and focused, and keeps that sorted.
-        EXPECT_EQ(User().RowStates(IDC_LIST),
-                  (std::vector<unsigned>{0, LVIS_SELECTED | LVIS_FOCUSED, 0}));
-        const auto columns = User().Columns(IDC_LIST);
-        ASSERT_EQ(columns.size(), 2u);
-        EXPECT_EQ(columns[0].m_strHeading, "Group");
-        EXPECT_EQ(columns[0].m_nFormat, LVCFMT_LEFT);
-        EXPECT_EQ(columns[0].m_nWidth, 360);
-        EXPECT_EQ(columns[1].m_strHeading, "Count");
-        EXPECT_EQ(columns[1].m_nFormat, LVCFMT_RIGHT);
-        EXPECT_GT(columns[1].m_nWidth, 60); // widened from 60 to show "4000000000" whole
-        EXPECT_EQ(CKestrumDlg::GetLiveRecordCount(), 3);
-        EXPECT_TRUE(server.WaitFinished());
-        EXPECT_EQ(server.Failure(), "");
-    }
-
-    // Each header click: the same column turns the direction over, the other keeps it.
-    void ColumnClicksFlipAndSwitchTheSort()
-    {
-        CFakeServer server;
-        StartWithCountsServer(server, "comp.b 1 1 20 y\r\ncomp.C 1 1 30 y\r\ncomp.a 1 1 10 y\r\n");
-        ASSERT_TRUE(User().Click(IDC_FIND));
-        const int nFocus = User().Focus();
-
-        const std::pair<int, std::vector<std::string>> clicks[] = {
-            {0, {"comp.C", "comp.a", "comp.b"}}, // names A to Z, by character code
-            {0, {"comp.b", "comp.a", "comp.C"}}, // again: Z to A
-            {1, {"comp.a", "comp.b", "comp.C"}}, // counts, the direction kept: lowest first
-            {1, {"comp.C", "comp.b", "comp.a"}}, // again: highest first
-        };
-        for (const auto& [nColumn, names] : clicks) {
-            ASSERT_TRUE(User().ClickColumn(IDC_LIST, nColumn));
-            EXPECT_EQ(Names(), names) << "after a click on column " << nColumn;
-        }
-        // A header click does not take the focus.
-        EXPECT_EQ(User().Focus(), nFocus);
-        EXPECT_EQ(CKestrumDlg::GetLiveRecordCount(), 3);
-    }
-
-    // Enter in the search box is the OK command: no search, the records released, the end.
-    void EnterInTheSearchBoxEndsTheProgram()
-    {
-        CFakeServer server;
-        StartWithCountsServer(server, "comp.a 1 1 10 y\r\ncomp.b 1 1 20 y\r\n");
-        ASSERT_TRUE(User().Click(IDC_FIND));
-        ASSERT_EQ(CKestrumDlg::GetLiveRecordCount(), 2);
-
-        ASSERT_TRUE(User().Type(IDC_GROUPS, ".lang"));
-        ASSERT_TRUE(User().Press(EKey::Enter));
-        EXPECT_TRUE(User().IsFinished());
-        EXPECT_EQ(CKestrumDlg::GetLiveRecordCount(), 0);
-        EXPECT_EQ(server.Received(), "CAPABILITIES\r\nMODE READER\r\nlist counts *comp*\r\n");
-    }
-
-    void TabMovesAmongTheTabStopsInTemplateOrder()
-    {
-        this->WriteProfile("127.0.0.1", UnusedPort(), 0);
-        this->StartProgram();
-        EXPECT_EQ(TabWalk(4), (std::vector<int>{IDC_GROUPS, IDC_ABOUT, IDC_SETUP, IDC_CONNECT, IDC_GROUPS}));
-        EXPECT_EQ(TabWalk(2, true), (std::vector<int>{IDC_GROUPS, IDC_CONNECT, IDC_SETUP}));
-
-        ASSERT_TRUE(User().Click(IDC_SETUP));
-        // The time-out box comes before the port box although it sits below it; the security
-        // buttons are one tab stop, entered at the checked one.
-        EXPECT_EQ(TabWalk(9), (std::vector<int>{IDOK, IDCANCEL, IDC_SERVER, IDC_TIMEOUT, IDC_PORT, IDC_FAST,
-                                                IDC_SECURITY_NONE, IDC_USER, IDC_PLAIN_LOGIN, IDOK}));
-    }
-
-    // Alt+letter clicks the button whose text marks the letter, tab stop or not.
-    void AltMnemonicsClickTheirButtons()
-    {
-        CFakeServer server;
-        Greet(server).WaitForLine("list counts **").Send("215 list\r\nalt.test 5 1 5 y\r\n.\r\n").AcceptNext();
-        Greet(server, "200 second\r\n");
-        server.Start();
-        this->WriteProfile("127.0.0.1", server.Port());
-        this->StartProgram();
-
-        ASSERT_TRUE(User().PressAlt('A'));
-        EXPECT_EQ(User().ActiveDialog(), IDD_ABOUTBOX);
-        ASSERT_TRUE(User().Press(EKey::Escape));
-        ASSERT_TRUE(User().PressAlt('S'));
-        EXPECT_EQ(User().ActiveDialog(), IDD_SETUP);
-        ASSERT_TRUE(User().Press(EKey::Escape));
-
-        ASSERT_TRUE(User().PressAlt('F'));
-        EXPECT_EQ(User().Rows(IDC_LIST), (CRows{{"alt.test", "5"}}));
-        EXPECT_EQ(User().Focus(), IDC_FIND) << "a mnemonic clicks its button as the mouse does";
-        ASSERT_TRUE(User().PressAlt('C'));
-        EXPECT_EQ(User().Text(IDC_ANSWER), "200 second\r\n");
-        EXPECT_EQ(server.Connections(), 2);
-
-        ASSERT_TRUE(User().PressAlt('O'));
-        EXPECT_TRUE(User().IsFinished());
-        EXPECT_EQ(CKestrumDlg::GetLiveRecordCount(), 0);
-    }
-
-    // The security buttons: one checked at a time by mouse, arrow keys and mnemonics; a port
-    // still at the other way's default follows TLS; the keys reach the profile on OK.
-    void SetupSecurityButtonsAndTheirKeys()
-    {
-        this->WriteProfile("127.0.0.1", UnusedPort(), 0);
-        this->StartProgram();
-        ASSERT_TRUE(User().Click(IDC_SETUP));
-        const auto checks = [this] {
-            return std::vector<int>{User().Check(IDC_SECURITY_NONE), User().Check(IDC_SECURITY_TLS),
-                                    User().Check(IDC_SECURITY_STARTTLS)};
-        };
-        EXPECT_EQ(checks(), (std::vector<int>{1, 0, 0})); // an older profile: no TLS
-        ASSERT_TRUE(User().Clear(IDC_PORT));
-        ASSERT_TRUE(User().Type(IDC_PORT, "119"));
-        ASSERT_TRUE(User().Click(IDC_SECURITY_TLS));
-        EXPECT_EQ(checks(), (std::vector<int>{0, 1, 0}));
-        EXPECT_EQ(User().Text(IDC_PORT), "563");
-        ASSERT_TRUE(User().Press(EKey::Down)); // the next button, checked
-        EXPECT_EQ(User().Focus(), IDC_SECURITY_STARTTLS);
-        EXPECT_EQ(checks(), (std::vector<int>{0, 0, 1}));
-        EXPECT_EQ(User().Text(IDC_PORT), "119");
-        ASSERT_TRUE(User().PressAlt('T'));
-        EXPECT_EQ(checks(), (std::vector<int>{0, 1, 0}));
-        ASSERT_TRUE(User().Type(IDC_USER, "alice"));
-        ASSERT_TRUE(User().Click(IDC_PLAIN_LOGIN));
-        ASSERT_TRUE(User().Click(IDOK));
-        EXPECT_EQ(ProfileText(), "[Setup]\nServer=127.0.0.1\nPort=563\nTimeout=0\nFast=1\n"
-                                 "Security=1\nUser=alice\nPlainLogin=1\n");
-    }
-
-    // A server that wants a login: the password dialog comes before the main window, names
-    // the server and the user, takes the password in its dotted box; the search then runs on
-    // the logged-in connection and the Answer box names its way. The password goes nowhere
-    // but to the server.
-    void PasswordDialogLogsIn()
-    {
-        CFakeServer server;
-        Greet(server).WaitForLine("AUTHINFO USER alice").Send("381 Enter password\r\n")
-            .WaitForLine("AUTHINFO PASS s3cret!").Send("281 Authentication accepted\r\n")
-            .AnswerCapabilities()
-            .WaitForLine("list counts *comp*").Send("215 list follows\r\ncomp.a 1 1 10 y\r\n.\r\n");
-        server.Start();
-        WriteWholeFile(this->ProfilePath(), "[Setup]\r\nServer=127.0.0.1\r\nPort=" + std::to_string(server.Port()) +
-                                                "\r\nTimeout=5000\r\nUser=alice\r\nPlainLogin=1\r\n");
-        this->StartProgram();
-        ASSERT_EQ(User().ActiveDialog(), IDD_PASSWORD);
-        EXPECT_EQ(User().Text(IDC_PASSWORD_SERVER), "127.0.0.1 (Port " + std::to_string(server.Port()) + ")");
-        EXPECT_EQ(User().Text(IDC_PASSWORD_USER), "alice");
-        EXPECT_EQ(User().Focus(), IDC_PASSWORD);
-        ASSERT_TRUE(User().Type(IDC_PASSWORD, "s3cret!"));
-        ASSERT_TRUE(User().Press(EKey::Enter));
-        ASSERT_EQ(User().ActiveDialog(), IDD_KESTRUM_DIALOG);
-        EXPECT_EQ(User().Text(IDC_ANSWER), this->GREETING);
-        ASSERT_TRUE(User().Type(IDC_GROUPS, "comp"));
-        ASSERT_TRUE(User().Click(IDC_FIND));
-        EXPECT_EQ(User().Rows(IDC_LIST), (CRows{{"comp.a", "10"}}));
-        EXPECT_EQ(User().Text(IDC_ANSWER), "1 group, fast count (LIST COUNTS)");
-        EXPECT_TRUE(server.WaitFinished());
-        EXPECT_EQ(server.Failure(), "");
-        EXPECT_EQ(ProfileText().find("s3cret"), std::string::npos);
-    }
-
-    // OK writes all four keys, in order; an emptied number reads as 0, and a typed non-digit
-    // never gets into a number box. Setup never reconnects.
-    void SetupOkStoresAndSavesAllFourKeys()
-    {
-        CFakeServer server;
-        Greet(server);
-        server.Start();
-        this->WriteProfile("127.0.0.1", server.Port());
-        this->StartProgram();
-        ASSERT_TRUE(User().Click(IDC_SETUP));
-        EXPECT_EQ(User().OpenDialogs(), (std::vector<int>{IDD_KESTRUM_DIALOG, IDD_SETUP}));
-        EXPECT_FALSE(User().IsDialogEnabled(IDD_KESTRUM_DIALOG));
-        EXPECT_EQ(User().Focus(), IDOK);
-        EXPECT_EQ(User().Text(IDC_PORT), std::to_string(server.Port()));
-
-        ASSERT_TRUE(User().Clear(IDC_SERVER));
-        ASSERT_TRUE(User().Type(IDC_SERVER, "news.example.org"));
-        ASSERT_TRUE(User().Clear(IDC_PORT));
-        ASSERT_TRUE(User().Clear(IDC_TIMEOUT));
-        ASSERT_TRUE(User().Type(IDC_TIMEOUT, "-1x2 3"));
-        EXPECT_EQ(User().Text(IDC_TIMEOUT), "123");
-        ASSERT_TRUE(User().Click(IDC_FAST));
-        ASSERT_TRUE(User().Click(IDOK));
-
-        EXPECT_EQ(User().OpenDialogs(), std::vector<int>{IDD_KESTRUM_DIALOG});
-        EXPECT_TRUE(User().IsDialogEnabled(IDD_KESTRUM_DIALOG));
-        EXPECT_EQ(ProfileText(), "[Setup]\nServer=news.example.org\nPort=0\nTimeout=123\nFast=0\n");
         EXPECT_EQ(server.Connections(), 1);
-        EXPECT_EQ(User().Text(IDC_ANSWER), this->GREETING);
-
-        ASSERT_TRUE(User().Click(IDC_SETUP)); // the new values, as stored
-        EXPECT_EQ(User().Text(IDC_SERVER), "news.example.org");
-        EXPECT_EQ(User().Text(IDC_PORT), "0");
-        EXPECT_EQ(User().Check(IDC_FAST), 0);
+        EXPECT_EQ(server.Received(), "CAPABILITIES\r\nMODE READER\r\n");
+        EXPECT_EQ(User().Text(IDC_ANSWER, IDD_KESTRUM_DIALOG), Answer(this->GREETING));
     }
 
-    void SetupCancelEscapeAndTheCloseBoxChangeNothing()
-    {
-        this->WriteProfile("127.0.0.1", UnusedPort(), 2500);
-        const std::string strProfile = ProfileText();
-        this->StartProgram();
-
-        using CUser = std::remove_reference_t<decltype(User())>;
-        const std::pair<const char*, std::function<bool(CUser&)>> ways[] = {
-            {"Cancel", [](CUser& user) { return user.Click(IDCANCEL); }},
-            {"Escape", [](CUser& user) { return user.Press(EKey::Escape); }},
-            {"close box", [](CUser& user) { return user.CloseBox(); }},
-        };
-        for (const auto& [pszWay, fnCancel] : ways) {
-            SCOPED_TRACE(pszWay);
-            ASSERT_TRUE(User().Click(IDC_SETUP));
-            ASSERT_TRUE(User().Type(IDC_SERVER, ".invalid"));
-            ASSERT_TRUE(User().Type(IDC_TIMEOUT, "9"));
-            ASSERT_TRUE(User().Click(IDC_FAST));
-            ASSERT_TRUE(fnCancel(User()));
-            EXPECT_EQ(User().OpenDialogs(), std::vector<int>{IDD_KESTRUM_DIALOG});
-            EXPECT_EQ(ProfileText(), strProfile);
-        }
-        ASSERT_TRUE(User().Click(IDC_SETUP));
-        EXPECT_EQ(User().Text(IDC_SERVER), "127.0.0.1");
-        EXPECT_EQ(User().Text(IDC_TIMEOUT), "2500");
-        EXPECT_EQ(User().Check(IDC_FAST), 1);
-    }
-
-    // The About box from its button, from the window menu's entry, and from every window
-    // command 0x10 to 0x1F (the platform keeps the low four bits); it closes with Enter.
-    void AboutOpensFromItsButtonAndTheWindowMenu()
-    {
-        this->WriteProfile("127.0.0.1", UnusedPort(), 0);
-        this->StartProgram();
-        const auto menu = User().SystemMenu();
-        ASSERT_GE(menu.size(), 2u);
-        EXPECT_TRUE(menu[menu.size() - 2].m_bSeparator);
-        EXPECT_EQ(menu.back().m_nCommand, static_cast<unsigned>(IDM_ABOUTBOX));
-        EXPECT_EQ(menu.back().m_strText, "Inf&o \xFC" "ber Kestrum...");
-
-        ASSERT_TRUE(User().Click(IDC_ABOUT));
-        EXPECT_EQ(User().Focus(), IDOK);
-        ExpectAboutAndClose();
-        ASSERT_TRUE(User().ChooseMenuEntry(IDM_ABOUTBOX));
-        ExpectAboutAndClose();
-        for (unsigned nCommand = 0x0011; nCommand <= 0x001F; nCommand += 7) {
-            SCOPED_TRACE(nCommand);
-            ASSERT_TRUE(User().SendSysCommand(nCommand));
-            ExpectAboutAndClose();
-        }
-        ASSERT_TRUE(User().SendSysCommand(0x0020)); // not About
-        EXPECT_EQ(User().OpenDialogs(), std::vector<int>{IDD_KESTRUM_DIALOG});
-        // The close command is the cancel command: the program ends.
-        ASSERT_TRUE(User().SendSysCommand(SC_CLOSE));
-        EXPECT_TRUE(User().IsFinished());
-    }
-
-    // F1 asks for the help context of the dialog in front: 0x20000 + its template number.
-    void F1AsksForTheHelpContextOfTheDialogInFront()
-    {
-        this->WriteProfile("127.0.0.1", UnusedPort(), 0);
-        this->Backend().SetHelpAvailable(true);
-        this->StartProgram();
-        const std::pair<int, unsigned> cases[] = {{0, 0x20066}, {IDC_SETUP, 0x20081}, {IDC_ABOUT, 0x20064}};
-        for (const auto& [nButton, nContext] : cases) {
-            SCOPED_TRACE(nContext);
-            if (nButton != 0) {
-                ASSERT_TRUE(User().Click(nButton));
-            }
-            ASSERT_TRUE(User().Press(EKey::F1));
-            ASSERT_FALSE(User().HelpRequests().empty());
-            EXPECT_EQ(User().HelpRequests().back().m_nContext, nContext);
-            const std::string strPath = User().HelpRequests().back().m_strHelpPath;
-            EXPECT_EQ(strPath.substr(strPath.size() - 4), ".HLP");
-            if (nButton != 0) {
-                ASSERT_TRUE(User().Press(EKey::Escape));
-            }
-        }
-        EXPECT_EQ(User().HelpRequests().size(), 3u);
-        ASSERT_TRUE(User().Press(EKey::F1, true)); // Shift+F1 is not help
-        EXPECT_EQ(User().HelpRequests().size(), 3u);
-    }
-
-private:
     void ExpectAboutAndClose()
     {
         EXPECT_EQ(User().OpenDialogs(), (std::vector<int>{IDD_KESTRUM_DIALOG, IDD_ABOUTBOX}));
@@ -388,19 +104,369 @@ private:
     }
 };
 
-// The behaviours as tests of one fixture.
-#define KESTRUM_USER_BEHAVIOUR_TEST(fixture, name) \
-    TEST_F(fixture, name) { name(); }
-#define KESTRUM_USER_BEHAVIOUR_TESTS(fixture)                                        \
-    KESTRUM_USER_BEHAVIOUR_TEST(fixture, StartupConnectsBeforeTheWindowShows)        \
-    KESTRUM_USER_BEHAVIOUR_TEST(fixture, FindFillsTheListSortedByCountHighestFirst)  \
-    KESTRUM_USER_BEHAVIOUR_TEST(fixture, ColumnClicksFlipAndSwitchTheSort)           \
-    KESTRUM_USER_BEHAVIOUR_TEST(fixture, EnterInTheSearchBoxEndsTheProgram)          \
-    KESTRUM_USER_BEHAVIOUR_TEST(fixture, TabMovesAmongTheTabStopsInTemplateOrder)    \
-    KESTRUM_USER_BEHAVIOUR_TEST(fixture, AltMnemonicsClickTheirButtons)              \
-    KESTRUM_USER_BEHAVIOUR_TEST(fixture, SetupOkStoresAndSavesAllFourKeys)           \
-    KESTRUM_USER_BEHAVIOUR_TEST(fixture, SetupSecurityButtonsAndTheirKeys)           \
-    KESTRUM_USER_BEHAVIOUR_TEST(fixture, PasswordDialogLogsIn)                       \
-    KESTRUM_USER_BEHAVIOUR_TEST(fixture, SetupCancelEscapeAndTheCloseBoxChangeNothing) \
-    KESTRUM_USER_BEHAVIOUR_TEST(fixture, AboutOpensFromItsButtonAndTheWindowMenu)    \
-    KESTRUM_USER_BEHAVIOUR_TEST(fixture, F1AsksForTheHelpContextOfTheDialogInFront)
+TYPED_TEST_SUITE_P(CUserBehaviours);
+
+TYPED_TEST_P(CUserBehaviours, StartupConnectsBeforeTheWindowShows)
+{
+    CFakeServer server;
+    this->Greet(server);
+    server.Start();
+    this->WriteProfile("127.0.0.1", server.Port());
+    const std::string strProfile = this->ProfileText();
+    this->StartProgram();
+
+    EXPECT_EQ(this->User().OpenDialogs(), std::vector<int>{IDD_KESTRUM_DIALOG});
+    // The greeting was there, line end and all, when the window first appeared.
+    EXPECT_EQ(this->User().TextWhenShown(IDC_ANSWER), this->Answer(this->GREETING));
+    EXPECT_EQ(this->User().Text(IDC_ANSWER), this->Answer(this->GREETING));
+    const std::string strStatus = this->User().TextWhenShown(IDC_STATUS);
+    ASSERT_TRUE(strStatus == "0" || strStatus == "1") << strStatus;
+    // The Error box is written only when the connect call succeeded at once.
+    EXPECT_EQ(this->User().Text(IDC_ERROR), strStatus == "0" ? "" : "0");
+    EXPECT_TRUE(server.WaitFinished());
+    EXPECT_EQ(server.Received(), "CAPABILITIES\r\nMODE READER\r\n");
+    EXPECT_EQ(this->User().Focus(), IDC_GROUPS);
+
+    EXPECT_TRUE(this->User().Press(EKey::Escape));
+    EXPECT_TRUE(this->User().IsFinished());
+    EXPECT_EQ(this->ProfileText(), strProfile); // nothing is written at exit
+}
+
+TYPED_TEST_P(CUserBehaviours, FindFillsTheListSortedByCountHighestFirst)
+{
+    CFakeServer server;
+    this->StartWithCountsServer(server, "comp.lang.c 500 1 120 y\r\n"
+                                  "comp.os.linux 5000000000 1 4000000000 y\r\n"
+                                  "comp.ai 9 3 7 m\r\n");
+    ASSERT_TRUE(this->User().Click(IDC_FIND));
+
+    EXPECT_EQ(this->User().Rows(IDC_LIST), (CUserRows{{"comp.os.linux", "4000000000"},
+                                          {"comp.lang.c", "120"},
+                                          {"comp.ai", "7"}}));
+    // The first row that arrived starts out selected and focused, and keeps that sorted.
+    EXPECT_EQ(this->User().RowStates(IDC_LIST),
+              (std::vector<unsigned>{0, LVIS_SELECTED | LVIS_FOCUSED, 0}));
+    const auto columns = this->User().Columns(IDC_LIST);
+    ASSERT_EQ(columns.size(), 2u);
+    EXPECT_EQ(columns[0].m_strHeading, "Group");
+    EXPECT_EQ(columns[0].m_nFormat, LVCFMT_LEFT);
+    EXPECT_EQ(columns[0].m_nWidth, 360);
+    EXPECT_EQ(columns[1].m_strHeading, "Count");
+    EXPECT_EQ(columns[1].m_nFormat, LVCFMT_RIGHT);
+    EXPECT_GT(columns[1].m_nWidth, 60); // widened from 60 to show "4000000000" whole
+    EXPECT_EQ(CKestrumDlg::GetLiveRecordCount(), 3);
+    EXPECT_TRUE(server.WaitFinished());
+    EXPECT_EQ(server.Failure(), "");
+}
+
+// Each header click: the same column turns the direction over, the other keeps it.
+TYPED_TEST_P(CUserBehaviours, ColumnClicksFlipAndSwitchTheSort)
+{
+    CFakeServer server;
+    this->StartWithCountsServer(server, "comp.b 1 1 20 y\r\ncomp.C 1 1 30 y\r\ncomp.a 1 1 10 y\r\n");
+    ASSERT_TRUE(this->User().Click(IDC_FIND));
+
+    const std::pair<int, std::vector<std::string>> clicks[] = {
+        {0, {"comp.C", "comp.a", "comp.b"}}, // names A to Z, by character code
+        {0, {"comp.b", "comp.a", "comp.C"}}, // again: Z to A
+        {1, {"comp.a", "comp.b", "comp.C"}}, // counts, the direction kept: lowest first
+        {1, {"comp.C", "comp.b", "comp.a"}}, // again: highest first
+    };
+    for (const auto& [nColumn, names] : clicks) {
+        ASSERT_TRUE(this->User().ClickColumn(IDC_LIST, nColumn));
+        EXPECT_EQ(this->Names(), names) << "after a click on column " << nColumn;
+    }
+    EXPECT_EQ(CKestrumDlg::GetLiveRecordCount(), 3);
+}
+
+// Enter in the search box is the OK command: no search, the records released, the end.
+TYPED_TEST_P(CUserBehaviours, EnterInTheSearchBoxEndsTheProgram)
+{
+    CFakeServer server;
+    this->StartWithCountsServer(server, "comp.a 1 1 10 y\r\ncomp.b 1 1 20 y\r\n");
+    ASSERT_TRUE(this->User().Click(IDC_FIND));
+    ASSERT_EQ(CKestrumDlg::GetLiveRecordCount(), 2);
+
+    ASSERT_TRUE(this->User().Type(IDC_GROUPS, ".lang"));
+    ASSERT_TRUE(this->User().Press(EKey::Enter));
+    EXPECT_TRUE(this->User().IsFinished());
+    EXPECT_EQ(CKestrumDlg::GetLiveRecordCount(), 0);
+    EXPECT_EQ(server.Received(), "CAPABILITIES\r\nMODE READER\r\nlist counts *comp*\r\n");
+}
+
+TYPED_TEST_P(CUserBehaviours, TabMovesAmongTheTabStopsInTemplateOrder)
+{
+    this->WriteProfile("127.0.0.1", UnusedPort(), 0);
+    this->StartProgram();
+    EXPECT_EQ(this->TabWalk(4), (std::vector<int>{IDC_GROUPS, IDC_ABOUT, IDC_SETUP, IDC_CONNECT, IDC_GROUPS}));
+    EXPECT_EQ(this->TabWalk(2, true), (std::vector<int>{IDC_GROUPS, IDC_CONNECT, IDC_SETUP}));
+
+    ASSERT_TRUE(this->User().Click(IDC_SETUP));
+    // The time-out box comes before the port box although it sits below it; the security
+    // buttons are one tab stop, entered at the checked one.
+    EXPECT_EQ(this->TabWalk(9), (std::vector<int>{IDOK, IDCANCEL, IDC_SERVER, IDC_TIMEOUT, IDC_PORT, IDC_FAST,
+                                            IDC_SECURITY_NONE, IDC_USER, IDC_PLAIN_LOGIN, IDOK}));
+}
+
+// Alt+letter clicks the button whose text marks the letter, tab stop or not.
+TYPED_TEST_P(CUserBehaviours, AltMnemonicsClickTheirButtons)
+{
+    CFakeServer server;
+    this->Greet(server).WaitForLine("list counts **").Send("215 list\r\nalt.test 5 1 5 y\r\n.\r\n").AcceptNext();
+    this->Greet(server, "200 second\r\n");
+    server.Start();
+    this->WriteProfile("127.0.0.1", server.Port());
+    this->StartProgram();
+
+    ASSERT_TRUE(this->User().PressAlt('A'));
+    EXPECT_EQ(this->User().ActiveDialog(), IDD_ABOUTBOX);
+    ASSERT_TRUE(this->User().Press(EKey::Escape));
+    ASSERT_TRUE(this->User().PressAlt('S'));
+    EXPECT_EQ(this->User().ActiveDialog(), IDD_SETUP);
+    ASSERT_TRUE(this->User().Press(EKey::Escape));
+
+    ASSERT_TRUE(this->User().PressAlt('F'));
+    EXPECT_EQ(this->User().Rows(IDC_LIST), (CUserRows{{"alt.test", "5"}}));
+    EXPECT_EQ(this->User().Focus(), IDC_FIND) << "a mnemonic clicks its button as the mouse does";
+    ASSERT_TRUE(this->User().PressAlt('C'));
+    EXPECT_EQ(this->User().Text(IDC_ANSWER), this->Answer("200 second\r\n"));
+    EXPECT_EQ(server.Connections(), 2);
+
+    ASSERT_TRUE(this->User().PressAlt('X')); // no such mnemonic: nothing happens
+    EXPECT_EQ(this->User().OpenDialogs(), std::vector<int>{IDD_KESTRUM_DIALOG});
+    ASSERT_TRUE(this->User().PressAlt('O'));
+    EXPECT_TRUE(this->User().IsFinished());
+    EXPECT_EQ(CKestrumDlg::GetLiveRecordCount(), 0);
+}
+
+// The security buttons: one checked at a time by mouse, arrow keys and mnemonics; a port
+// still at the other way's default follows TLS; the keys reach the profile on OK.
+TYPED_TEST_P(CUserBehaviours, SetupSecurityButtonsAndTheirKeys)
+{
+    this->WriteProfile("127.0.0.1", UnusedPort(), 0);
+    this->StartProgram();
+    ASSERT_TRUE(this->User().Click(IDC_SETUP));
+    const auto checks = [this] {
+        return std::vector<int>{this->User().Check(IDC_SECURITY_NONE), this->User().Check(IDC_SECURITY_TLS),
+                                this->User().Check(IDC_SECURITY_STARTTLS)};
+    };
+    EXPECT_EQ(checks(), (std::vector<int>{1, 0, 0})); // an older profile: no TLS
+    ASSERT_TRUE(this->User().Clear(IDC_PORT));
+    ASSERT_TRUE(this->User().Type(IDC_PORT, "119"));
+    ASSERT_TRUE(this->User().Click(IDC_SECURITY_TLS));
+    EXPECT_EQ(checks(), (std::vector<int>{0, 1, 0}));
+    EXPECT_EQ(this->User().Text(IDC_PORT), "563");
+    ASSERT_TRUE(this->User().Press(EKey::Down)); // the next button, checked
+    EXPECT_EQ(this->User().Focus(), IDC_SECURITY_STARTTLS);
+    EXPECT_EQ(checks(), (std::vector<int>{0, 0, 1}));
+    EXPECT_EQ(this->User().Text(IDC_PORT), "119");
+    ASSERT_TRUE(this->User().PressAlt('T'));
+    EXPECT_EQ(checks(), (std::vector<int>{0, 1, 0}));
+    ASSERT_TRUE(this->User().Type(IDC_USER, "alice"));
+    ASSERT_TRUE(this->User().Click(IDC_PLAIN_LOGIN));
+    ASSERT_TRUE(this->User().Click(IDOK));
+    EXPECT_EQ(this->ProfileText(), "[Setup]\nServer=127.0.0.1\nPort=563\nTimeout=0\nFast=1\n"
+                             "Security=1\nUser=alice\nPlainLogin=1\n");
+}
+
+// A server that wants a login: the password dialog comes before the main window, names
+// the server and the user, takes the password in its dotted box; the search then runs on
+// the logged-in connection and the Answer box names its way. The password goes nowhere
+// but to the server.
+TYPED_TEST_P(CUserBehaviours, PasswordDialogLogsIn)
+{
+    CFakeServer server;
+    this->Greet(server).WaitForLine("AUTHINFO USER alice").Send("381 Enter password\r\n")
+        .WaitForLine("AUTHINFO PASS s3cret!").Send("281 Authentication accepted\r\n")
+        .AnswerCapabilities()
+        .WaitForLine("list counts *comp*").Send("215 list follows\r\ncomp.a 1 1 10 y\r\n.\r\n");
+    server.Start();
+    WriteWholeFile(this->ProfilePath(), "[Setup]\r\nServer=127.0.0.1\r\nPort=" + std::to_string(server.Port()) +
+                                            "\r\nTimeout=5000\r\nUser=alice\r\nPlainLogin=1\r\n");
+    this->StartProgram();
+    ASSERT_EQ(this->User().ActiveDialog(), IDD_PASSWORD);
+    EXPECT_EQ(this->User().Text(IDC_PASSWORD_SERVER), "127.0.0.1 (Port " + std::to_string(server.Port()) + ")");
+    EXPECT_EQ(this->User().Text(IDC_PASSWORD_USER), "alice");
+    EXPECT_EQ(this->User().Focus(), IDC_PASSWORD);
+    ASSERT_TRUE(this->User().Type(IDC_PASSWORD, "s3cret!"));
+    ASSERT_TRUE(this->User().Press(EKey::Enter));
+    ASSERT_EQ(this->User().ActiveDialog(), IDD_KESTRUM_DIALOG);
+    EXPECT_EQ(this->User().Text(IDC_ANSWER), this->Answer(this->GREETING));
+    ASSERT_TRUE(this->User().Type(IDC_GROUPS, "comp"));
+    ASSERT_TRUE(this->User().Click(IDC_FIND));
+    EXPECT_EQ(this->User().Rows(IDC_LIST), (CUserRows{{"comp.a", "10"}}));
+    EXPECT_EQ(this->User().Text(IDC_ANSWER), "1 group, fast count (LIST COUNTS)");
+    EXPECT_TRUE(server.WaitFinished());
+    EXPECT_EQ(server.Failure(), "");
+    EXPECT_EQ(this->ProfileText().find("s3cret"), std::string::npos);
+}
+
+// OK writes all four keys, in order, into a file made afresh; an emptied number reads as 0,
+// and a typed non-digit never gets into a number box. Setup never reconnects.
+TYPED_TEST_P(CUserBehaviours, SetupOkStoresAndSavesAllFourKeys)
+{
+    CFakeServer server;
+    this->Greet(server);
+    server.Start();
+    WriteWholeFile(this->ProfilePath(), "[Setup]\r\nServer=127.0.0.1\r\nPort=" + std::to_string(server.Port()) + "\r\n");
+    this->StartProgram();
+    std::filesystem::remove(this->ProfilePath());
+    ASSERT_TRUE(this->User().Click(IDC_SETUP));
+    EXPECT_EQ(this->User().OpenDialogs(), (std::vector<int>{IDD_KESTRUM_DIALOG, IDD_SETUP}));
+    EXPECT_FALSE(this->User().IsDialogEnabled(IDD_KESTRUM_DIALOG));
+    EXPECT_EQ(this->User().Focus(), IDOK);
+    EXPECT_EQ(this->User().Text(IDC_PORT), std::to_string(server.Port()));
+    EXPECT_EQ(this->User().Text(IDC_TIMEOUT), "10000"); // the defaults of absent keys
+    EXPECT_EQ(this->User().Check(IDC_FAST), 1);
+
+    ASSERT_TRUE(this->User().Clear(IDC_SERVER));
+    ASSERT_TRUE(this->User().Type(IDC_SERVER, "news.example.org"));
+    ASSERT_TRUE(this->User().Clear(IDC_PORT));
+    ASSERT_TRUE(this->User().Clear(IDC_TIMEOUT));
+    ASSERT_TRUE(this->User().Type(IDC_TIMEOUT, "-1x2 3"));
+    EXPECT_EQ(this->User().Text(IDC_TIMEOUT), "123");
+    ASSERT_TRUE(this->User().Click(IDC_FAST));
+    ASSERT_TRUE(this->User().Click(IDOK));
+
+    EXPECT_EQ(this->User().OpenDialogs(), std::vector<int>{IDD_KESTRUM_DIALOG});
+    EXPECT_TRUE(this->User().IsDialogEnabled(IDD_KESTRUM_DIALOG));
+    EXPECT_EQ(this->ProfileText(), "[Setup]\nServer=news.example.org\nPort=0\nTimeout=123\nFast=0\n");
+    this->ExpectConnectionUntouched(server);
+
+    ASSERT_TRUE(this->User().Click(IDC_SETUP)); // the new values, as stored
+    EXPECT_EQ(this->User().Text(IDC_SERVER), "news.example.org");
+    EXPECT_EQ(this->User().Text(IDC_PORT), "0");
+    EXPECT_EQ(this->User().Text(IDC_TIMEOUT), "123");
+    EXPECT_EQ(this->User().Check(IDC_FAST), 0);
+}
+
+TYPED_TEST_P(CUserBehaviours, SetupCancelEscapeAndTheCloseBoxChangeNothing)
+{
+    CFakeServer server;
+    this->Greet(server);
+    server.Start();
+    this->WriteProfile("127.0.0.1", server.Port(), 2500);
+    const std::string strProfile = this->ProfileText();
+    this->StartProgram();
+
+    using CUser = std::remove_reference_t<decltype(this->User())>;
+    const std::pair<const char*, std::function<bool(CUser&)>> ways[] = {
+        {"Cancel", [](CUser& user) { return user.Click(IDCANCEL); }},
+        {"Escape", [](CUser& user) { return user.Press(EKey::Escape); }},
+        {"close box", [](CUser& user) { return user.CloseBox(); }},
+    };
+    for (const auto& [pszWay, fnCancel] : ways) {
+        SCOPED_TRACE(pszWay);
+        ASSERT_TRUE(this->User().Click(IDC_SETUP));
+        ASSERT_TRUE(this->User().Type(IDC_SERVER, ".invalid"));
+        ASSERT_TRUE(this->User().Type(IDC_TIMEOUT, "9"));
+        ASSERT_TRUE(this->User().Click(IDC_FAST));
+        ASSERT_TRUE(fnCancel(this->User()));
+        EXPECT_EQ(this->User().OpenDialogs(), std::vector<int>{IDD_KESTRUM_DIALOG});
+        EXPECT_EQ(this->ProfileText(), strProfile);
+    }
+    ASSERT_TRUE(this->User().Click(IDC_SETUP));
+    EXPECT_EQ(this->User().Text(IDC_SERVER), "127.0.0.1");
+    EXPECT_EQ(this->User().Text(IDC_TIMEOUT), "2500");
+    EXPECT_EQ(this->User().Check(IDC_FAST), 1);
+    this->ExpectConnectionUntouched(server);
+}
+
+// The About box from its button and from the window menu's entry; it closes with Enter. The
+// window menu's close command is the cancel command: the program ends.
+TYPED_TEST_P(CUserBehaviours, AboutOpensFromItsButtonAndTheWindowMenu)
+{
+    this->WriteProfile("127.0.0.1", UnusedPort(), 0);
+    this->StartProgram();
+    const auto menu = this->User().SystemMenu();
+    ASSERT_GE(menu.size(), 2u);
+    EXPECT_TRUE(menu[menu.size() - 2].m_bSeparator);
+    EXPECT_EQ(menu.back().m_nCommand, static_cast<unsigned>(IDM_ABOUTBOX));
+    EXPECT_EQ(menu.back().m_strText, "Inf&o \xFC" "ber Kestrum...");
+
+    ASSERT_TRUE(this->User().Click(IDC_ABOUT));
+    EXPECT_EQ(this->User().Text(IDOK), "OK");
+    EXPECT_EQ(this->User().Focus(), IDOK);
+    this->ExpectAboutAndClose();
+    ASSERT_TRUE(this->User().ChooseMenuEntry(IDM_ABOUTBOX));
+    this->ExpectAboutAndClose();
+    ASSERT_TRUE(this->User().SendSysCommand(SC_CLOSE));
+    EXPECT_TRUE(this->User().IsFinished());
+}
+
+REGISTER_TYPED_TEST_SUITE_P(CUserBehaviours,
+                            StartupConnectsBeforeTheWindowShows,
+                            FindFillsTheListSortedByCountHighestFirst,
+                            ColumnClicksFlipAndSwitchTheSort,
+                            EnterInTheSearchBoxEndsTheProgram,
+                            TabMovesAmongTheTabStopsInTemplateOrder,
+                            AltMnemonicsClickTheirButtons,
+                            SetupSecurityButtonsAndTheirKeys,
+                            PasswordDialogLogsIn,
+                            SetupOkStoresAndSavesAllFourKeys,
+                            SetupCancelEscapeAndTheCloseBoxChangeNothing,
+                            AboutOpensFromItsButtonAndTheWindowMenu);
+
+template <class TFixture>
+class CShellBehaviours : public CUserBehaviours<TFixture> {};
+
+TYPED_TEST_SUITE_P(CShellBehaviours);
+
+// A click on a column header sorts and leaves the focus where it was.
+TYPED_TEST_P(CShellBehaviours, ColumnClickLeavesTheFocus)
+{
+    CFakeServer server;
+    this->StartWithCountsServer(server, "comp.b 1 1 20 y\r\ncomp.a 1 1 10 y\r\n");
+    ASSERT_TRUE(this->User().Click(IDC_FIND));
+    const int nFocus = this->User().Focus();
+    ASSERT_TRUE(this->User().ClickColumn(IDC_LIST, 0));
+    EXPECT_EQ(this->Names(), (std::vector<std::string>{"comp.a", "comp.b"}));
+    EXPECT_EQ(this->User().Focus(), nFocus);
+}
+
+// The low four bits of a window command belong to the platform: 0x0010 to 0x001F all mean
+// About, and nothing else does.
+TYPED_TEST_P(CShellBehaviours, EveryWindowCommandOfTheAboutEntryOpensIt)
+{
+    this->WriteProfile("127.0.0.1", UnusedPort(), 0);
+    this->StartProgram();
+    for (unsigned nCommand = 0x0010; nCommand <= 0x001F; ++nCommand) {
+        SCOPED_TRACE(nCommand);
+        ASSERT_TRUE(this->User().SendSysCommand(nCommand));
+        this->ExpectAboutAndClose();
+    }
+    for (unsigned nCommand : {0x0000u, 0x000Fu, 0x0020u, 0x0110u}) {
+        SCOPED_TRACE(nCommand);
+        ASSERT_TRUE(this->User().SendSysCommand(nCommand));
+        EXPECT_EQ(this->User().OpenDialogs(), std::vector<int>{IDD_KESTRUM_DIALOG});
+    }
+}
+
+// F1 asks for the help context of the dialog in front: 0x20000 + its template number.
+TYPED_TEST_P(CShellBehaviours, F1AsksForTheHelpContextOfTheDialogInFront)
+{
+    this->WriteProfile("127.0.0.1", UnusedPort(), 0);
+    this->Backend().SetHelpAvailable(true);
+    this->StartProgram();
+    const std::pair<int, unsigned> cases[] = {{0, 0x20066}, {IDC_SETUP, 0x20081}, {IDC_ABOUT, 0x20064}};
+    for (const auto& [nButton, nContext] : cases) {
+        SCOPED_TRACE(nContext);
+        if (nButton != 0) {
+            ASSERT_TRUE(this->User().Click(nButton));
+        }
+        ASSERT_TRUE(this->User().Press(EKey::F1));
+        ASSERT_FALSE(this->User().HelpRequests().empty());
+        EXPECT_EQ(this->User().HelpRequests().back().m_nContext, nContext);
+        EXPECT_EQ(this->User().HelpRequests().back().m_strHelpPath, this->HelpPath());
+        if (nButton != 0) {
+            ASSERT_TRUE(this->User().Press(EKey::Escape));
+        }
+    }
+    EXPECT_EQ(this->User().HelpRequests().size(), 3u);
+    EXPECT_FALSE(this->User().IsMessageBoxOpen());
+    ASSERT_TRUE(this->User().Press(EKey::F1, true)); // Shift+F1 is not help
+    EXPECT_EQ(this->User().HelpRequests().size(), 3u);
+}
+
+REGISTER_TYPED_TEST_SUITE_P(CShellBehaviours, ColumnClickLeavesTheFocus, EveryWindowCommandOfTheAboutEntryOpensIt,
+                            F1AsksForTheHelpContextOfTheDialogInFront);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "kit/AppNames.h"
+#include "kit/sys/AppNames.h"
 
 TEST(AppNames, DerivedFromTheExecutablePath)
 {

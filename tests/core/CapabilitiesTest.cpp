@@ -4,6 +4,7 @@
 #include "nntp/Capabilities.h"
 #include "nntp/Connection.h"
 #include "nntp/GroupSearch.h"
+#include "nntp/Session.h"
 
 namespace {
 
@@ -30,12 +31,29 @@ public:
     std::vector<std::string> m_names;
 };
 
+// What the connect sequence makes of a server's 101 listing of these lines.
+CCapabilities CapabilitiesFromListing(const std::vector<std::string>& lines)
+{
+    std::string strReply = "101 Capability list:\r\n";
+    for (const std::string& strLine : lines)
+        strReply += strLine + "\r\n";
+    strReply += ".\r\n";
+    CFakeServer server;
+    server.Send("200 hi\r\n").AnswerCapabilities(strReply).WaitForLine("MODE READER");
+    server.Start();
+    CSession session;
+    session.Connection().SetReadTimeout(3000);
+    session.Connect("127.0.0.1", server.Port(), 3000);
+    EXPECT_TRUE(server.WaitFinished()) << server.Failure();
+    return session.GetCapabilities();
+}
+
 } // namespace
 
 TEST(Capabilities, ListingLinesSetWhatTheServerOffers)
 {
-    const CCapabilities inn = ParseCapabilities({"VERSION 2", "AUTHINFO USER SASL", "list active Counts newsgroups",
-                                                 "READER", "STARTTLS", "X-FOO LIST BAR"});
+    const CCapabilities inn = CapabilitiesFromListing({"VERSION 2", "AUTHINFO USER SASL", "list active Counts newsgroups",
+                                                       "READER", "STARTTLS", "X-FOO LIST BAR"});
     EXPECT_TRUE(inn.m_bKnown);
     EXPECT_EQ(inn.m_nVersion, 2);
     EXPECT_TRUE(inn.CanPipeline());
@@ -59,7 +77,7 @@ TEST(Capabilities, ListingLinesSetWhatTheServerOffers)
         {{"  version\t2  ", "authinfo user"}, 2, true, true},
     };
     for (const auto& c : cases) {
-        const CCapabilities capabilities = ParseCapabilities(c.lines);
+        const CCapabilities capabilities = CapabilitiesFromListing(c.lines);
         EXPECT_EQ(capabilities.m_nVersion, c.nVersion) << ::testing::PrintToString(c.lines);
         EXPECT_EQ(capabilities.CanPipeline(), c.bPipeline) << ::testing::PrintToString(c.lines);
         EXPECT_EQ(capabilities.m_bAuthInfoUser, c.bAuthInfoUser) << ::testing::PrintToString(c.lines);
@@ -97,17 +115,18 @@ TEST(Capabilities, AskedAfterTheGreetingWithEveryLaterReplyIntact)
             .WaitForLine("list counts *a*")
             .Send("215 list\r\nalt.a 1 1 1 y\r\nalt.b 2 1 2 y\r\n.\r\n");
         server.Start();
-        CConnection connection;
+        CSession session;
+        CConnection& connection = session.Connection();
         connection.SetReadTimeout(3000);
-        const CConnectResult result = connection.Connect("127.0.0.1", server.Port(), 3000);
+        const CConnectResult result = session.Connect("127.0.0.1", server.Port(), 3000);
         EXPECT_EQ(result.m_strGreeting, "200 news.example ready\r\n") << c.pszName;
-        const CCapabilities& capabilities = connection.GetCapabilities();
+        const CCapabilities& capabilities = session.GetCapabilities();
         EXPECT_EQ(capabilities.m_bKnown, c.bKnown) << c.pszName;
         EXPECT_EQ(capabilities.HasList("COUNTS"), c.bCounts) << c.pszName;
         EXPECT_EQ(connection.OwedReplies(), 1) << c.pszName; // only MODE READER's reply
 
         CRowSink sink;
-        CGroupSearch search(connection, nullptr);
+        CGroupSearch search(session, nullptr);
         search.ForceWay(); // the way chosen by the capabilities is another test's subject
         EXPECT_EQ(search.Run("a", true, sink).m_eOutcome, ESearchOutcome::Done) << c.pszName;
         EXPECT_EQ(sink.m_names, (std::vector<std::string>{"alt.a", "alt.b"})) << c.pszName;
@@ -124,12 +143,13 @@ TEST(Capabilities, ModeSwitchingServerIsAskedAgainAfterMODE_READER)
         .Send("200 reader now\r\n")
         .AnswerCapabilities(INN_CAPABILITIES);
     server.Start();
-    CConnection connection;
+    CSession session;
+    CConnection& connection = session.Connection();
     connection.SetReadTimeout(3000);
-    connection.Connect("127.0.0.1", server.Port(), 3000);
+    session.Connect("127.0.0.1", server.Port(), 3000);
     EXPECT_TRUE(server.WaitFinished()) << server.Failure();
-    EXPECT_TRUE(connection.GetCapabilities().m_bReader);
-    EXPECT_TRUE(connection.GetCapabilities().HasList("COUNTS"));
+    EXPECT_TRUE(session.GetCapabilities().m_bReader);
+    EXPECT_TRUE(session.GetCapabilities().HasList("COUNTS"));
     EXPECT_EQ(connection.OwedReplies(), 0);
 }
 
@@ -139,19 +159,20 @@ TEST(Capabilities, NotAskedOfAServerThatTurnsUsAwayOrCutsItsListing)
         CFakeServer server;
         server.Send("502 no permission\r\n").WaitForLine("MODE READER");
         server.Start();
-        CConnection connection;
-        connection.Connect("127.0.0.1", server.Port(), 3000);
+        CSession session;
+        session.Connect("127.0.0.1", server.Port(), 3000);
         EXPECT_TRUE(server.WaitFinished()) << server.Failure();
-        EXPECT_FALSE(connection.GetCapabilities().m_bKnown);
+        EXPECT_FALSE(session.GetCapabilities().m_bKnown);
     }
     {
         CFakeServer server;
         server.Send("200 hi\r\n").AnswerCapabilities("101 caps\r\nVERSION 2\r\nLIST COUNTS\r\n").CloseConnection();
         server.Start();
-        CConnection connection;
+        CSession session;
+        CConnection& connection = session.Connection();
         connection.SetReadTimeout(3000);
-        connection.Connect("127.0.0.1", server.Port(), 3000);
-        EXPECT_FALSE(connection.GetCapabilities().m_bKnown); // half a listing proves nothing
+        session.Connect("127.0.0.1", server.Port(), 3000);
+        EXPECT_FALSE(session.GetCapabilities().m_bKnown); // half a listing proves nothing
         EXPECT_TRUE(connection.IsClosed());
     }
 }

@@ -5,6 +5,7 @@
 
 #include "FakeServer.h"
 #include "nntp/Connection.h"
+#include "nntp/Session.h"
 
 namespace {
 
@@ -16,20 +17,21 @@ long long MillisecondsSince(Clock::time_point start)
 }
 
 // Connects to a fake server whose script starts with a greeting and the MODE READER exchange.
-void ConnectTo(CConnection& connection, CFakeServer& server)
+void ConnectTo(CSession& session, CFakeServer& server)
 {
     server.Start();
-    const CConnectResult result = connection.Connect("127.0.0.1", server.Port(), 5000);
+    const CConnectResult result = session.Connect("127.0.0.1", server.Port(), 5000);
     ASSERT_TRUE(result.m_bGreeting);
 }
 
-std::vector<std::string> ReadWords(CConnection& connection)
+// The lines that come until the server falls silent or closes the connection.
+std::vector<std::string> ReadLines(CConnection& connection)
 {
-    std::vector<std::string> words;
-    std::string strWord;
-    while (connection.ReadWord(strWord))
-        words.push_back(strWord);
-    return words;
+    std::vector<std::string> lines;
+    std::string strLine;
+    while (connection.ReadLine(strLine))
+        lines.push_back(strLine);
+    return lines;
 }
 
 } // namespace
@@ -39,8 +41,9 @@ TEST(Connection, ConnectShowsTheGreetingAndSwitchesToReaderMode)
     CFakeServer server;
     server.Send("200 news.example ready\r\n").AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader\r\n");
     server.Start();
-    CConnection connection;
-    const CConnectResult result = connection.Connect("localhost", server.Port() + 0x10000, 5000);
+    CSession session;
+    CConnection& connection = session.Connection();
+    const CConnectResult result = session.Connect("localhost", server.Port() + 0x10000, 5000);
     EXPECT_EQ(result.m_bConnected, FALSE); // non-blocking: still connecting
     EXPECT_TRUE(result.m_bGreeting);
     EXPECT_EQ(result.m_strGreeting, "200 news.example ready\r\n");
@@ -55,8 +58,9 @@ TEST(Connection, ReachesAServerOverIpv6)
     CFakeServer server(true);
     server.Send("200 six ready\r\n").AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader\r\n");
     server.Start();
-    CConnection connection;
-    const CConnectResult result = connection.Connect("::1", server.Port(), 5000);
+    CSession session;
+    CConnection& connection = session.Connection();
+    const CConnectResult result = session.Connect("::1", server.Port(), 5000);
     EXPECT_EQ(result.m_strGreeting, "200 six ready\r\n");
     EXPECT_TRUE(server.WaitFinished()) << server.Failure();
 }
@@ -74,9 +78,10 @@ TEST(Connection, UnreachableServerFailsAtOnceWithItsError)
         {"no-such-host.invalid", 119, WSAHOST_NOT_FOUND},
     };
     for (const auto& c : cases) {
-        CConnection connection;
+        CSession session;
+        CConnection& connection = session.Connection();
         const auto start = Clock::now();
-        const CConnectResult result = connection.Connect(c.strHost, c.nPort, 60000);
+        const CConnectResult result = session.Connect(c.strHost, c.nPort, 60000);
         EXPECT_FALSE(result.m_bGreeting) << c.strHost;
         EXPECT_EQ(result.m_nGreetingError, c.nError) << c.strHost;
         EXPECT_TRUE(connection.IsClosed()) << c.strHost;
@@ -84,29 +89,30 @@ TEST(Connection, UnreachableServerFailsAtOnceWithItsError)
     }
 }
 
-TEST(Connection, WordsAsTheServerSplitsThem)
+TEST(Connection, LinesAsTheServerSplitsThem)
 {
     struct {
         const char* pszName;
         std::vector<std::string> chunks; // each sent on its own, 50 ms apart, read as it comes
-        std::vector<std::string> words;
+        std::vector<std::string> lines;
     } const cases[] = {
-        {"line", {"211 42 1 42 a.b\r\n"}, {"211", "42", "1", "42", "a.b", ""}},
-        {"split word", {"comp.la", "ng.c x"}, {"comp.lang.c"}},
-        {"two spaces", {"a  b "}, {"a", "", "b"}},
-        {"tab and CR LF", {"a\tb\r\n\r\nc "}, {"a", "b", "", "", "", "c"}},
-        {"high bytes are no space", {"gr\xfc\xdf\xa0x y"}, {"gr\xfc\xdf\xa0x"}},
-        {"zero byte ends the fill", {std::string("ab\0cd ef\n", 9), "gh "}, {"abgh"}},
+        {"line", {"211 42 1 42 a.b\r\n"}, {"211 42 1 42 a.b"}},
+        {"split line", {"comp.la", "ng.c x\r\n"}, {"comp.lang.c x"}},
+        {"split between CR and LF", {"a b\r", "\nc\r\n"}, {"a b", "c"}},
+        {"tab, empty line, lone LF", {"a\tb\r\n\r\nc\n"}, {"a\tb", "", "c"}},
+        {"high bytes", {"gr\xfc\xdf\xa0x y\r\n"}, {"gr\xfc\xdf\xa0x y"}},
+        {"zero bytes are kept", {std::string("ab\0cd ef\n", 9), "gh\r\n"}, {std::string("ab\0cd ef", 8), "gh"}},
     };
     for (const auto& c : cases) {
         CFakeServer server;
         server.Send("200 hi\r\n").AnswerCapabilities().WaitForLine("MODE READER");
         for (const std::string& strChunk : c.chunks)
             server.Pause(50).Send(strChunk);
-        CConnection connection;
+        CSession session;
+        CConnection& connection = session.Connection();
         connection.SetReadTimeout(400);
-        ConnectTo(connection, server);
-        EXPECT_EQ(ReadWords(connection), c.words) << c.pszName;
+        ConnectTo(session, server);
+        EXPECT_EQ(ReadLines(connection), c.lines) << c.pszName;
         EXPECT_TRUE(server.WaitFinished()) << server.Failure();
     }
 }
@@ -115,8 +121,9 @@ TEST(Connection, FillTakesWaitingDataEvenWithoutTimeOutAndWaitsOnlyInSilence)
 {
     CFakeServer server;
     server.Send("200 hi\r\n").AnswerCapabilities().WaitForLine("MODE READER").Pause(100).Send("waiting\r\n");
-    CConnection connection;
-    ConnectTo(connection, server);
+    CSession session;
+    CConnection& connection = session.Connection();
+    ConnectTo(session, server);
     ASSERT_TRUE(server.WaitFinished()) << server.Failure();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
 
@@ -137,8 +144,9 @@ TEST(Connection, FillEndsAsSoonAsDataArrives)
 {
     CFakeServer server;
     server.Send("200 hi\r\n").AnswerCapabilities().WaitForLine("MODE READER").Pause(150).Send("late\r\n");
-    CConnection connection;
-    ConnectTo(connection, server);
+    CSession session;
+    CConnection& connection = session.Connection();
+    ConnectTo(session, server);
     const auto start = Clock::now();
     ASSERT_TRUE(connection.FillBuffer(60000));
     EXPECT_LT(MillisecondsSince(start), 30000);
@@ -149,8 +157,9 @@ TEST(Connection, GreetingSlowerThanTheTimeOutIsNotShown)
     CFakeServer server;
     server.Pause(300).Send("200 hi\r\n");
     server.Start();
-    CConnection connection;
-    const CConnectResult result = connection.Connect("127.0.0.1", server.Port(), 50);
+    CSession session;
+    CConnection& connection = session.Connection();
+    const CConnectResult result = session.Connect("127.0.0.1", server.Port(), 50);
     EXPECT_FALSE(result.m_bGreeting);
     EXPECT_EQ(result.m_nGreetingError, WSAEWOULDBLOCK);
     EXPECT_FALSE(connection.IsClosed());
@@ -160,11 +169,12 @@ TEST(Connection, ClosedConnectionEndsReadsAtOnce)
 {
     CFakeServer server;
     server.Send("200 hi\r\n").AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader\r\nlast").CloseConnection();
-    CConnection connection;
+    CSession session;
+    CConnection& connection = session.Connection();
     connection.SetReadTimeout(60000);
-    ConnectTo(connection, server);
+    ConnectTo(session, server);
     const auto start = Clock::now();
-    EXPECT_EQ(ReadWords(connection), (std::vector<std::string>{"200", "reader", ""}));
+    EXPECT_EQ(ReadLines(connection), (std::vector<std::string>{"200 reader"}));
     EXPECT_TRUE(connection.IsClosed());
     EXPECT_LT(MillisecondsSince(start), 30000);
 }
@@ -173,9 +183,10 @@ TEST(Connection, DrainDiscardsWhatIsOwedWithoutWaitingForSilence)
 {
     CFakeServer server;
     server.Send("200 hi\r\n").AnswerCapabilities().WaitForLine("MODE READER").Pause(100).Send("200 reader\r\n");
-    CConnection connection;
+    CSession session;
+    CConnection& connection = session.Connection();
     connection.SetReadTimeout(20000);
-    ConnectTo(connection, server);
+    ConnectTo(session, server);
     const auto start = Clock::now();
     connection.Drain(); // must wait for the MODE READER reply, then stop
     EXPECT_LT(MillisecondsSince(start), 10000);
@@ -187,8 +198,9 @@ TEST(Connection, CommandsCannotCarryLineBreaksOrZeroBytes)
 {
     CFakeServer server;
     server.Send("200 hi\r\n").AnswerCapabilities().WaitForLine("MODE READER").WaitForLine("group a.b ");
-    CConnection connection;
-    ConnectTo(connection, server);
+    CSession session;
+    CConnection& connection = session.Connection();
+    ConnectTo(session, server);
     EXPECT_FALSE(connection.SendCommand("group x\r\nQUIT"));
     EXPECT_FALSE(connection.SendCommand("group x\nQUIT"));
     EXPECT_FALSE(connection.SendCommand(std::string("group x\0QUIT", 12)));
@@ -197,25 +209,27 @@ TEST(Connection, CommandsCannotCarryLineBreaksOrZeroBytes)
     EXPECT_EQ(server.Received(), "CAPABILITIES\r\nMODE READER\r\ngroup a.b \r\n");
 }
 
-TEST(Connection, LinesAndWordsCrossTheEdgesOfLargeReads)
+TEST(Connection, LinesCrossTheEdgesOfLargeReads)
 {
-    // Far more than one receive holds, sent at once, so lines and words straddle reads.
-    std::string strLines, strWords;
-    std::vector<std::string> lines, words;
+    // Far more than one receive holds, sent at once, so lines straddle reads: CR LF lines,
+    // then lines a lone LF ends.
+    std::string strLines, strLfLines;
+    std::vector<std::string> lines, lfLines;
     for (int i = 0; strLines.size() < 300000; ++i) {
         lines.push_back("group." + std::to_string(i) + " " + std::to_string(i * 7) + " 1 y");
         strLines += lines.back() + "\r\n";
     }
-    for (int i = 0; strWords.size() < 300000; ++i) {
-        words.push_back("w" + std::to_string(i * 13));
-        strWords += words.back() + " ";
+    for (int i = 0; strLfLines.size() < 300000; ++i) {
+        lfLines.push_back("w" + std::to_string(i * 13));
+        strLfLines += lfLines.back() + "\n";
     }
     CFakeServer server;
-    server.Send(std::string(2000, 'g') + "\r\n").WaitForLine("MODE READER").Send(strLines).Send(strWords);
+    server.Send(std::string(2000, 'g') + "\r\n").WaitForLine("MODE READER").Send(strLines).Send(strLfLines);
     server.Start();
-    CConnection connection;
+    CSession session;
+    CConnection& connection = session.Connection();
     connection.SetReadTimeout(2000);
-    const CConnectResult result = connection.Connect("127.0.0.1", server.Port(), 5000);
+    const CConnectResult result = session.Connect("127.0.0.1", server.Port(), 5000);
     ASSERT_TRUE(result.m_bGreeting);
     EXPECT_EQ(result.m_strGreeting, std::string(1023, 'g')); // as much as it has always shown
     std::string strLine;
@@ -226,10 +240,9 @@ TEST(Connection, LinesAndWordsCrossTheEdgesOfLargeReads)
         read.push_back(strLine);
     EXPECT_EQ(read, lines);
     read.clear();
-    std::string strWord;
-    while (read.size() < words.size() && connection.ReadWord(strWord))
-        read.push_back(strWord);
-    EXPECT_EQ(read, words);
+    while (read.size() < lfLines.size() && connection.ReadLine(strLine))
+        read.push_back(strLine);
+    EXPECT_EQ(read, lfLines);
     EXPECT_TRUE(server.WaitFinished()) << server.Failure();
 }
 
@@ -254,9 +267,10 @@ TEST(Connection, ListingLinesReadInPlaceAsTheCopyingReadReadsThem)
         CFakeServer server;
         server.Send("200 ready\r\n").AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader\r\n").Send(strListing);
         server.Start();
-        CConnection connection;
+        CSession session;
+        CConnection& connection = session.Connection();
         connection.SetReadTimeout(2000);
-        ASSERT_TRUE(connection.Connect("127.0.0.1", server.Port(), 5000).m_bGreeting);
+        ASSERT_TRUE(session.Connect("127.0.0.1", server.Port(), 5000).m_bGreeting);
         std::string strLine, strScratch;
         ASSERT_TRUE(connection.ReadStatusLine(strLine));
         connection.StartListing();
@@ -291,16 +305,17 @@ TEST(Connection, QuitFollowsTheOwedRepliesAndGoesOnce)
         .WaitForLine("QUIT")
         .Send("205 bye\r\n")
         .ExpectSilence(300);
-    CConnection connection;
+    CSession session;
+    CConnection& connection = session.Connection();
     connection.SetReadTimeout(3000);
-    ConnectTo(connection, server);
+    ConnectTo(session, server);
     EXPECT_EQ(connection.OwedReplies(), 1);
-    connection.SendQuit();
+    session.SendQuit();
     EXPECT_EQ(connection.OwedReplies(), 1); // QUIT's own
-    connection.SendQuit();
-    connection.Quit(3000);
+    session.SendQuit();
+    session.Quit(3000);
     EXPECT_EQ(connection.OwedReplies(), 0);
-    connection.Quit();
+    session.Quit();
     EXPECT_TRUE(server.WaitFinished()) << server.Failure();
     EXPECT_EQ(server.Received(), "CAPABILITIES\r\nMODE READER\r\nQUIT\r\n");
 }
@@ -316,18 +331,19 @@ TEST(Connection, LoginSendsUserThenPassAtConnectOrWhenAsked)
             .WaitForLine("AUTHINFO USER u").Send("381 Enter password\r\n")
             .WaitForLine("AUTHINFO PASS p").Send("281 Authentication accepted\r\n")
             .AnswerCapabilities();
-        CConnection connection;
+        CSession session;
+        CConnection& connection = session.Connection();
         connection.SetReadTimeout(3000);
         int nAsked = 0;
-        connection.SetLogin("u", [&](const std::string&) {
+        session.SetLogin("u", [&](const std::string&) {
             ++nAsked;
             return std::optional<CSecret>(std::in_place, "p");
         }, true, eTime);
-        ConnectTo(connection, server);
+        ConnectTo(session, server);
         EXPECT_EQ(nAsked, bAtConnect ? 1 : 0) << bAtConnect;
         if (!bAtConnect) {
             connection.Drain(); // MODE READER's reply, as a search reads it before its 480
-            EXPECT_EQ(connection.Login(), ELoginResult::Done);
+            EXPECT_EQ(session.Login(), ELoginResult::Done);
         }
         EXPECT_TRUE(server.WaitFinished()) << bAtConnect << ": " << server.Failure();
         EXPECT_EQ(server.Received(),
@@ -355,13 +371,14 @@ TEST(Connection, BytesAfterTheStartTlsReplyEndTheConnection)
         else
             server.Send("382 go ahead\r\n").Pause(50).Send(strForged);
         server.Start();
-        CConnection connection;
-        connection.SetSecurity(ESecurity::StartTls);
-        const CConnectResult result = connection.Connect("127.0.0.1", server.Port(), 5000);
+        CSession session;
+        CConnection& connection = session.Connection();
+        session.SetSecurity(ESecurity::StartTls);
+        const CConnectResult result = session.Connect("127.0.0.1", server.Port(), 5000);
         EXPECT_EQ(result.m_eFailure, EConnectFailure::Tls) << c.pszName;
         EXPECT_TRUE(connection.IsClosed()) << c.pszName;
         EXPECT_FALSE(connection.IsTls()) << c.pszName;
-        EXPECT_FALSE(connection.GetCapabilities().m_bKnown) << c.pszName;
+        EXPECT_FALSE(session.GetCapabilities().m_bKnown) << c.pszName;
         if (c.bSameWrite) {
             // Not even a handshake was started on such a stream.
             EXPECT_NE(result.m_strFailure.find("before the TLS handshake"), std::string::npos) << result.m_strFailure;
@@ -390,10 +407,11 @@ TEST(Connection, CapabilitiesPastALimitEndTheStartTlsConnect)
         CFakeServer server;
         server.Send("200 hi\r\n").AnswerCapabilities("101 list\r\nVERSION 2\r\n" + c.strListing + ".\r\n").ExpectSilence(300);
         server.Start();
-        CConnection connection;
+        CSession session;
+        CConnection& connection = session.Connection();
         connection.SetLimits(100, 300);
-        connection.SetSecurity(ESecurity::StartTls);
-        const CConnectResult result = connection.Connect("127.0.0.1", server.Port(), 5000);
+        session.SetSecurity(ESecurity::StartTls);
+        const CConnectResult result = session.Connect("127.0.0.1", server.Port(), 5000);
         EXPECT_EQ(result.m_eFailure, EConnectFailure::NoStartTls) << c.pszName;
         EXPECT_TRUE(connection.IsClosed()) << c.pszName;
         EXPECT_TRUE(server.WaitFinished()) << c.pszName << ": " << server.Failure();

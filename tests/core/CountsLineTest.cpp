@@ -2,8 +2,10 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "nntp/CountsLine.h"
+#include "nntp/GroupResult.h"
 
 namespace {
 
@@ -14,34 +16,44 @@ struct CSplit {
     bool operator==(const CSplit&) const = default;
 };
 
-using FSplit = bool (*)(std::string_view, std::string_view&, std::int64_t&);
-
-CSplit Split(FSplit fnSplit, std::string_view line)
+CSplit Split(std::string_view line)
 {
     CSplit split;
     std::string_view name;
-    split.bWord = fnSplit(line, name, split.nCount);
+    split.bWord = SplitCountsLine(line, name, split.nCount);
     split.strName = name;
     return split;
 }
 
-CSplit Quick(std::string_view line)
-{
-    return Split(SplitCountsLine, line);
-}
-
+// What the split must give, the plain way: the line cut into words at whitespace, the first
+// the name, the fourth read by ParseCount (none reads as 0).
 CSplit ByWords(std::string_view line)
 {
-    return Split(SplitCountsLineByWords, line);
+    const auto isSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    std::vector<std::string> words;
+    for (std::size_t i = 0; i < line.size();) {
+        if (isSpace(line[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t nEnd = i;
+        while (nEnd < line.size() && !isSpace(line[nEnd]))
+            ++nEnd;
+        words.emplace_back(line.substr(i, nEnd - i));
+        i = nEnd;
+    }
+    if (words.empty())
+        return {false, "", -1};
+    return {true, words[0], words.size() > 3 ? ParseCount(words[3]) : 0};
 }
 
 } // namespace
 
 TEST(CountsLine, NameAndCountOfEveryShape)
 {
-    // Around the 16 and 64 bytes the quick way reads, and every way a line can leave the
-    // usual shape.
-    const std::string sixteen = "comp.lang.c.moderated";
+    // Lines shorter and longer than the eight bytes the name's end is looked for at a time,
+    // and every way a line can leave the usual shape.
+    const std::string group = "comp.lang.c.moderated";
     struct {
         std::string strLine;
         bool bWord;
@@ -49,40 +61,40 @@ TEST(CountsLine, NameAndCountOfEveryShape)
         std::int64_t nCount;
     } const cases[] = {
         {"comp.lang.c 123456 1 123456 y", true, "comp.lang.c", 123456},
-        {"a.b 9 1 7 y", true, "a.b", 7},                              // shorter than 16 bytes
-        {"abcdefghijk 1 1 5", true, "abcdefghijk", 5},                // 17 bytes, no flag
-        {std::string(40, 'n') + " 1 1 22 y", true, std::string(40, 'n'), 22}, // 49: a piece overlaps
-        {std::string(54, 'n') + " 1 1 9 y", true, std::string(54, 'n'), 9},  // 63 bytes
-        {std::string(55, 'n') + " 1 1 9 y", true, std::string(55, 'n'), 9},  // 64: the word way
-        {"  " + sixteen + " 5 1 3 y", true, sixteen, 3},                // blanks first
-        {sixteen + "  5 1 3 y", true, sixteen, 3},                      // two blanks together
-        {sixteen + "\t5\t1\t3\ty", true, sixteen, 3},                   // tabs
-        {sixteen + " 5 1 3 y\r", true, sixteen, 3},                     // a CR left on
-        {sixteen + " 5 1 3 y ", true, sixteen, 3},                      // a blank last
-        {sixteen + " 5 1 ", true, sixteen, 0},                          // no count
-        {sixteen + " 5", true, sixteen, 0},
-        {sixteen, true, sixteen, 0},                                    // the name alone
+        {"a.b 9 1 7 y", true, "a.b", 7},                              // a name shorter than eight bytes
+        {"abcdefghijk 1 1 5", true, "abcdefghijk", 5},                // no flag
+        {std::string(40, 'n') + " 1 1 22 y", true, std::string(40, 'n'), 22}, // long names
+        {std::string(54, 'n') + " 1 1 9 y", true, std::string(54, 'n'), 9},
+        {std::string(55, 'n') + " 1 1 9 y", true, std::string(55, 'n'), 9},
+        {"  " + group + " 5 1 3 y", true, group, 3},                // blanks first
+        {group + "  5 1 3 y", true, group, 3},                      // two blanks together
+        {group + "\t5\t1\t3\ty", true, group, 3},                   // tabs
+        {group + " 5 1 3 y\r", true, group, 3},                     // a CR left on
+        {group + " 5 1 3 y ", true, group, 3},                      // a blank last
+        {group + " 5 1 ", true, group, 0},                          // no count
+        {group + " 5", true, group, 0},
+        {group, true, group, 0},                                    // the name alone
         {std::string(20, ' '), false, "", -1},                          // no word
-        {sixteen + " 5 1 -12 y", true, sixteen, -12},                   // a sign
-        {sixteen + " 5 1 12x y", true, sixteen, 12},                    // digits, then more
-        {sixteen + " 5 1 99999999999999999999 y", true, sixteen, INT64_MAX}, // beyond 64 bits
-        {sixteen + " 5 1 123456789012345678 y", true, sixteen, 123456789012345678},
+        {group + " 5 1 -12 y", true, group, -12},                   // a sign
+        {group + " 5 1 12x y", true, group, 12},                    // digits, then more
+        {group + " 5 1 99999999999999999999 y", true, group, INT64_MAX}, // beyond 64 bits
+        {group + " 5 1 123456789012345678 y", true, group, 123456789012345678},
         {std::string("nul\0name.group 5 1 4 y", 22), true, std::string("nul\0name.group", 14), 4},
         {"ctl\x01name.group 5 1 4 y", true, "ctl\x01name.group", 4},    // a control byte in the name
         {"de.\xe4rger.group.x 5 1 4 y", true, "de.\xe4rger.group.x", 4}, // bytes above 0x7F
     };
     for (const auto& c : cases) {
         const CSplit expected = c.bWord ? CSplit{true, c.strName, c.nCount} : CSplit{false, "", -1};
-        const CSplit quick = Quick(c.strLine);
-        EXPECT_EQ(quick.bWord, expected.bWord) << c.strLine;
+        const CSplit split = Split(c.strLine);
+        EXPECT_EQ(split.bWord, expected.bWord) << c.strLine;
         if (c.bWord) {
-            EXPECT_EQ(quick, expected) << c.strLine;
+            EXPECT_EQ(split, expected) << c.strLine;
         }
-        EXPECT_EQ(quick, ByWords(c.strLine)) << c.strLine;
+        EXPECT_EQ(split, ByWords(c.strLine)) << c.strLine;
     }
 }
 
-TEST(CountsLine, QuickWayAgreesWithTheWordWayOnRandomLines)
+TEST(CountsLine, AgreesWithThePlainWordSplitOnRandomLines)
 {
     // Lines of 10 to 70 bytes drawn from blanks, other whitespace, digits, signs, letters,
     // zero and high bytes, most of them near the usual shape.
@@ -101,6 +113,6 @@ TEST(CountsLine, QuickWayAgreesWithTheWordWayOnRandomLines)
             for (char& c : strLine)
                 c = alphabet[random() % alphabet.size()];
         }
-        ASSERT_EQ(Quick(strLine), ByWords(strLine)) << ::testing::PrintToString(strLine);
+        ASSERT_EQ(Split(strLine), ByWords(strLine)) << ::testing::PrintToString(strLine);
     }
 }

@@ -10,6 +10,7 @@
 #include "nntp/GroupResult.h"
 #include "nntp/GroupSearch.h"
 #include "nntp/SearchOutcomeText.h"
+#include "nntp/Session.h"
 #include "nntp/Wildmat.h"
 
 namespace {
@@ -43,20 +44,21 @@ struct CSearchRun {
 };
 
 CSearchRun Search(CFakeServer& server, const std::string& strText, bool bFast, int nReadTimeout = 3000,
-                  const std::function<void(CConnection&)>& fnPrepare = {})
+                  const std::function<void(CSession&)>& fnPrepare = {})
 {
     CSearchRun run;
     server.Start();
-    CConnection connection;
+    CSession session;
+    CConnection& connection = session.Connection();
     connection.SetReadTimeout(nReadTimeout);
     const auto connect = [&] {
         ++run.m_nReconnects;
-        connection.Connect("127.0.0.1", server.Port(), 3000);
+        session.Connect("127.0.0.1", server.Port(), 3000);
     };
-    connection.Connect("127.0.0.1", server.Port(), 3000);
+    session.Connect("127.0.0.1", server.Port(), 3000);
     if (fnPrepare)
-        fnPrepare(connection); // after the connect: a login is then only had when asked for
-    CGroupSearch search(connection, connect);
+        fnPrepare(session); // after the connect: a login is then only had when asked for
+    CGroupSearch search(session, connect);
     run.m_outcome = search.Run(strText, bFast, run.m_sink);
     return run;
 }
@@ -297,13 +299,14 @@ TEST(GroupSearch, ReconnectsWhenTheServerHasClosedTheConnection)
     CSearchRun run;
     {
         server.Start();
-        CConnection connection;
+        CSession session;
+        CConnection& connection = session.Connection();
         connection.SetReadTimeout(3000);
-        connection.Connect("127.0.0.1", server.Port(), 3000);
+        session.Connect("127.0.0.1", server.Port(), 3000);
         std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the close arrives
-        CGroupSearch search(connection, [&] {
+        CGroupSearch search(session, [&] {
             ++run.m_nReconnects;
-            connection.Connect("127.0.0.1", server.Port(), 3000);
+            session.Connect("127.0.0.1", server.Port(), 3000);
         });
         run.m_outcome = search.Run("a", true, run.m_sink);
     }
@@ -320,11 +323,12 @@ TEST(GroupSearch, ReconnectWithoutGreetingGivesUpAtOnce)
     Greet(server);
     server.CloseConnection().AcceptNext().Pause(1500); // takes the connection, says nothing
     server.Start();
-    CConnection connection;
+    CSession session;
+    CConnection& connection = session.Connection();
     connection.SetReadTimeout(20000);
-    connection.Connect("127.0.0.1", server.Port(), 3000);
+    session.Connect("127.0.0.1", server.Port(), 3000);
     std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the close arrives
-    CGroupSearch search(connection, [&] { connection.Connect("127.0.0.1", server.Port(), 200); });
+    CGroupSearch search(session, [&] { session.Connect("127.0.0.1", server.Port(), 200); });
     CRowSink sink;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(search.Run("a", true, sink).m_eOutcome, ESearchOutcome::NoConnection);
@@ -370,10 +374,11 @@ TEST(GroupSearch, LateGreetingIsDiscardedBeforeTheSearchCommand)
         .WaitForLine("list counts *x*")
         .Send("215 list\r\nx.y 1 1 1 y\r\n.\r\n");
     server.Start();
-    CConnection connection;
+    CSession session;
+    CConnection& connection = session.Connection();
     connection.SetReadTimeout(3000);
-    EXPECT_FALSE(connection.Connect("127.0.0.1", server.Port(), 20).m_bGreeting);
-    CGroupSearch search(connection, nullptr);
+    EXPECT_FALSE(session.Connect("127.0.0.1", server.Port(), 20).m_bGreeting);
+    CGroupSearch search(session, nullptr);
     CRowSink sink;
     EXPECT_EQ(search.Run("x", true, sink).m_eOutcome, ESearchOutcome::Done);
     EXPECT_EQ(sink.m_rows, (Rows{{"x.y", 1}}));
@@ -388,10 +393,11 @@ TEST(GroupSearch, SecondSearchOnTheSameConnectionReadsOnlyItsOwnReply)
         .WaitForLine("list counts *b*")
         .Send("215 list\r\nalt.b 2 1 2 y\r\n.\r\n");
     server.Start();
-    CConnection connection;
+    CSession session;
+    CConnection& connection = session.Connection();
     connection.SetReadTimeout(20000);
-    connection.Connect("127.0.0.1", server.Port(), 3000);
-    CGroupSearch search(connection, nullptr);
+    session.Connect("127.0.0.1", server.Port(), 3000);
+    CGroupSearch search(session, nullptr);
     CRowSink first, second;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(search.Run("a", true, first).m_eOutcome, ESearchOutcome::Done);
@@ -494,11 +500,12 @@ TEST(GroupSearch, LimitsAndTheDeadlineEndTheSearch)
         Greet(server);
         server.WaitForLine("list counts **").Send("215 list\r\n").Repeat(c.strRepeat, c.nPause);
         server.Start();
-        CConnection connection;
+        CSession session;
+        CConnection& connection = session.Connection();
         connection.SetLimits(4096, 64 * 1024);
-        connection.Connect("127.0.0.1", server.Port(), 3000);
+        session.Connect("127.0.0.1", server.Port(), 3000);
         connection.SetDeadline(CConnection::Clock::now() + std::chrono::milliseconds(800));
-        CGroupSearch search(connection, nullptr);
+        CGroupSearch search(session, nullptr);
         CRowSink sink;
         const auto start = std::chrono::steady_clock::now();
         const CSearchOutcome outcome = search.Run("", true, sink);
@@ -589,8 +596,8 @@ TEST(GroupSearch, GroupAnswered480LogsInAndAsksAgain)
             server.WaitForLine("group comp.b").Send("211 7 1 7 comp.a\r\n211 8 1 8 comp.b\r\n");
         else
             server.Send("211 7 1 7 comp.a\r\n").WaitForLine("group comp.b").Send("211 8 1 8 comp.b\r\n");
-        const CSearchRun run = Search(server, "comp", false, 3000, [](CConnection& connection) {
-            connection.SetLogin(
+        const CSearchRun run = Search(server, "comp", false, 3000, [](CSession& session) {
+            session.SetLogin(
                 "alice", [](const std::string&) { return std::optional<CSecret>(std::in_place, "secret"); }, true);
         });
         EXPECT_TRUE(server.WaitFinished()) << bPipelined << ": " << server.Failure();

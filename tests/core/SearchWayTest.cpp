@@ -4,6 +4,7 @@
 
 #include "FakeServer.h"
 #include "nntp/GroupSearch.h"
+#include "nntp/Session.h"
 
 namespace {
 
@@ -50,10 +51,11 @@ TEST(SearchWay, CapabilitiesChooseTheWayAndTheSettingOnlyForServersWithout)
         server.Send("200 hi\r\n").AnswerCapabilities(c.pszCapabilities).WaitForLine("MODE READER").Send("200 ok\r\n");
         c.bFast ? ExpectFastListing(server) : ExpectEstimatedListing(server);
         server.Start();
-        CConnection connection;
+        CSession session;
+        CConnection& connection = session.Connection();
         connection.SetReadTimeout(3000);
-        connection.Connect("127.0.0.1", server.Port(), 3000);
-        CGroupSearch search(connection, nullptr);
+        session.Connect("127.0.0.1", server.Port(), 3000);
+        CGroupSearch search(session, nullptr);
         CRowSink sink;
         const CSearchOutcome outcome = search.Run("a", c.bSetting, sink);
         EXPECT_TRUE(server.WaitFinished()) << c.pszName << ": " << server.Failure();
@@ -72,10 +74,11 @@ TEST(SearchWay, RefusedListCountsFallsBackToTheEstimatedWay)
             .WaitForLine("list counts *a*").Send(pszRefusal);
         ExpectEstimatedListing(server);
         server.Start();
-        CConnection connection;
+        CSession session;
+        CConnection& connection = session.Connection();
         connection.SetReadTimeout(3000);
-        connection.Connect("127.0.0.1", server.Port(), 3000);
-        CGroupSearch search(connection, nullptr);
+        session.Connect("127.0.0.1", server.Port(), 3000);
+        CGroupSearch search(session, nullptr);
         CRowSink sink;
         const CSearchOutcome outcome = search.Run("a", true, sink);
         EXPECT_TRUE(server.WaitFinished()) << server.Failure();
@@ -113,16 +116,17 @@ TEST(SearchWay, ServerAsking480GetsTheLoginAndTheCommandAgain)
             }
         }
         server.Start();
-        CConnection connection;
+        CSession session;
+        CConnection& connection = session.Connection();
         connection.SetReadTimeout(3000);
-        connection.Connect("127.0.0.1", server.Port(), 3000); // no user yet: no login at connect
+        session.Connect("127.0.0.1", server.Port(), 3000); // no user yet: no login at connect
         int nAsked = 0;
-        connection.SetLogin("alice", [&](const std::string& strUser) -> std::optional<CSecret> {
+        session.SetLogin("alice", [&](const std::string& strUser) -> std::optional<CSecret> {
             ++nAsked;
             EXPECT_EQ(strUser, "alice");
             return CSecret("s3cret pass");
         }, c.bAllowPlain);
-        CGroupSearch search(connection, nullptr);
+        CGroupSearch search(session, nullptr);
         CRowSink sink;
         const CSearchOutcome outcome = search.Run("a", true, sink);
         EXPECT_TRUE(server.WaitFinished()) << c.pszName << ": " << server.Failure();
@@ -133,7 +137,7 @@ TEST(SearchWay, ServerAsking480GetsTheLoginAndTheCommandAgain)
             EXPECT_EQ(server.Received().find("AUTHINFO"), std::string::npos) << c.pszName;
         }
         if (c.eLogin == ELoginResult::Refused) {
-            EXPECT_EQ(DescribeLogin(outcome.m_eLogin, connection.GetLoginReply()),
+            EXPECT_EQ(DescribeLogin(outcome.m_eLogin, session.GetLoginReply()),
                       "login refused by the server: 481 Authentication failed");
         }
     }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/Secret.h"
+#include "kit/sys/Secret.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // Windows-1252.
 #include <gtest/gtest.h>
 
-#include "kit/ServerText.h"
+#include "kit/sys/ServerText.h"
 
 namespace {
 

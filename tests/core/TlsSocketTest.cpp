@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "FakeServer.h"
-#include "kit/AsyncSocket.h"
+#include "kit/sys/AsyncSocket.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestSocket.h"
+#include "NntpTestClient.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -84,65 +84,15 @@ std::string Credential(const std::string& strKey)
     throw std::runtime_error("no " + strKey + " in " KESTRUM_CYRUS_DIR "/credentials");
 }
 
-// A logged-in reader connection, kept as simple as the protocol allows.
-class CCyrusReader {
+// A logged-in reader connection.
+class CCyrusReader : public CNntpTestClient {
 public:
-    CCyrusReader()
+    CCyrusReader() : CNntpTestClient(kCyrusPort, "the Cyrus news server")
     {
-        // A server that stops answering fails the test instead of hanging it.
-        m_socket = ConnectToLoopback(kCyrusPort, 10);
-        if (m_socket == NO_SOCKET)
-            throw std::runtime_error("cannot reach the Cyrus news server on port "
-                                     + std::to_string(kCyrusPort) + ": " + LastSocketError());
-        ExpectStatus(ReadLine(), "200");
-        ExpectStatus(Command("AUTHINFO USER " + Credential("user")), "381");
-        ExpectStatus(Command("AUTHINFO PASS " + Credential("password")), "281");
+        ExpectStatus(ReadLine(), "200 ");
+        ExpectStatus(Command("AUTHINFO USER " + Credential("user")), "381 ");
+        ExpectStatus(Command("AUTHINFO PASS " + Credential("password")), "281 ");
     }
-    CCyrusReader(const CCyrusReader&) = delete;
-    CCyrusReader& operator=(const CCyrusReader&) = delete;
-    ~CCyrusReader() { CloseSocket(m_socket); }
-
-    // Sends one command line, returns the status line.
-    std::string Command(const std::string& strCommand)
-    {
-        if (!SendAll(m_socket, strCommand + "\r\n"))
-            throw std::runtime_error("send failed: " + strCommand);
-        return ReadLine();
-    }
-
-    // The lines of a listing up to its "." line, dot-stuffing undone.
-    std::vector<std::string> ReadListing()
-    {
-        std::vector<std::string> vecLines;
-        for (std::string strLine = ReadLine(); strLine != "."; strLine = ReadLine())
-            vecLines.push_back(strLine.starts_with('.') ? strLine.substr(1) : strLine);
-        return vecLines;
-    }
-
-    static void ExpectStatus(const std::string& strLine, const char* pszCode)
-    {
-        if (!strLine.starts_with(std::string(pszCode) + " "))
-            throw std::runtime_error(std::string("expected ") + pszCode + ", got: " + strLine);
-    }
-
-private:
-    std::string ReadLine()
-    {
-        std::size_t nEnd;
-        while ((nEnd = m_strBuffer.find("\r\n")) == std::string::npos) {
-            char buf[65536];
-            const int nRead = ReceiveSome(m_socket, buf, sizeof buf);
-            if (nRead <= 0)
-                throw std::runtime_error("the server closed the connection or went silent");
-            m_strBuffer.append(buf, static_cast<std::size_t>(nRead));
-        }
-        std::string strLine = m_strBuffer.substr(0, nEnd);
-        m_strBuffer.erase(0, nEnd + 2);
-        return strLine;
-    }
-
-    TestSocket m_socket = NO_SOCKET;
-    std::string m_strBuffer;
 };
 
 TEST(CyrusFixtureTest, ListActiveNamesTheFileGroupsWithTheirParents)
@@ -158,7 +108,7 @@ TEST(CyrusFixtureTest, ListActiveNamesTheFileGroupsWithTheirParents)
     ASSERT_GT(setWanted.size(), 5u) << "the groups file has too few comp groups to tell anything";
 
     CCyrusReader reader;
-    CCyrusReader::ExpectStatus(reader.Command("LIST ACTIVE *comp*"), "215");
+    CCyrusReader::ExpectStatus(reader.Command("LIST ACTIVE *comp*"), "215 ");
     std::set<std::string> setListed;
     for (const std::string& strLine : reader.ReadListing())
         setListed.insert(SplitOn(strLine, ' ').at(0));
@@ -173,7 +123,7 @@ TEST(CyrusFixtureTest, GroupCountsAreTheFileArticles)
         SCOPED_TRACE(group.m_strName);
         // No blank after the name: Cyrus refuses one ("501 Unexpected extra argument").
         const std::string strReply = reader.Command("group " + group.m_strName);
-        CCyrusReader::ExpectStatus(strReply, "211");
+        CCyrusReader::ExpectStatus(strReply, "211 ");
         const std::vector<std::string> vecWords = SplitOn(strReply, ' ');
         ASSERT_EQ(vecWords.size(), 5u) << strReply;
         EXPECT_EQ(ParseCount(vecWords[1], strReply), group.m_nCount);
@@ -198,7 +148,7 @@ TEST(CyrusFixtureTest, ListNewsgroupsHoldsOnlyTheDescribedGroups)
     ASSERT_LT(setWanted.size(), FileGroups().size()) << "every group of the file has a description";
 
     CCyrusReader reader;
-    CCyrusReader::ExpectStatus(reader.Command("LIST NEWSGROUPS"), "215");
+    CCyrusReader::ExpectStatus(reader.Command("LIST NEWSGROUPS"), "215 ");
     const std::vector<std::string> vecLines = reader.ReadListing();
     EXPECT_EQ(std::set<std::string>(vecLines.begin(), vecLines.end()), setWanted);
 }

@@ -1,4 +1,5 @@
-// The About box, its window-menu entry, other window commands, and the minimised icon.
+// The About box's icon, window commands that are not About, and the minimised icon (the
+// user behaviours every back end shares are in tests/behaviours).
 #include "ProgramTest.h"
 
 namespace {
@@ -10,59 +11,26 @@ protected:
         WriteProfile("127.0.0.1", UnusedPort(), 0); // no server needed
         StartProgram();
     }
-
-    // The About box is in front over the disabled main dialog; OK closes it.
-    void ExpectAboutAndClose()
-    {
-        EXPECT_EQ(User().OpenDialogs(), (std::vector<int>{IDD_KESTRUM_DIALOG, IDD_ABOUTBOX}));
-        EXPECT_FALSE(User().IsDialogEnabled(IDD_KESTRUM_DIALOG));
-        EXPECT_TRUE(User().Press(EKey::Enter));
-        EXPECT_EQ(User().OpenDialogs(), std::vector<int>{IDD_KESTRUM_DIALOG});
-    }
 };
 
-TEST_F(CAboutTest, TheWindowMenuHoldsTheAboutEntryAfterASeparator)
-{
-    const std::vector<CMemoryMenuEntry> menu = User().SystemMenu();
-    ASSERT_GE(menu.size(), 2u);
-    EXPECT_TRUE(menu[menu.size() - 2].m_bSeparator);
-    EXPECT_EQ(menu.back().m_nCommand, static_cast<unsigned>(IDM_ABOUTBOX));
-    EXPECT_EQ(menu.back().m_strText, "Inf&o \xFC" "ber Kestrum...");
-}
-
-TEST_F(CAboutTest, OpensFromItsButtonAndItsMenuEntry)
+TEST_F(CAboutTest, ShowsTheProgramsIcon)
 {
     ASSERT_TRUE(User().Click(IDC_ABOUT));
-    EXPECT_EQ(User().Text(IDOK), "OK");
-    EXPECT_EQ(User().Focus(), IDOK);
     ASSERT_NE(User().StaticIcon(0), nullptr);
     EXPECT_EQ(User().StaticIcon(0)->m_nID, IDR_MAINFRAME);
-    ExpectAboutAndClose();
-
-    ASSERT_TRUE(User().ChooseMenuEntry(IDM_ABOUTBOX));
-    ExpectAboutAndClose();
 }
 
-// The low four bits of a window command belong to the platform: 0x0010 to 0x001F all mean
-// About, and nothing else does.
-TEST_F(CAboutTest, EveryCommandFrom0x10To0x1FOpensItAndNoOther)
+// Window commands that are not About go on to the platform's default handling.
+TEST_F(CAboutTest, OtherWindowCommandsGoToThePlatform)
 {
-    for (unsigned nCommand = 0x0010; nCommand <= 0x001F; ++nCommand) {
-        SCOPED_TRACE(nCommand);
-        ASSERT_TRUE(User().SendSysCommand(nCommand));
-        ExpectAboutAndClose();
-    }
-    const unsigned others[] = {0x0000, 0x000F, 0x0020, 0x0110, SC_MOVE, SC_MINIMIZE, SC_RESTORE};
-    for (unsigned nCommand : others) {
+    for (unsigned nCommand : {0x0000u, 0x000Fu, 0x0020u, 0x0110u, unsigned(SC_MOVE), unsigned(SC_MINIMIZE),
+                              unsigned(SC_RESTORE)}) {
         SCOPED_TRACE(nCommand);
         ASSERT_TRUE(User().SendSysCommand(nCommand));
         EXPECT_EQ(User().OpenDialogs(), std::vector<int>{IDD_KESTRUM_DIALOG});
-        ASSERT_FALSE(User().DefaultSysCommands().empty()); // handed on to the platform
+        ASSERT_FALSE(User().DefaultSysCommands().empty());
         EXPECT_EQ(User().DefaultSysCommands().back().first, nCommand);
     }
-    // The close command is the cancel command: the program ends.
-    ASSERT_TRUE(User().SendSysCommand(SC_CLOSE));
-    EXPECT_TRUE(User().IsFinished());
 }
 
 // Minimised, the dialog draws its icon centred; the halving truncates toward zero.

@@ -2,9 +2,5 @@
 #include "ProgramTest.h"
 #include "UserBehaviours.h"
 
-namespace {
-
-using CMemoryBehaviourTest = CUserBehaviours<CProgramTest>;
-KESTRUM_USER_BEHAVIOUR_TESTS(CMemoryBehaviourTest)
-
-} // namespace
+INSTANTIATE_TYPED_TEST_SUITE_P(Memory, CUserBehaviours, ::testing::Types<CProgramTest>);
+INSTANTIATE_TYPED_TEST_SUITE_P(Memory, CShellBehaviours, ::testing::Types<CProgramTest>);

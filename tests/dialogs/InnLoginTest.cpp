@@ -6,7 +6,7 @@
 #include "ProgramTest.h"
 
 #include "ScopedEnv.h"
-#include "kit/memory/MemorySecretStore.h"
+#include "kit/sys/memory/MemorySecretStore.h"
 
 namespace {
 

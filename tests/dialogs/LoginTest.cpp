@@ -3,7 +3,7 @@
 // only as the user asks; and the Answer box naming the way a search counted.
 #include "ProgramTest.h"
 
-#include "kit/memory/MemorySecretStore.h"
+#include "kit/sys/memory/MemorySecretStore.h"
 
 namespace {
 

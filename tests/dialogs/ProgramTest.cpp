@@ -1,8 +1,8 @@
 #include "ProgramTest.h"
 
 #include "TestEnvironment.h"
-#include "kit/AsyncSocket.h"
-#include "kit/WinApp.h"
+#include "kit/sys/AsyncSocket.h"
+#include "kit/ui/WinApp.h"
 
 CProgramTest::CProgramTest()
 {
@@ -21,14 +21,7 @@ CProgramTest::~CProgramTest()
 
 void CProgramTest::WriteProfile(const std::string& strServer, int nPort, int nTimeout, int nFast)
 {
-    WriteWholeFile(ProfilePath(), "[Setup]\nServer=" + strServer + "\nPort=" + std::to_string(nPort) +
-                                      "\nTimeout=" + std::to_string(nTimeout) +
-                                      "\nFast=" + std::to_string(nFast) + "\n");
-}
-
-CFakeServer& CProgramTest::Greet(CFakeServer& server, const std::string& strGreeting)
-{
-    return server.Send(strGreeting).AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader mode\r\n");
+    WriteProfileFile(ProfilePath(), "\n", strServer, nPort, nTimeout, nFast);
 }
 
 void CProgramTest::StartProgram()

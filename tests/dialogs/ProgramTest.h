@@ -4,28 +4,23 @@
 #include <memory>
 #include <string>
 
-#include "FakeServer.h"
-#include "TempDir.h"
+#include "ProgramFixture.h"
 #include "kestrum/KestrumApp.h"
 #include "kestrum/KestrumDlg.h"
 #include "kestrum/Resource.h"
-#include "kit/memory/MemoryUser.h"
+#include "kit/ui/memory/MemoryUser.h"
 
 // One run of the desktop program on the memory back end, with its profile in a fresh
 // directory (PointProfileDirectoryAt, so no user's settings are touched).
-class CProgramTest : public ::testing::Test {
+class CProgramTest : public CProgramFixture {
 protected:
-    static constexpr const char* GREETING = "200 fake.example NNTP ready\r\n";
-
     CProgramTest();
     ~CProgramTest() override;
 
     // The profile the program reads: the executable is /opt/kestrum/kestrum.
     std::string ProfilePath() const { return m_configDir.File("kestrum.INI"); }
     void WriteProfile(const std::string& strServer, int nPort, int nTimeout = 5000, int nFast = 1);
-
-    // The greeting and the reply to MODE READER, as every connection starts.
-    static CFakeServer& Greet(CFakeServer& server, const std::string& strGreeting = GREETING);
+    std::string HelpPath() const { return "/opt/kestrum/kestrum.HLP"; } // the kit's, beside the executable
 
     // Starts the program and waits until it waits for the user.
     void StartProgram();

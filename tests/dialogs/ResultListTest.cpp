@@ -1,6 +1,6 @@
 // The result list as the server's bytes: group names go back to the server exactly as they
-// came, whatever their encoding, and sort byte by byte; the Count column widens to its widest
-// count.
+// came, whatever their encoding, and sort byte by byte; a click on a header sorts as a search
+// does; the Count column widens to its widest count.
 #include "ProgramTest.h"
 
 namespace {
@@ -40,6 +40,37 @@ TEST_F(CResultListTest, EstimatedWaySendsEachNameBackAsItsOwnBytes)
     // Names A to Z compare bytes: 'a' < 0xC3 (UTF-8's lead byte) < 0xFC (Latin-1's u-umlaut).
     ASSERT_TRUE(User().ClickColumn(IDC_LIST, 0));
     EXPECT_EQ(User().Rows(IDC_LIST), (CRows{{JAPANESE_NAME, "10"}, {UTF8_NAME, "30"}, {LATIN1_NAME, "20"}}));
+}
+
+// A click on a header and the insert of a search are one sort: rows of equal counts come in
+// the order they arrived, whichever column was sorted before.
+TEST_F(CResultListTest, HeaderClickSortsAsTheNextSearchDoes)
+{
+    const std::string strListing = CountsListing("comp.b 1 1 5 y\r\ncomp.a 1 1 5 y\r\ncomp.c 1 1 9 y\r\n");
+    Greet(m_server)
+        .WaitForLine("list counts *comp*")
+        .Send(strListing)
+        .WaitForLine("list counts *comp*")
+        .Send(strListing);
+    m_server.Start();
+    WriteProfile("127.0.0.1", m_server.Port());
+    StartProgram();
+    ASSERT_TRUE(User().Type(IDC_GROUPS, "comp"));
+    ASSERT_TRUE(User().Click(IDC_FIND));
+    const CRows byCount{{"comp.c", "9"}, {"comp.b", "5"}, {"comp.a", "5"}};
+    EXPECT_EQ(User().Rows(IDC_LIST), byCount);
+
+    ASSERT_TRUE(User().ClickColumn(IDC_LIST, 0));
+    EXPECT_EQ(User().Rows(IDC_LIST), (CRows{{"comp.a", "5"}, {"comp.b", "5"}, {"comp.c", "9"}}));
+    ASSERT_TRUE(User().ClickColumn(IDC_LIST, 1)); // the flag stays: highest first
+    EXPECT_EQ(User().Rows(IDC_LIST), byCount);
+    // The row that arrived first kept its selection and focus through both sorts.
+    EXPECT_EQ(User().RowStates(IDC_LIST), (std::vector<unsigned>{0, LVIS_SELECTED | LVIS_FOCUSED, 0}));
+
+    ASSERT_TRUE(User().Click(IDC_FIND));
+    EXPECT_EQ(User().Rows(IDC_LIST), byCount);
+    EXPECT_TRUE(m_server.WaitFinished());
+    EXPECT_EQ(m_server.Failure(), "");
 }
 
 TEST_F(CResultListTest, CountColumnWidensToItsWidestCountAndNeverNarrows)

@@ -1,4 +1,5 @@
-// "&Find": rows, their records, sorting and column clicks, reconnecting, the end.
+// "&Find": the wait cursor, the records, reconnecting, failed searches (the user behaviours
+// every back end shares are in tests/behaviours).
 #include "ProgramTest.h"
 
 namespace {
@@ -20,57 +21,18 @@ protected:
     CFakeServer m_server;
 };
 
-TEST_F(CSearchTest, FindFillsTheListSortedByCountHighestFirst)
+// The search shows the wait cursor while it runs (the start's connection first), and the
+// Count column is widened to just fit its widest text.
+TEST_F(CSearchTest, FindWaitsUnderTheWaitCursorAndFitsTheCountColumn)
 {
-    StartWithCountsServer("comp.lang.c 500 1 120 y\r\n"
-                          "comp.os.linux 5000000000 1 4000000000 y\r\n"
-                          "comp.ai 9 3 7 m\r\n");
+    StartWithCountsServer("comp.lang.c 500 1 120 y\r\ncomp.os.linux 5000000000 1 4000000000 y\r\n");
     ASSERT_TRUE(User().Click(IDC_FIND));
 
-    EXPECT_EQ(User().Rows(IDC_LIST), (CRows{{"comp.os.linux", "4000000000"},
-                                          {"comp.lang.c", "120"},
-                                          {"comp.ai", "7"}}));
-    // The first row that arrived starts out selected and focused, and keeps that when sorted.
-    EXPECT_EQ(User().RowStates(IDC_LIST),
-              (std::vector<unsigned>{0, LVIS_SELECTED | LVIS_FOCUSED, 0}));
     const std::vector<CMemoryColumn> columns = User().Columns(IDC_LIST);
     ASSERT_EQ(columns.size(), 2u);
-    EXPECT_EQ(columns[0].m_strHeading, "Group");
-    EXPECT_EQ(columns[0].m_nFormat, LVCFMT_LEFT);
-    EXPECT_EQ(columns[0].m_nWidth, 360);
-    EXPECT_EQ(columns[1].m_strHeading, "Count");
-    EXPECT_EQ(columns[1].m_nFormat, LVCFMT_RIGHT);
     EXPECT_EQ(columns[1].m_nWidth, 10 * MEMORY_CHAR_WIDTH + MEMORY_COLUMN_MARGIN); // "4000000000" fits
-    EXPECT_EQ(CKestrumDlg::GetLiveRecordCount(), 3);
     EXPECT_FALSE(User().IsWaitCursor());
     EXPECT_EQ(User().CursorChanges(), (std::vector<bool>{true, false, true, false}));
-    EXPECT_TRUE(m_server.WaitFinished());
-    EXPECT_EQ(m_server.Failure(), "");
-}
-
-// Each column click: the same column turns the direction over, the other keeps it.
-TEST_F(CSearchTest, ColumnClicksFlipAndSwitchTheSort)
-{
-    StartWithCountsServer("comp.b 1 1 20 y\r\ncomp.C 1 1 30 y\r\ncomp.a 1 1 10 y\r\n");
-    ASSERT_TRUE(User().Click(IDC_FIND));
-
-    struct {
-        int m_nColumn;
-        std::vector<std::string> m_names;
-    } const clicks[] = {
-        {0, {"comp.C", "comp.a", "comp.b"}}, // names A to Z, by character code
-        {0, {"comp.b", "comp.a", "comp.C"}}, // again: Z to A
-        {1, {"comp.a", "comp.b", "comp.C"}}, // counts, the direction kept: lowest first
-        {1, {"comp.C", "comp.b", "comp.a"}}, // again: highest first
-    };
-    for (const auto& click : clicks) {
-        ASSERT_TRUE(User().ClickColumn(IDC_LIST, click.m_nColumn));
-        std::vector<std::string> names;
-        for (const auto& row : User().Rows(IDC_LIST))
-            names.push_back(row[0]);
-        EXPECT_EQ(names, click.m_names) << "after a click on column " << click.m_nColumn;
-    }
-    EXPECT_EQ(CKestrumDlg::GetLiveRecordCount(), 3);
 }
 
 TEST_F(CSearchTest, RecordsAreReleasedByTheNextSearchAndAtTheEnd)
@@ -93,25 +55,11 @@ TEST_F(CSearchTest, RecordsAreReleasedByTheNextSearchAndAtTheEnd)
     EXPECT_EQ(User().Rows(IDC_LIST), (CRows{{"comp.d", "40"}}));
     EXPECT_EQ(CKestrumDlg::GetLiveRecordCount(), 1);
     // Each search handed its rows to the list in one batch.
-    EXPECT_EQ(User().RowInserts(IDC_LIST), std::pair(0, 2));
+    EXPECT_EQ(User().RowInserts(IDC_LIST), 2);
 
     ASSERT_TRUE(User().Click(IDCANCEL));
     EXPECT_TRUE(User().IsFinished());
     EXPECT_EQ(CKestrumDlg::GetLiveRecordCount(), 0); // never below: nothing released twice
-}
-
-// Enter in the search box is the OK command: no search, the records released, the end.
-TEST_F(CSearchTest, EnterInTheSearchBoxEndsTheProgramAfterReleasingTheRecords)
-{
-    StartWithCountsServer("comp.a 1 1 10 y\r\ncomp.b 1 1 20 y\r\n");
-    ASSERT_TRUE(User().Click(IDC_FIND));
-    ASSERT_EQ(CKestrumDlg::GetLiveRecordCount(), 2);
-
-    ASSERT_TRUE(User().Type(IDC_GROUPS, ".lang"));
-    ASSERT_TRUE(User().Press(EKey::Enter));
-    EXPECT_TRUE(User().IsFinished());
-    EXPECT_EQ(CKestrumDlg::GetLiveRecordCount(), 0);
-    EXPECT_EQ(m_server.Received(), "CAPABILITIES\r\nMODE READER\r\nlist counts *comp*\r\n");
 }
 
 TEST_F(CSearchTest, EstimatedSearchAsksEachGroupAndKeepsCountingRows)

@@ -1,41 +1,23 @@
 // Start-up: the connection before the window, the socket layer's failure, help on F1.
 #include "ProgramTest.h"
 
-#include "kit/AsyncSocket.h"
+#include "kit/sys/AsyncSocket.h"
 
 namespace {
 
 using CStartupTest = CProgramTest;
 
-TEST_F(CStartupTest, ConnectsBeforeTheWindowShowsAndFillsTheBoxes)
+// The connection comes before the window: it shows once, after the wait cursor.
+TEST_F(CStartupTest, TheWindowShowsOnceTheConnectionIsMade)
 {
     CFakeServer server;
     Greet(server);
     server.Start();
     WriteProfile("127.0.0.1", server.Port());
-    const std::string strProfile = ReadWholeFile(ProfilePath());
     StartProgram();
-
-    EXPECT_EQ(User().OpenDialogs(), std::vector<int>{IDD_KESTRUM_DIALOG});
-    // The greeting was there, line end and all, when the window first appeared.
-    EXPECT_EQ(User().TextWhenShown(IDC_ANSWER), GREETING);
-    EXPECT_EQ(User().Text(IDC_ANSWER), GREETING);
-    const std::string strStatus = User().TextWhenShown(IDC_STATUS);
-    ASSERT_TRUE(strStatus == "0" || strStatus == "1") << strStatus;
-    // The Error box is written only when the connect call succeeded at once.
-    if (strStatus == "0")
-        EXPECT_EQ(User().Text(IDC_ERROR), "");
-    else
-        EXPECT_EQ(User().Text(IDC_ERROR), "0");
     EXPECT_EQ(User().ScreenLog(),
               (std::vector<std::string>{"wait cursor", "normal cursor", "show 102"}));
     EXPECT_TRUE(server.WaitFinished());
-    EXPECT_EQ(server.Received(), "CAPABILITIES\r\nMODE READER\r\n");
-    EXPECT_EQ(User().Focus(), IDC_GROUPS);
-
-    EXPECT_TRUE(User().Press(EKey::Escape));
-    EXPECT_TRUE(User().IsFinished());
-    EXPECT_EQ(ReadWholeFile(ProfilePath()), strProfile); // nothing is written at exit
 }
 
 TEST_F(CStartupTest, UnreachableServerLeavesErrorAndAnswerEmpty)
@@ -67,37 +49,6 @@ TEST_F(CStartupTest, SocketLayerFailureShowsOneMessageBoxAndNoWindow)
     EXPECT_TRUE(User().IsFinished());
     EXPECT_EQ(User().MessageBoxes().size(), 1u);
     EXPECT_EQ(User().ScreenLog(), std::vector<std::string>{"message box"}); // no window, ever
-}
-
-// F1 asks for the help context of the dialog in front: 0x20000 + its template number.
-TEST_F(CStartupTest, F1AsksForTheHelpContextOfTheDialogInFront)
-{
-    WriteProfile("127.0.0.1", UnusedPort(), 0);
-    Backend().SetHelpAvailable(true);
-    StartProgram();
-
-    struct {
-        int m_nButton;      // opens the dialog; 0: the main dialog itself
-        unsigned m_nContext;
-    } const cases[] = {{0, 0x20066}, {IDC_SETUP, 0x20081}, {IDC_ABOUT, 0x20064}};
-    for (const auto& test : cases) {
-        SCOPED_TRACE(test.m_nContext);
-        if (test.m_nButton != 0) {
-            ASSERT_TRUE(User().Click(test.m_nButton));
-        }
-        ASSERT_TRUE(User().Press(EKey::F1));
-        ASSERT_FALSE(User().HelpRequests().empty());
-        EXPECT_EQ(User().HelpRequests().back().m_nContext, test.m_nContext);
-        EXPECT_EQ(User().HelpRequests().back().m_strHelpPath, "/opt/kestrum/kestrum.HLP");
-        if (test.m_nButton != 0) {
-            ASSERT_TRUE(User().Press(EKey::Escape));
-        }
-    }
-    EXPECT_EQ(User().HelpRequests().size(), 3u);
-    EXPECT_TRUE(User().MessageBoxes().empty());
-    // F1 with a modifier is not help.
-    ASSERT_TRUE(User().Press(EKey::F1, true));
-    EXPECT_EQ(User().HelpRequests().size(), 3u);
 }
 
 TEST_F(CStartupTest, HelpThatCannotBeShownSaysSo)

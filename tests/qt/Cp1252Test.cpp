@@ -1,7 +1,7 @@
 // The back end's code page conversion: Windows-1252 bytes to Unicode and back.
 #include <gtest/gtest.h>
 
-#include "kit/qt/Cp1252.h"
+#include "kit/ui/qt/Cp1252.h"
 
 namespace {
 

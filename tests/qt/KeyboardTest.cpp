@@ -11,7 +11,7 @@
 
 #include "ScopedEnv.h"
 #include "TempDir.h"
-#include "kit/WaitCursor.h"
+#include "kit/ui/WaitCursor.h"
 
 namespace {
 

@@ -1,10 +1,12 @@
-// The list control in report view: header clicks reach the program, which sorts with its
-// comparator; rows keep their data and states through a sort; several rows can be selected;
+// The list control in report view: header clicks reach the program, which puts the rows in
+// its sorted order; rows keep their data and states through a sort; several rows can be selected;
 // the keys move along the rows; the selection shows only while the list has the focus; a
 // fitted column measures every row.
 #include "QtTestSupport.h"
 
+#include <algorithm>
 #include <cstring>
+#include <numeric>
 
 #include <QHeaderView>
 #include <QScrollBar>
@@ -23,28 +25,51 @@ const CRecord RECORDS[] = {
     {"comp.lang.c", 11}, {"alt.test", 3}, {"de.comp", 3}, {"Comp.Upper", 7}, {"alt.test", 1},
 };
 
-int CompareByColumn(std::intptr_t nData1, std::intptr_t nData2, std::intptr_t nColumn)
+// Sorts the rows by a column as a program would: its own stable sort of its records, then the
+// rows put in that order.
+void SortByColumn(CListCtrl list, int nColumn)
 {
-    const CRecord& r1 = *reinterpret_cast<const CRecord*>(nData1);
-    const CRecord& r2 = *reinterpret_cast<const CRecord*>(nData2);
-    if (nColumn == 0)
-        return std::strcmp(r1.m_pszName, r2.m_pszName);
-    return r1.m_nCount < r2.m_nCount ? -1 : r1.m_nCount > r2.m_nCount ? 1 : 0;
+    std::vector<int> order(static_cast<std::size_t>(list.GetItemCount()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int nFirst, int nSecond) {
+        const CRecord& r1 = *reinterpret_cast<const CRecord*>(list.GetItemData(nFirst));
+        const CRecord& r2 = *reinterpret_cast<const CRecord*>(list.GetItemData(nSecond));
+        return nColumn == 0 ? std::strcmp(r1.m_pszName, r2.m_pszName) < 0 : r1.m_nCount < r2.m_nCount;
+    });
+    ASSERT_TRUE(list.ReorderItems(order));
 }
 
-void FillList(CRecordingDlg& dlg)
+// The rows' texts come from their records when asked, as the program's do.
+class CRecordTexts final : public CListTextSource {
+public:
+    std::string GetItemText(std::intptr_t nData, int nSubItem) const override
+    {
+        ++m_nCalls;
+        const CRecord& record = *reinterpret_cast<const CRecord*>(nData);
+        return nSubItem == 0 ? record.m_pszName : std::to_string(record.m_nCount);
+    }
+    mutable int m_nCalls = 0;
+};
+
+// The records' addresses as the rows' item data.
+template <std::size_t N>
+std::vector<LPARAM> DataOf(const CRecord (&records)[N])
+{
+    std::vector<LPARAM> data;
+    for (const CRecord& record : records)
+        data.push_back(reinterpret_cast<LPARAM>(&record));
+    return data;
+}
+
+// RECORDS in one batch, the first row selected and focused.
+void FillList(CRecordingDlg& dlg, const CRecordTexts& texts)
 {
     CListCtrl list = dlg.GetListCtrl(IDC_LIST);
     list.InsertColumn(0, "Group", LVCFMT_LEFT, 200, 0);
     list.InsertColumn(1, "Count", LVCFMT_RIGHT, 60, 1);
-    for (int i = 0; i < static_cast<int>(std::size(RECORDS)); ++i) {
-        const UINT nState = i == 0 ? LVIS_SELECTED | LVIS_FOCUSED : 0;
-        const int nRow = list.InsertItem(LVIF_PARAM | LVIF_STATE, i, {}, nState,
-                                         LVIS_SELECTED | LVIS_FOCUSED, 0,
-                                         reinterpret_cast<LPARAM>(&RECORDS[i]));
-        list.SetItemText(nRow, 0, RECORDS[i].m_pszName);
-        list.SetItemText(nRow, 1, std::to_string(RECORDS[i].m_nCount));
-    }
+    const std::vector<LPARAM> data = DataOf(RECORDS);
+    list.InsertItems(0, data.data(), static_cast<int>(data.size()), 0, LVIS_SELECTED | LVIS_FOCUSED,
+                     LVIS_SELECTED | LVIS_FOCUSED, texts);
 }
 
 void ClickRow(QTableView& list, int nRow, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -57,12 +82,13 @@ class CListTest : public CQtDialogTest {
 protected:
     CListTest()
     {
-        m_dlg.m_fnInit = FillList;
+        m_dlg.m_fnInit = [this](CRecordingDlg& dlg) { FillList(dlg, m_texts); };
         m_dlg.m_fnColumnClick = [](CRecordingDlg& dlg, int nColumn) {
-            dlg.GetListCtrl(IDC_LIST).SortItems(CompareByColumn, nColumn);
+            SortByColumn(dlg.GetListCtrl(IDC_LIST), nColumn);
         };
     }
 
+    CRecordTexts m_texts; // of every row; outlives them
     CRecordingDlg m_dlg{IDD_KESTRUM_DIALOG};
 };
 
@@ -98,22 +124,36 @@ TEST_F(CListTest, ListDoesNotSortByItself)
     EXPECT_EQ(m_dlg.m_columnClicks, std::vector<int>{0});
 }
 
-TEST_F(CListTest, RowsThatCompareEqualKeepTheirOrder)
+// The rows move only to an order that holds every row once; anything else leaves them.
+TEST_F(CListTest, RowsMoveOnlyToAnOrderOfEveryRowOnce)
 {
-    // Enough rows that an unstable sort would reorder them.
     std::vector<CRecord> records(100, CRecord{"same", 1});
-    m_dlg.m_fnInit = [&records](CRecordingDlg& dlg) {
+    m_dlg.m_fnInit = [&](CRecordingDlg& dlg) {
         CListCtrl list = dlg.GetListCtrl(IDC_LIST);
         list.InsertColumn(0, "Group", LVCFMT_LEFT, 200, 0);
-        for (std::size_t i = 0; i < records.size(); ++i)
-            list.InsertItem(LVIF_PARAM, static_cast<int>(i), {}, 0, 0, 0,
-                            reinterpret_cast<LPARAM>(&records[i]));
+        std::vector<LPARAM> data;
+        for (const CRecord& record : records)
+            data.push_back(reinterpret_cast<LPARAM>(&record));
+        list.InsertItems(0, data.data(), static_cast<int>(data.size()), 0, 0, 0, m_texts);
     };
-    Run(m_dlg, [&](CQtDialog& dialog) {
-        ClickHeader(static_cast<QTableView&>(*dialog.GetControl(IDC_LIST)), 0);
+    Run(m_dlg, [&](CQtDialog&) {
         CListCtrl list = m_dlg.GetListCtrl(IDC_LIST);
+        std::vector<int> reversed(records.size());
+        std::iota(reversed.rbegin(), reversed.rend(), 0);
+        std::vector<int> twice = reversed;
+        twice[0] = twice[1];
+        std::vector<int> outside = reversed;
+        outside[0] = static_cast<int>(records.size());
+        std::vector<int> shorter(reversed.begin() + 1, reversed.end());
+        for (const std::vector<int>* pRefused : {&twice, &outside, &shorter})
+            EXPECT_FALSE(list.ReorderItems(*pRefused));
         for (std::size_t i = 0; i < records.size(); ++i)
             ASSERT_EQ(list.GetItemData(static_cast<int>(i)), reinterpret_cast<LPARAM>(&records[i])) << i;
+
+        ASSERT_TRUE(list.ReorderItems(reversed));
+        for (std::size_t i = 0; i < records.size(); ++i)
+            ASSERT_EQ(list.GetItemData(static_cast<int>(i)), reinterpret_cast<LPARAM>(&records[records.size() - 1 - i]))
+                << i;
     });
 }
 
@@ -127,7 +167,7 @@ TEST_F(CListTest, SeveralRowsSelectable)
         EXPECT_EQ(ctrl.GetNextItem(-1, LVNI_SELECTED), 1);
         EXPECT_EQ(ctrl.GetNextItem(1, LVNI_SELECTED), 3);
         EXPECT_EQ(ctrl.GetNextItem(3, LVNI_SELECTED), -1);
-        EXPECT_EQ(ctrl.GetItemState(3, LVIS_FOCUSED | LVIS_SELECTED), UINT(LVIS_FOCUSED | LVIS_SELECTED));
+        EXPECT_EQ(ctrl.GetNextItem(-1, LVNI_FOCUSED | LVNI_SELECTED), 3); // the last one clicked
     });
 }
 
@@ -188,21 +228,10 @@ TEST_F(CListTest, SelectionShowsOnTheLabelOnlyAndOnlyWithFocus)
 } // namespace
 
 // Texts of batch rows come from the program's records when asked, not from copies.
-class CRecordTexts final : public CListTextSource {
-public:
-    std::string GetItemText(std::intptr_t nData, int nSubItem) const override
-    {
-        ++m_nCalls;
-        const CRecord& record = *reinterpret_cast<const CRecord*>(nData);
-        return nSubItem == 0 ? record.m_pszName : std::to_string(record.m_nCount);
-    }
-    mutable int m_nCalls = 0;
-};
-
 TEST_F(CListTest, RowsInsertedInOneBatchShowTheirRecordsTexts)
 {
     static const CRecord BATCH[] = {{"z.batch", 40}, {"a.batch", 2}};
-    CRecordTexts texts;
+    CRecordTexts& texts = m_texts;
     QTableView* pList = nullptr;
     int nRowInserts = 0;
     Run(m_dlg, [&](CQtDialog& dialog) {
@@ -213,8 +242,8 @@ TEST_F(CListTest, RowsInsertedInOneBatchShowTheirRecordsTexts)
         // A state row outside the batch is refused, and nothing goes in.
         ASSERT_EQ(list.InsertItems(1, data, 2, 2, LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED, texts), -1);
         EXPECT_EQ(nRowInserts, 0);
-        // Between the first and the second of the rows inserted one by one; the batch's
-        // second row gets the state.
+        // Between the first and the second row of the first batch; the second batch's second
+        // row gets the state.
         ASSERT_EQ(list.InsertItems(1, data, 2, 1, LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED, texts), 1);
         EXPECT_EQ(nRowInserts, 1); // one insertion for the view, not one per row
         EXPECT_EQ(ShownRows(*pList), (std::vector<std::string>{"comp.lang.c 11", "z.batch 40", "a.batch 2",
@@ -222,18 +251,14 @@ TEST_F(CListTest, RowsInsertedInOneBatchShowTheirRecordsTexts)
                                                            "alt.test 1"}));
         EXPECT_GT(texts.m_nCalls, 0);
         EXPECT_EQ(list.GetItemText(2, 0), "a.batch");
-        EXPECT_EQ(list.GetItemState(1, LVIS_SELECTED | LVIS_FOCUSED), 0u);
-        EXPECT_EQ(list.GetItemState(2, LVIS_SELECTED | LVIS_FOCUSED), UINT(LVIS_FOCUSED));
-        EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 2); // the focus moved to the batch
-
-        // A text of its own replaces the record's for that cell only.
-        EXPECT_TRUE(list.SetItemText(2, 1, "changed"));
-        EXPECT_EQ(list.GetItemText(2, 0), "a.batch");
-        EXPECT_EQ(list.GetItemText(2, 1), "changed");
+        EXPECT_EQ(list.GetItemText(2, 1), "2");
+        // Neither new row is selected; the focus moved to the second.
+        EXPECT_EQ(list.GetNextItem(0, LVNI_SELECTED), -1);
+        EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 2);
 
         // Sorting moves batch rows with their data.
         ClickHeader(*pList, 0);
-        EXPECT_EQ(ShownRows(*pList), (std::vector<std::string>{"Comp.Upper 7", "a.batch changed", "alt.test 3",
+        EXPECT_EQ(ShownRows(*pList), (std::vector<std::string>{"Comp.Upper 7", "a.batch 2", "alt.test 3",
                                                            "alt.test 1", "comp.lang.c 11", "de.comp 3",
                                                            "z.batch 40"}));
         EXPECT_EQ(list.GetItemData(6), data[0]);
@@ -247,28 +272,27 @@ TEST_F(CListTest, RowsInsertedInOneBatchShowTheirRecordsTexts)
     });
 }
 
-// Fitting a column measures every row's text: rows with texts of their own as well as rows
-// whose texts come from the program's records, in runs between them.
+// Fitting a column measures every row's text, asked of the program's records in one run,
+// wherever the widest row lies.
 TEST_F(CListTest, FittingAColumnMeasuresEveryRowsText)
 {
     static const CRecord BATCH[] = {{"a.batch", 2}, {"b.batch", 1234567890}, {"c.batch", 5}};
-    CRecordTexts texts;
+    static const CRecord WIDER[] = {{"d.batch", -2147483647}};
     Run(m_dlg, [&](CQtDialog& dialog) {
         auto& view = static_cast<QTableView&>(*dialog.GetControl(IDC_LIST));
         CListCtrl list = m_dlg.GetListCtrl(IDC_LIST);
-        const LPARAM data[] = {reinterpret_cast<LPARAM>(&BATCH[0]), reinterpret_cast<LPARAM>(&BATCH[1]),
-                               reinterpret_cast<LPARAM>(&BATCH[2])};
-        ASSERT_EQ(list.InsertItems(2, data, 3, 0, 0, 0, texts), 2);
         const struct {
+            std::vector<LPARAM> m_data; // a batch to insert first
+            int m_nAt;
             int m_nWidestRow;
-            const char* m_pszOwnText; // given to that row first, or null
         } cases[] = {
-            {3, nullptr},          // a record's count, between rows of their own texts
-            {4, "12345678901234"}, // a text of its own inside the batch, wider still
+            {DataOf(BATCH), 2, 3},  // a count amid the rows
+            {DataOf(WIDER), 8, 8},  // a wider one in the last row
         };
         for (const auto& widest : cases) {
-            if (widest.m_pszOwnText != nullptr)
-                ASSERT_TRUE(list.SetItemText(widest.m_nWidestRow, 1, widest.m_pszOwnText));
+            ASSERT_EQ(list.InsertItems(widest.m_nAt, widest.m_data.data(), static_cast<int>(widest.m_data.size()),
+                                       0, 0, 0, m_texts),
+                      widest.m_nAt);
             ASSERT_TRUE(list.SetColumnWidth(1, LVSCW_AUTOSIZE));
             // As wide as the view wants that cell, give or take the rounding of the sum.
             const int nNeeded = view.sizeHintForIndex(view.model()->index(widest.m_nWidestRow, 1)).width();

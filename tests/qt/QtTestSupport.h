@@ -9,10 +9,10 @@
 #include <Qt>
 
 #include "kestrum/Resource.h"
-#include "kit/Dialog.h"
-#include "kit/WinApp.h"
-#include "kit/qt/QtBackend.h"
-#include "kit/qt/QtDialog.h"
+#include "kit/ui/Dialog.h"
+#include "kit/ui/WinApp.h"
+#include "kit/ui/qt/QtBackend.h"
+#include "kit/ui/qt/QtDialog.h"
 
 class QTableView;
 class QWidget;

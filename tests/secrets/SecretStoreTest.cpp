@@ -7,8 +7,8 @@
 #include "TempDir.h"
 #include "TestEnvironment.h"
 #include "kestrum/Settings.h"
-#include "kit/AppNames.h"
-#include "kit/SecretStore.h"
+#include "kit/sys/AppNames.h"
+#include "kit/sys/SecretStore.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include "FakeServer.h"
 #include "NetrcHome.h"
+#include "NntpTestClient.h"
 #include "Process.h"
 #include "TempDir.h"
 #include "TestSocket.h"
@@ -118,16 +119,11 @@ std::string ServerPassword(const CServer& server)
 
 // --- the server's own word ----------------------------------------------------------------
 
-// A reader connection of the test's own, kept as simple as the protocol allows.
-class CNntpClient {
+// A reader connection, logged in where the server wants it.
+class CNntpClient : public CNntpTestClient {
 public:
-    explicit CNntpClient(const CServer& server)
+    explicit CNntpClient(const CServer& server) : CNntpTestClient(server.m_nPort, server.m_pszName)
     {
-        // A server that stops answering fails the test instead of hanging it.
-        m_socket = ConnectToLoopback(server.m_nPort, 10);
-        if (m_socket == NO_SOCKET)
-            throw std::runtime_error(std::string("cannot reach ") + server.m_pszName + " on port "
-                                     + std::to_string(server.m_nPort) + ": " + LastSocketError());
         ExpectStatus(ReadLine(), "20");
         ExpectStatus(Command("MODE READER"), "20");
         if (!server.m_strUser.empty()) {
@@ -135,57 +131,6 @@ public:
             ExpectStatus(Command("AUTHINFO PASS " + ServerPassword(server)), "281");
         }
     }
-    CNntpClient(const CNntpClient&) = delete;
-    CNntpClient& operator=(const CNntpClient&) = delete;
-    ~CNntpClient() { CloseSocket(m_socket); }
-
-    // Sends one command line, returns the status line.
-    std::string Command(const std::string& strCommand)
-    {
-        std::string strLine = strCommand + "\r\n";
-        if (!SendAll(m_socket, strLine))
-            throw std::runtime_error("send failed: " + strCommand);
-        return ReadLine();
-    }
-
-    // The lines of a listing up to its "." line, dot-stuffing undone.
-    std::vector<std::string> ReadListing()
-    {
-        std::vector<std::string> vecLines;
-        for (;;) {
-            std::string strLine = ReadLine();
-            if (strLine == ".")
-                return vecLines;
-            if (strLine.starts_with('.'))
-                strLine.erase(0, 1);
-            vecLines.push_back(strLine);
-        }
-    }
-
-    static void ExpectStatus(const std::string& strLine, const std::string& strCode)
-    {
-        if (!strLine.starts_with(strCode))
-            throw std::runtime_error("expected " + strCode + ", got: " + strLine);
-    }
-
-private:
-    std::string ReadLine()
-    {
-        std::size_t nEnd;
-        while ((nEnd = m_strBuffer.find("\r\n")) == std::string::npos) {
-            char buf[65536];
-            const int nRead = ReceiveSome(m_socket, buf, sizeof buf);
-            if (nRead <= 0)
-                throw std::runtime_error("the server closed the connection or went silent");
-            m_strBuffer.append(buf, static_cast<std::size_t>(nRead));
-        }
-        std::string strLine = m_strBuffer.substr(0, nEnd);
-        m_strBuffer.erase(0, nEnd + 2);
-        return strLine;
-    }
-
-    TestSocket m_socket = NO_SOCKET;
-    std::string m_strBuffer;
 };
 
 // Whether strName matches the wildmat pattern strPattern: '*' any run, '?' one UTF-8

@@ -15,7 +15,7 @@
 #include "Win32User.h"
 #include "kestrum/KestrumApp.h"
 #include "kestrum/Resource.h"
-#include "kit/AppNames.h"
+#include "kit/sys/AppNames.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <ctime>
 
-#include "kit/AppNames.h"
-#include "kit/WinApp.h"
+#include "kit/sys/AppNames.h"
+#include "kit/ui/WinApp.h"
 
 namespace {
 
@@ -44,14 +44,7 @@ std::string CWin32ProgramTest::HelpPath() const
 
 void CWin32ProgramTest::WriteProfile(const std::string& strServer, int nPort, int nTimeout, int nFast)
 {
-    WriteWholeFile(ProfilePath(), "[Setup]\r\nServer=" + strServer + "\r\nPort=" + std::to_string(nPort) +
-                                      "\r\nTimeout=" + std::to_string(nTimeout) +
-                                      "\r\nFast=" + std::to_string(nFast) + "\r\n");
-}
-
-CFakeServer& CWin32ProgramTest::Greet(CFakeServer& server, const std::string& strGreeting)
-{
-    return server.Send(strGreeting).AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader mode\r\n");
+    WriteProfileFile(ProfilePath(), "\r\n", strServer, nPort, nTimeout, nFast);
 }
 
 void CWin32ProgramTest::StartProgram()

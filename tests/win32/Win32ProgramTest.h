@@ -4,8 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "FakeServer.h"
-#include "TempDir.h"
+#include "ProgramFixture.h"
 #include "Win32User.h"
 #include "kestrum/KestrumApp.h"
 #include "kestrum/KestrumDlg.h"
@@ -14,19 +13,14 @@
 // One run of the desktop program on real Win32 windows (under Wine here). Each test's program
 // has an executable name of its own, so its profile in the application-data folder is its
 // own too; the profile is removed afterwards.
-class CWin32ProgramTest : public ::testing::Test {
+class CWin32ProgramTest : public CProgramFixture {
 protected:
-    static constexpr const char* GREETING = "200 fake.example NNTP ready\r\n";
-
     CWin32ProgramTest();
     ~CWin32ProgramTest() override;
 
     std::string ProfilePath() const;
     void WriteProfile(const std::string& strServer, int nPort, int nTimeout = 5000, int nFast = 1);
     std::string HelpPath() const; // the help file the kit names for this executable
-
-    // The greeting and the reply to MODE READER, as every connection starts.
-    static CFakeServer& Greet(CFakeServer& server, const std::string& strGreeting = GREETING);
 
     void StartProgram();
 

@@ -3,8 +3,8 @@
 
 #include "Win32User.h"
 
-#include "kit/win32/Win32Dialog.h"
-#include "kit/win32/Text.h"
+#include "kit/ui/win32/Win32Dialog.h"
+#include "kit/ui/win32/Text.h"
 
 namespace {
 
@@ -373,7 +373,7 @@ bool CWin32User::ClickColumn(int nID, int nColumn)
 bool CWin32User::ChooseMenuEntry(unsigned nCommand)
 {
     bool bFound = false;
-    for (const CWin32MenuEntry& entry : SystemMenu())
+    for (const CUserMenuEntry& entry : SystemMenu())
         bFound = bFound || (!entry.m_bSeparator && entry.m_nCommand == nCommand);
     return bFound && SendSysCommand(nCommand);
 }
@@ -533,9 +533,9 @@ std::vector<unsigned> CWin32User::RowStates(int nID)
     return states;
 }
 
-std::vector<CWin32Column> CWin32User::Columns(int nID)
+std::vector<CUserColumn> CWin32User::Columns(int nID)
 {
-    std::vector<CWin32Column> columns;
+    std::vector<CUserColumn> columns;
     OnProgramThread([&] {
         HWND hList = ListOf(m_backend, nID);
         for (int nColumn = 0; hList != nullptr; ++nColumn) {
@@ -552,9 +552,9 @@ std::vector<CWin32Column> CWin32User::Columns(int nID)
     return columns;
 }
 
-std::vector<CWin32MenuEntry> CWin32User::SystemMenu()
+std::vector<CUserMenuEntry> CWin32User::SystemMenu()
 {
-    std::vector<CWin32MenuEntry> entries;
+    std::vector<CUserMenuEntry> entries;
     OnProgramThread([&] {
         CWin32Dialog* pFront = Front(m_backend);
         HMENU hMenu = pFront != nullptr ? GetSystemMenu(Hwnd(pFront->Handle()), FALSE) : nullptr;
@@ -564,7 +564,7 @@ std::vector<CWin32MenuEntry> CWin32User::SystemMenu()
             info.cbSize = sizeof info;
             info.fMask = MIIM_FTYPE | MIIM_ID;
             GetMenuItemInfoA(hMenu, static_cast<UINT>(i), TRUE, &info);
-            CWin32MenuEntry& entry = entries.emplace_back();
+            CUserMenuEntry& entry = entries.emplace_back();
             entry.m_bSeparator = (info.fType & MFT_SEPARATOR) != 0;
             if (entry.m_bSeparator)
                 continue;

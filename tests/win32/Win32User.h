@@ -6,7 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "kit/win32/Win32Backend.h"
+#include "UserReadings.h"
+#include "kit/ui/win32/Win32Backend.h"
 
 // The win32 back end as the window tests run it: help requests are recorded instead of
 // starting the platform's help viewer, and the executable's path is the test's own, so each
@@ -33,18 +34,6 @@ public:
 
 private:
     std::string m_strModulePath;
-};
-
-struct CWin32MenuEntry {
-    unsigned m_nCommand = 0; // 0 for a separator
-    std::string m_strText;
-    bool m_bSeparator = false;
-};
-
-struct CWin32Column {
-    std::string m_strHeading;
-    int m_nFormat = 0;
-    int m_nWidth = 0;
 };
 
 // A test's user at the real Win32 windows of the program, with the same actions and readings
@@ -92,8 +81,8 @@ public:
     int Focus();
     std::vector<std::vector<std::string>> Rows(int nID);
     std::vector<unsigned> RowStates(int nID);
-    std::vector<CWin32Column> Columns(int nID);
-    std::vector<CWin32MenuEntry> SystemMenu();
+    std::vector<CUserColumn> Columns(int nID);
+    std::vector<CUserMenuEntry> SystemMenu();
     bool IsMessageBoxOpen();
     std::string MessageBoxText();
     std::vector<CTestWin32Backend::CHelpRequest> HelpRequests();

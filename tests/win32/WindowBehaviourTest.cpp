@@ -4,10 +4,12 @@
 #include "UserBehaviours.h"
 #include "Win32ProgramTest.h"
 
+INSTANTIATE_TYPED_TEST_SUITE_P(Win32, CUserBehaviours, ::testing::Types<CWin32ProgramTest>);
+INSTANTIATE_TYPED_TEST_SUITE_P(Win32, CShellBehaviours, ::testing::Types<CWin32ProgramTest>);
+
 namespace {
 
-using CWindowBehaviourTest = CUserBehaviours<CWin32ProgramTest>;
-KESTRUM_USER_BEHAVIOUR_TESTS(CWindowBehaviourTest)
+using CWindowBehaviourTest = CWin32ProgramTest;
 
 // No help file and no manual beside the executable: the kit says so in the platform's
 // message box, owned by the dialog in front, which takes no input until it is answered.

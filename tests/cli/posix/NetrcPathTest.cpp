@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "kit/FileAccess.h"
+#include "kit/sys/FileAccess.h"
 
 TEST(FindSetup, NetrcInHomeElseInTheUsersHomeFromTheUserDatabase)
 {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "TempDir.h"
-#include "kit/FileAccess.h"
+#include "kit/sys/FileAccess.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "kit/AppNames.h"
+#include "kit/sys/AppNames.h"
 
 TEST(ProfilePlace, ConfigDirectory)
 {

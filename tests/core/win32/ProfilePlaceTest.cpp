@@ -8,7 +8,7 @@
 
 #include "TempDir.h"
 #include "kestrum/Settings.h"
-#include "kit/AppNames.h"
+#include "kit/sys/AppNames.h"
 
 TEST(ProfilePlace, ApplicationDataFolder)
 {

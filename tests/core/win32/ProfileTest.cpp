@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "TempDir.h"
-#include "kit/Profile.h"
+#include "kit/sys/Profile.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "kit/SecretStore.h"
+#include "kit/sys/SecretStore.h"
 
 int main(int argc, char** argv)
 {

@@ -6,7 +6,7 @@
 #include "Process.h"
 #include "StoreUnderTest.h"
 #include "TempDir.h"
-#include "kit/SecretStore.h"
+#include "kit/sys/SecretStore.h"
 #include "posix/SecretService.h"
 
 namespace {

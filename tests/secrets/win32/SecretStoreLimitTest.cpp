@@ -1,7 +1,7 @@
 // The Credential Manager's limit on a password's size (2560 bytes; Wine keeps no limit).
 #include <gtest/gtest.h>
 
-#include "kit/SecretStore.h"
+#include "kit/sys/SecretStore.h"
 
 TEST(SecretStoreLimit, LongerPasswordIsRefusedAndTheOldOneKept)
 {

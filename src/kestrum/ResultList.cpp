@@ -1,0 +1,123 @@
+#include "kestrum/ResultList.h"
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <unordered_map>
+
+#include "kit/sys/BulkMemory.h"
+
+namespace {
+
+// Counted so that tests can prove each record is released exactly once.
+std::atomic<int> s_nLiveRecords{0};
+
+constexpr UINT ROW_STATE_MASK = LVIS_SELECTED | LVIS_FOCUSED;
+
+} // namespace
+
+CResultList::CResultList() : m_records(GetBulkMemoryResource(), RESULTS_FIRST_BLOCK) {}
+
+CResultList::~CResultList()
+{
+    Release();
+}
+
+int CResultList::GetLiveRecordCount()
+{
+    return s_nLiveRecords.load();
+}
+
+void CResultList::AddResult(std::string_view name, std::int64_t nCount)
+{
+    m_records.Add(name, nCount);
+}
+
+std::vector<std::intptr_t> CResultList::SortedData()
+{
+    // Sorting the records takes a fraction of what sorting the list's rows through a
+    // comparator on the records does.
+    m_records.Sort(m_sortState);
+    const auto sorted = m_records.Sorted();
+    std::vector<std::intptr_t> data(sorted.size());
+    for (std::size_t i = 0; i < sorted.size(); ++i)
+        data[i] = reinterpret_cast<std::intptr_t>(sorted[i]);
+    m_records.ForgetSorted();
+    return data;
+}
+
+void CResultList::Show(CListCtrl list)
+{
+    if (m_records.Empty())
+        return;
+    m_records.ReleaseSpare();
+    std::vector<std::intptr_t> data = SortedData();
+    const auto nFirst = reinterpret_cast<std::intptr_t>(m_records.FirstRecord());
+    const int nFirstPlace = static_cast<int>(std::find(data.begin(), data.end(), nFirst) - data.begin());
+    const int nCount = static_cast<int>(data.size());
+    const UINT nFirstState = m_nRows == 0 ? ROW_STATE_MASK : 0;
+    if (list.InsertItems(m_nRows, data.data(), nCount, nFirstPlace, nFirstState, ROW_STATE_MASK, *this) < 0) {
+        m_records.Clear(); // the list refused the rows: the results are not shown
+        return;
+    }
+    m_shown = std::move(data);
+    s_nLiveRecords += nCount;
+    m_nRows += nCount;
+}
+
+void CResultList::SortByColumn(CListCtrl list, int nColumn)
+{
+    ApplyColumnClick(m_sortState, nColumn);
+    if (m_shown.size() < 2)
+        return;
+    std::vector<std::intptr_t> data = SortedData();
+    // Where each row is now, found by its record's address: the list moves its rows (with
+    // their selection and focus) rather than being handed new ones.
+    std::unordered_map<std::intptr_t, int> places;
+    places.reserve(m_shown.size());
+    for (std::size_t i = 0; i < m_shown.size(); ++i)
+        places.emplace(m_shown[i], static_cast<int>(i));
+    std::vector<int> order(data.size());
+    for (std::size_t i = 0; i < data.size(); ++i)
+        order[i] = places.find(data[i])->second;
+    if (list.ReorderItems(order))
+        m_shown = std::move(data);
+}
+
+void CResultList::Clear(CListCtrl list, bool bRestartRows)
+{
+    list.DeleteAllItems();
+    Release();
+    if (bRestartRows)
+        m_nRows = 0;
+}
+
+void CResultList::Release()
+{
+    s_nLiveRecords -= static_cast<int>(m_shown.size());
+    // No row refers to a record any more: their memory goes at once.
+    std::vector<std::intptr_t>().swap(m_shown);
+    m_records.Clear();
+}
+
+std::string CResultList::GetItemText(std::intptr_t nData, int nSubItem) const
+{
+    std::string strText;
+    GetItemTexts(std::span(&nData, 1), nSubItem, [&](std::string_view text) { strText = text; });
+    return strText;
+}
+
+void CResultList::GetItemTexts(std::span<const std::intptr_t> data, int nSubItem,
+                               const std::function<void(std::string_view)>& fnText) const
+{
+    char szBuffer[24];
+    for (const std::intptr_t nData : data) {
+        const auto* pRecord = reinterpret_cast<const CGroupRecord*>(nData);
+        if (nSubItem == 0)
+            fnText(pRecord->Name());
+        else if (nSubItem == 1) // asked for every row when the column is fitted: no formatted printing
+            fnText({szBuffer, std::to_chars(szBuffer, szBuffer + sizeof szBuffer, pRecord->Count()).ptr});
+        else
+            fnText({});
+    }
+}

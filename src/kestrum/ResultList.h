@@ -1,0 +1,62 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "nntp/GroupResult.h"
+#include "nntp/GroupRows.h"
+#include "nntp/GroupSearch.h"
+#include "kit/ui/ListCtrl.h"
+
+// The results of the searches as the rows of the main dialog's list: the search's sink, the
+// list's text source and the owner of every row's record. A search's records sit side by side
+// in one CGroupRows and go to the list in one batch, already in the list's sort order; a click
+// on a column header orders the rows with that same sort (CGroupRows::Sort). A row's item data
+// is its record's address.
+class CResultList final : public CResultSink, public CListTextSource {
+public:
+    // A search's records are written at once: blocks of large pages where the platform has
+    // them, their unused rest given back once the search is over.
+    CResultList();
+    ~CResultList() override;
+    CResultList(const CResultList&) = delete;
+    CResultList& operator=(const CResultList&) = delete;
+
+    // Records owned by the rows of any result list right now (each made by AddResult and
+    // released exactly once, by Clear or the end of the list).
+    static int GetLiveRecordCount();
+
+    // Keeps one record of the running search; Show puts them in the list.
+    void AddResult(std::string_view name, std::int64_t nCount) override;
+
+    // Every record of the search as rows of list at m_nRows (past the end appends), sorted,
+    // in one batch, each row owning its record. The first record that arrived starts out
+    // selected and focused when the counter is at 0, wherever the sort puts it. Once per
+    // search, after Clear.
+    void Show(CListCtrl list);
+
+    // A click on column nColumn (ApplyColumnClick), then the rows of list in the new order.
+    void SortByColumn(CListCtrl list, int nColumn);
+
+    // Removes every row of list and releases their records. bRestartRows: the next rows go
+    // in at 0 again (the fast search); else the counter goes on from the last search.
+    void Clear(CListCtrl list, bool bRestartRows);
+
+    // A row's texts for the list: column 0 the name, column 1 the count.
+    std::string GetItemText(std::intptr_t nData, int nSubItem) const override;
+    void GetItemTexts(std::span<const std::intptr_t> data, int nSubItem,
+                      const std::function<void(std::string_view)>& fnText) const override;
+
+private:
+    // Sorts the records by m_sortState (the one sort of the rows) and returns their addresses,
+    // the rows' item data, in that order.
+    std::vector<std::intptr_t> SortedData();
+    void Release();
+
+    static constexpr std::size_t RESULTS_FIRST_BLOCK = 2u * 1024 * 1024; // one large page
+    CGroupRows m_records;               // the records the rows own
+    std::vector<std::intptr_t> m_shown; // the rows' item data in display order
+    int m_nRows = 0;                    // where the next row goes; only the fast search resets it
+    SortState m_sortState;              // column and direction: counts, highest first, to begin with
+};

@@ -1,7 +1,0 @@
-#pragma once
-#include <QImage>
-
-#include "kit/DialogTemplate.h"
-
-// The program's icon as an image, pixel for pixel.
-QImage ImageOfIcon(const CIcon& icon);

@@ -1,0 +1,91 @@
+#include "kit/ui/memory/MemoryBackend.h"
+
+#include "kit/ui/memory/MemoryDialog.h"
+
+CMemoryBackend::CMemoryBackend() = default;
+CMemoryBackend::~CMemoryBackend() = default;
+
+std::unique_ptr<CBackendDialog> CMemoryBackend::CreateDialogWindow(
+    const CDialogTemplate& dialogTemplate, const CResourceTable& resources, CBackendDialog* pOwner,
+    CDialogEvents& events)
+{
+    return std::make_unique<CMemoryDialog>(*this, dialogTemplate, resources,
+                                           static_cast<CMemoryDialog*>(pOwner), events);
+}
+
+int CMemoryBackend::MessageBox(CBackendDialog* pOwner, const std::string& strText,
+                               const std::string& strCaption, unsigned nType)
+{
+    CMemoryMessageBox box;
+    box.m_strText = strText;
+    box.m_strCaption = strCaption;
+    box.m_nType = nType;
+    box.m_nOwnerTemplate =
+        pOwner != nullptr ? static_cast<CMemoryDialog*>(pOwner)->Template().m_nID : 0;
+    m_messageBoxes.push_back(box);
+    m_screenLog.push_back("message box");
+    m_bMessageBoxOpen = true;
+    m_nMessageBoxAnswer = 0;
+    while (m_bMessageBoxOpen) {
+        std::function<void()> fnAction = WaitForAction();
+        if (!fnAction) { // the user has gone: the box goes away as if cancelled
+            m_bMessageBoxOpen = false;
+            m_nMessageBoxAnswer = IDCANCEL;
+            break;
+        }
+        fnAction();
+    }
+    return m_nMessageBoxAnswer;
+}
+
+bool CMemoryBackend::ShowHelp(const std::string& strHelpPath, unsigned nContext)
+{
+    m_helpRequests.push_back({strHelpPath, nContext});
+    m_screenLog.push_back("help " + std::to_string(nContext));
+    return m_bHelpAvailable;
+}
+
+bool CMemoryBackend::OpenInBrowser(const std::string& strPath, const std::string& strSection)
+{
+    m_browserRequests.push_back({strPath, strSection});
+    m_screenLog.push_back("browser " + strSection);
+    return m_bBrowserAvailable;
+}
+
+void CMemoryBackend::SetWaitCursor(bool bWait)
+{
+    m_bWaitCursor = bWait;
+    m_cursorChanges.push_back(bWait);
+    m_screenLog.push_back(bWait ? "wait cursor" : "normal cursor");
+}
+
+int CMemoryBackend::Run()
+{
+    while (!m_bQuit) {
+        std::function<void()> fnAction = WaitForAction();
+        if (!fnAction)
+            break;
+        fnAction();
+    }
+    m_bQuit = false;
+    return m_nExitCode;
+}
+
+void CMemoryBackend::PostQuitMessage(int nExitCode)
+{
+    m_bQuit = true;
+    m_nExitCode = nExitCode;
+}
+
+std::function<void()> CMemoryBackend::WaitForAction()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_eState = EState::Waiting;
+    m_cv.notify_all();
+    m_cv.wait(lock, [this] { return m_bAbort || !m_actions.empty(); });
+    if (m_bAbort)
+        return {};
+    std::function<void()> fnAction = std::move(m_actions.front());
+    m_actions.pop_front();
+    return fnAction;
+}

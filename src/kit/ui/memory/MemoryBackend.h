@@ -1,0 +1,94 @@
+#pragma once
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "kit/ui/Backend.h"
+
+class CMemoryDialog;
+
+struct CMemoryMessageBox {
+    std::string m_strText;
+    std::string m_strCaption;
+    unsigned m_nType = 0;
+    int m_nOwnerTemplate = 0; // the owning dialog's template number, 0 without owner
+};
+
+// F1's manual, opened in the browser.
+struct CMemoryBrowserRequest {
+    std::string m_strPath;
+    std::string m_strSection;
+};
+
+struct CMemoryHelpRequest {
+    std::string m_strHelpPath;
+    unsigned m_nContext = 0;
+};
+
+// The back end without a window system. The program runs on a thread of its own (see
+// CMemoryUser); wherever a real program would wait for input (a modal loop, a message box)
+// it waits here for the next user action, which the test's thread posts and then waits for
+// the program to be waiting again. So each action runs to its end, on the program's thread,
+// before the test looks at the result: no timing, no polling.
+class CMemoryBackend : public CBackend {
+public:
+    CMemoryBackend();
+    ~CMemoryBackend() override;
+
+    // Set before the program starts.
+    void SetModulePath(std::string strPath) { m_strModulePath = std::move(strPath); }
+    void SetHelpAvailable(bool bAvailable) { m_bHelpAvailable = bAvailable; }
+    void SetBrowserAvailable(bool bAvailable) { m_bBrowserAvailable = bAvailable; }
+
+    std::unique_ptr<CBackendDialog> CreateDialogWindow(const CDialogTemplate& dialogTemplate,
+                                                       const CResourceTable& resources,
+                                                       CBackendDialog* pOwner,
+                                                       CDialogEvents& events) override;
+    int MessageBox(CBackendDialog* pOwner, const std::string& strText,
+                   const std::string& strCaption, unsigned nType) override;
+    bool ShowHelp(const std::string& strHelpPath, unsigned nContext) override;
+    bool OpenInBrowser(const std::string& strPath, const std::string& strSection) override;
+    void SetWaitCursor(bool bWait) override;
+    CSize GetIconSize() const override { return CSize{32, 32}; }
+    std::string GetModulePath() const override { return m_strModulePath; }
+    int Run() override;
+    void PostQuitMessage(int nExitCode) override;
+
+    // ---- The program's side.
+
+    // Waits until the user posts an action and returns it; an empty function when the user
+    // has given up on the program (every wait then ends at once, so the program runs out).
+    std::function<void()> WaitForAction();
+
+    // ---- Shared with CMemoryUser (under m_mutex).
+    enum class EState { Busy, Waiting, Finished };
+
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    EState m_eState = EState::Busy;
+    std::deque<std::function<void()>> m_actions;
+    bool m_bAbort = false;
+
+    // What a user sees, changed by the program's thread only while it is busy.
+    std::vector<CMemoryDialog*> m_windows; // every existing window, oldest first
+    std::vector<CMemoryMessageBox> m_messageBoxes; // every box shown
+    bool m_bMessageBoxOpen = false;
+    int m_nMessageBoxAnswer = 0;
+    std::vector<CMemoryHelpRequest> m_helpRequests;
+    std::vector<CMemoryBrowserRequest> m_browserRequests;
+    std::vector<bool> m_cursorChanges; // each change of the cursor: true = wait cursor
+    bool m_bWaitCursor = false;
+    // What happened on the screen, in order: "show 102", "close 102", "wait cursor",
+    // "normal cursor", "message box", "help 131174", "browser context-20066".
+    std::vector<std::string> m_screenLog;
+
+private:
+    std::string m_strModulePath = "/opt/kestrum/kestrum";
+    bool m_bHelpAvailable = false;
+    bool m_bBrowserAvailable = true;
+    bool m_bQuit = false;
+    int m_nExitCode = 0;
+};

@@ -1,0 +1,109 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "kit/ui/memory/MemoryBackend.h"
+#include "kit/ui/memory/MemoryDialog.h"
+
+// A test's user at the memory back end's screen. Start runs the program on a thread of its
+// own; each action then waits until the program waits for input again (or has ended), so a
+// test reads like a user's session:
+//
+//     user.Start([&] { return AfxWinMain(backend); });
+//     user.Type(IDC_GROUPS, "comp");
+//     user.Click(IDC_FIND);
+//     EXPECT_EQ(user.Rows(IDC_LIST)[0][0], "comp.lang.c");
+//
+// Actions go to the dialog in front (the innermost open one), as a user's input does, and
+// return false when a user could not do them: no such control there, a disabled control or
+// window, a message box in the way, or a program that has ended. Reading functions look at
+// the dialog in front too, unless they name a template.
+class CMemoryUser {
+public:
+    explicit CMemoryUser(CMemoryBackend& backend);
+    // Gives up on a program still running: every wait ends at once, so it runs out.
+    ~CMemoryUser();
+    CMemoryUser(const CMemoryUser&) = delete;
+    CMemoryUser& operator=(const CMemoryUser&) = delete;
+
+    // Runs fnProgram (the program's start-up) and waits until it waits for input or ends.
+    bool Start(std::function<int()> fnProgram);
+
+    // ---- Actions.
+    bool Click(int nID);                        // a mouse click on a button or box
+    bool Type(int nID, std::string_view strText); // click into an edit box, type at its end
+    bool TypeKeys(std::string_view strText);    // type into whatever has the focus
+    bool Paste(int nID, std::string_view strText);
+    bool Clear(int nID);                        // select all and delete
+    bool Press(EKey eKey, bool bShift = false, bool bCtrl = false, bool bAlt = false);
+    bool PressAlt(char chLetter) { return Press(static_cast<EKey>(chLetter), false, false, true); }
+    bool ClickColumn(int nID, int nColumn);     // a click on a list's column header
+    bool ChooseMenuEntry(unsigned nCommand);    // only an entry the window menu holds
+    bool SendSysCommand(unsigned nCommand);     // any window command, as the platform may send
+    bool CloseBox() { return SendSysCommand(SC_CLOSE); }
+    bool AnswerMessageBox(int nButton);
+    // Minimises the dialog in front with a client area of clientSize and has it painted.
+    bool PaintMinimised(CSize clientSize);
+    // Asks the dialog in front for the icon to drag; null when none or no dialog.
+    const CIcon* QueryDragIcon();
+
+    // ---- What the user sees.
+    bool IsFinished();
+    int ExitCode();                             // the program's result once finished
+    std::vector<int> OpenDialogs();             // template numbers of shown windows, oldest first
+    int ActiveDialog();                         // the dialog in front, 0 when none
+    bool IsDialogEnabled(int nTemplate);
+    std::string Text(int nID, int nTemplate = 0);
+    std::string TextWhenShown(int nID);         // as the window showed it when it appeared
+    int Check(int nID);
+    bool IsEnabled(int nID);
+    int Focus();                                // the focused control's number, 0 when none
+    std::vector<std::vector<std::string>> Rows(int nID); // texts of each row, display order
+    std::vector<std::intptr_t> RowData(int nID);
+    std::vector<unsigned> RowStates(int nID);
+    std::vector<CMemoryColumn> Columns(int nID);
+    // How often the program added rows to the list so far, each time a batch.
+    int RowInserts(int nID);
+    std::vector<CMemoryMenuEntry> SystemMenu();
+    const CIcon* Icon(bool bBig);
+    const CIcon* StaticIcon(int nIndex);        // the icon of the nIndex-th control, if any
+    std::vector<std::pair<unsigned, std::intptr_t>> DefaultSysCommands();
+    CMemoryPaint LastPaint();
+    std::vector<CMemoryMessageBox> MessageBoxes();
+    bool IsMessageBoxOpen();
+    std::vector<CMemoryHelpRequest> HelpRequests();
+    std::vector<CMemoryBrowserRequest> BrowserRequests();
+    std::vector<bool> CursorChanges();
+    bool IsWaitCursor();
+    std::vector<std::string> ScreenLog();       // see CMemoryBackend::m_screenLog
+
+private:
+    // Posts fnAction to the waiting program and waits until it waits again or has ended.
+    bool Post(std::unique_lock<std::mutex>& lock, std::function<void()> fnAction);
+    bool WaitWhileBusy(std::unique_lock<std::mutex>& lock);
+    std::unique_lock<std::mutex> Look(); // the lock, once the program is not busy
+    // A copy of one of the back end's records, taken under the lock once the program is not busy.
+    template <class T>
+    T Copy(T CMemoryBackend::*pRecord)
+    {
+        std::unique_lock<std::mutex> lock = Look();
+        return m_backend.*pRecord;
+    }
+    CMemoryDialog* Front();                       // with m_mutex held
+    CMemoryDialog* FindShown(int nTemplate);      // with m_mutex held
+    CMemoryControl* UsableControl(int nID);       // in the front dialog, with m_mutex held
+    bool IsWritableEdit(int nID); // a usable edit box that is not read-only, with m_mutex held
+
+    // One value of each row of list nID in the front dialog, in display order.
+    template <class TValue, class TProject>
+    std::vector<TValue> EachRow(int nID, TProject fnProject);
+
+    CMemoryBackend& m_backend;
+    std::thread m_thread;
+    int m_nExitCode = 0;
+};

@@ -1,0 +1,21 @@
+#pragma once
+#include <QFont>
+#include <QRect>
+#include <QSize>
+
+#include "kit/ui/DialogTemplate.h"
+
+// Dialog units to pixels, as the platform's dialog manager converts them: one horizontal unit
+// is a quarter of the dialog font's average character width, one vertical unit an eighth of
+// its height.
+
+// The dialog's font: the template's face at its point size. When the face is not installed
+// (there is no "MS Sans Serif" on Linux) the desktop's sans serif at 8 points stands in.
+QFont DialogFont(const CDialogTemplate& dialogTemplate);
+
+// The base units of a font: the average width of "A".."Z" "a".."z" rounded as the platform
+// does, and the font's line height.
+QSize BaseUnits(const QFont& font);
+
+// A place and size in dialog units in pixels, each rounded to the nearest pixel.
+QRect MapDialogRect(int x, int y, int cx, int cy, const QSize& baseUnits);

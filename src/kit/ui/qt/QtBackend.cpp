@@ -1,0 +1,116 @@
+#include "kit/ui/qt/QtBackend.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QProcess>
+#include <QStyle>
+#include <QUrl>
+
+#include "kit/sys/AppNames.h"
+#include "kit/ui/qt/Cp1252.h"
+#include "kit/ui/qt/QtDialog.h"
+
+std::unique_ptr<CBackendDialog> CQtBackend::CreateDialogWindow(const CDialogTemplate& dialogTemplate,
+                                                               const CResourceTable& resources,
+                                                               CBackendDialog* pOwner,
+                                                               CDialogEvents& events)
+{
+    return std::make_unique<CQtDialog>(*this, dialogTemplate, resources,
+                                       dynamic_cast<CQtDialog*>(pOwner), events);
+}
+
+int CQtBackend::MessageBox(CBackendDialog* pOwner, const std::string& strText,
+                           const std::string& strCaption, unsigned nType)
+{
+    QMessageBox::Icon eIcon = QMessageBox::NoIcon;
+    switch (nType & MB_ICONMASK) {
+    case MB_ICONHAND: eIcon = QMessageBox::Critical; break;
+    case MB_ICONQUESTION: eIcon = QMessageBox::Question; break;
+    case MB_ICONEXCLAMATION: eIcon = QMessageBox::Warning; break;
+    case MB_ICONASTERISK: eIcon = QMessageBox::Information; break;
+    default: break;
+    }
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    switch (nType & MB_TYPEMASK) {
+    case MB_OKCANCEL: buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
+    case MB_YESNO: buttons = QMessageBox::Yes | QMessageBox::No; break;
+    default: break;
+    }
+    auto* pOwnerDialog = dynamic_cast<CQtDialog*>(pOwner);
+    QMessageBox box(eIcon, FromCp1252(strCaption), FromCp1252(strText), buttons,
+                    pOwnerDialog != nullptr ? pOwnerDialog->GetWindow() : nullptr);
+    box.setWindowModality(Qt::ApplicationModal);
+    switch (box.exec()) {
+    case QMessageBox::Cancel: return IDCANCEL;
+    case QMessageBox::Yes: return IDYES;
+    case QMessageBox::No: return IDNO;
+    default: return IDOK;
+    }
+}
+
+bool CQtBackend::ShowHelp(const std::string& /*strHelpPath*/, unsigned /*nContext*/)
+{
+    // NOTE: help files of this kind need the platform's own viewer; Linux has none, so the
+    // kit opens the manual in the browser instead.
+    return false;
+}
+
+bool CQtBackend::OpenInBrowser(const std::string& strPath, const std::string& strSection)
+{
+    QUrl url = QUrl::fromLocalFile(QString::fromLocal8Bit(strPath.data(), static_cast<qsizetype>(strPath.size())));
+    if (!strSection.empty())
+        url.setFragment(QString::fromUtf8(strSection.data(), static_cast<qsizetype>(strSection.size())));
+    // The desktop's own opener picks the user's browser. It is started on its own, one URL as
+    // one argument (no shell); true once it runs, since a browser may take its time to appear.
+    return QProcess::startDetached(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)});
+}
+
+void CQtBackend::SetWaitCursor(bool bWait)
+{
+    if (!bWait) {
+        QGuiApplication::restoreOverrideCursor();
+        return;
+    }
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    // The handler that follows blocks the event loop; let the new cursor reach the screen
+    // first, without handling input or timers meanwhile.
+    m_bInHandlerFlush = true;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                    QEventLoop::ExcludeSocketNotifiers |
+                                    QEventLoop::X11ExcludeTimers);
+    m_bInHandlerFlush = false;
+}
+
+CSize CQtBackend::GetIconSize() const
+{
+    const int nSize = QApplication::style()->pixelMetric(QStyle::PM_LargeIconSize);
+    return CSize{nSize, nSize};
+}
+
+std::string CQtBackend::GetModulePath() const
+{
+    return ::GetModulePath();
+}
+
+int CQtBackend::Run()
+{
+    if (m_bQuitPosted) {
+        m_bQuitPosted = false;
+        return m_nExitCode;
+    }
+    QEventLoop loop;
+    m_pRunLoop = &loop;
+    const int nExitCode = loop.exec();
+    m_pRunLoop = nullptr;
+    m_bQuitPosted = false;
+    return nExitCode;
+}
+
+void CQtBackend::PostQuitMessage(int nExitCode)
+{
+    m_nExitCode = nExitCode;
+    m_bQuitPosted = true;
+    if (m_pRunLoop != nullptr)
+        m_pRunLoop->exit(nExitCode);
+}

@@ -1,0 +1,23 @@
+// The main of the user behaviour tests on Qt: the widgets need the QApplication's thread,
+// and a test drives them like a user from outside, so the tests run on a thread of their
+// own while the main thread runs the event loop (see CQtUser).
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    std::thread tests([] {
+        const int nResult = RUN_ALL_TESTS();
+        QMetaObject::invokeMethod(qApp, [nResult] { QCoreApplication::exit(nResult); }, Qt::QueuedConnection);
+    });
+    const int nResult = application.exec();
+    tests.join();
+    return nResult;
+}
