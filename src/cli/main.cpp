@@ -38,10 +38,14 @@ constexpr std::size_t ROW_COST = 64;
 // The rows' first block: one large page (kit/sys/BulkMemory.h).
 constexpr std::size_t BULK_BLOCK = 2u * 1024 * 1024;
 
-// Collects the rows; on a terminal, shows how many have arrived while a long listing runs.
+// Collects the rows; on a terminal, shows how many have arrived while a long search runs.
 class CCollectingSink : public CResultSink {
 public:
-    CCollectingSink(CGroupRows& rows, bool bShowProgress) : m_rows(rows), m_bShowProgress(bShowProgress) {}
+    CCollectingSink(CGroupRows& rows, bool bShowProgress)
+        : m_rows(rows), m_bShowProgress(bShowProgress), m_lastShown(std::chrono::steady_clock::now()),
+          m_lastLook(m_lastShown)
+    {
+    }
 
     // Rows the server would not count: json marks them.
     void AddUncounted(std::string_view name) override
@@ -57,14 +61,8 @@ public:
         m_rows.Add(name, nCount);
         // The name's bytes, the record, its place in the sorted order and the sort's scratch.
         m_nHeld += name.size() + ROW_COST;
-        if (m_bShowProgress && m_rows.Size() % 1000 == 0) {
-            const auto now = std::chrono::steady_clock::now();
-            if (now - m_lastShown >= std::chrono::milliseconds(100)) {
-                std::fprintf(stderr, "\r%zu groups received...", m_rows.Size());
-                m_bShown = true;
-                m_lastShown = now;
-            }
-        }
+        if (m_bShowProgress)
+            ShowProgress();
     }
 
     bool IsFull() const override { return m_nHeld > MAX_HELD; }
@@ -77,12 +75,37 @@ public:
     }
 
 private:
+    // The estimated way, one GROUP a round trip, may take a second for a row: the clock is
+    // asked at every row while rows come slowly. The rows of a fast listing come far faster
+    // than the line could change (it changes every 100 ms at most), and asking the clock at
+    // each would cost a tenth of the listing's time: while they come within a millisecond of
+    // each look, the looks are spaced out, up to one in 64 rows. A search done within 100 ms
+    // shows no line at all.
+    void ShowProgress()
+    {
+        if (++m_nSinceLook < m_nLookEvery)
+            return;
+        m_nSinceLook = 0;
+        const auto now = std::chrono::steady_clock::now();
+        const bool bQuick = now - m_lastLook < std::chrono::milliseconds(1);
+        m_nLookEvery = bQuick ? std::min<std::size_t>(m_nLookEvery * 2, 64) : 1;
+        m_lastLook = now;
+        if (now - m_lastShown < std::chrono::milliseconds(100))
+            return;
+        std::fprintf(stderr, "\r%zu groups received...", m_rows.Size());
+        m_bShown = true;
+        m_lastShown = now;
+    }
+
     CGroupRows& m_rows;
     CNameSet m_notCounted;
     bool m_bShowProgress;
     std::size_t m_nHeld = 0;
     bool m_bShown = false;
-    std::chrono::steady_clock::time_point m_lastShown{};
+    std::chrono::steady_clock::time_point m_lastShown;
+    std::chrono::steady_clock::time_point m_lastLook;
+    std::size_t m_nLookEvery = 1; // rows from one look at the clock to the next
+    std::size_t m_nSinceLook = 0;
 };
 
 // One message on standard error. Messages quote the server's lines and names from the
@@ -160,6 +183,11 @@ int main(int argc, char** argv)
     if (settings.m_strServer.empty())
         return UsageError("no news server given: use --server HOST, set NNTPSERVER (or set one in Kestrum's Setup)");
     ApplyConnectionOptions(options, settings);
+
+    // Ctrl+C ends the search at once, wherever it is, with no rows printed; it leaves the
+    // terminal on an empty line, without the progress line.
+    const bool bErrorTerminal = IsStderrTerminal();
+    EndOnInterrupt(bErrorTerminal);
 
     if (!AfxSocketInit()) {
         Complain("the socket layer could not be started");
@@ -243,7 +271,7 @@ int main(int argc, char** argv)
     // touches no more memory than before (untouched pages cost nothing). Freed at the end as
     // a handful of blocks, not record by record.
     CGroupRows rows(GetBulkMemoryResource(), BULK_BLOCK);
-    CCollectingSink sink(rows, IsStderrTerminal());
+    CCollectingSink sink(rows, bErrorTerminal);
     CGroupSearch search(session, connect);
     if (options.m_bFast)
         search.ForceWay();

@@ -8,6 +8,14 @@ bool IsStderrTerminal();
 // bytes on every platform (Windows: no LF -> CR LF translation).
 void SetStdoutBinary();
 
+// From now on Ctrl+C ends the program at once, as it would anyway; with bEraseLine (for a
+// program whose standard error is a terminal) it first leaves that terminal at the start of an
+// empty line: the line it shows (a progress line, the echoed ^C) is erased. Nothing buffered
+// is written after: what has gone to standard output stays, the rest never goes. POSIX: the
+// program ends by SIGINT (a shell shows status 130); Windows, which has no such status: exit
+// status 130.
+void EndOnInterrupt(bool bEraseLine);
+
 #include <optional>
 #include <string>
 

@@ -1,4 +1,4 @@
-// Reading a secret from the controlling terminal, without echo.
+// The terminal: Ctrl+C that leaves a clean line, and reading a secret without echo.
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -66,7 +66,33 @@ public:
     CQuietTerminal& operator=(const CQuietTerminal&) = delete;
 };
 
+extern "C" void EraseLineAndEnd(int nSignal)
+{
+    // Back to the line's start, the line erased: write(2), sigaction and raise are
+    // async-signal-safe.
+    static constexpr char ERASE[] = "\r\033[K";
+    [[maybe_unused]] const ssize_t nWritten = write(STDERR_FILENO, ERASE, sizeof ERASE - 1);
+    struct sigaction usual {};
+    usual.sa_handler = SIG_DFL;
+    sigemptyset(&usual.sa_mask);
+    sigaction(nSignal, &usual, nullptr);
+    raise(nSignal); // ends the program once this handler returns and unblocks it
+}
+
 } // namespace
+
+void EndOnInterrupt(bool bEraseLine)
+{
+    if (!bEraseLine)
+        return; // SIGINT's own end is the one wanted
+    struct sigaction action {};
+    action.sa_handler = EraseLineAndEnd;
+    sigemptyset(&action.sa_mask);
+    struct sigaction previous {};
+    sigaction(SIGINT, &action, &previous);
+    if (previous.sa_handler == SIG_IGN) // ignored (a background job): stays so
+        sigaction(SIGINT, &previous, nullptr);
+}
 
 std::optional<CSecret> ReadSecretFromTerminal(const std::string& strPrompt)
 {

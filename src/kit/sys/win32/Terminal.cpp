@@ -1,4 +1,4 @@
-// Reading a secret from the console, without echo.
+// The console: Ctrl+C that leaves a clean line, and reading a secret without echo.
 #include "kit/sys/Console.h"
 
 #include <windows.h>
@@ -21,7 +21,35 @@ BOOL WINAPI RestoreEchoAndGoOn(DWORD)
     return FALSE; // the next handler, normally the one that ends the program
 }
 
+// Whether Ctrl+C erases standard error's console line before the program ends.
+std::atomic<bool> s_bEraseLine{false};
+
+BOOL WINAPI EraseLineAndEnd(DWORD nEvent)
+{
+    if (nEvent != CTRL_C_EVENT && nEvent != CTRL_BREAK_EVENT)
+        return FALSE;
+    // The cursor's line blanked and the cursor put at its start, by the console's own calls:
+    // a console without escape sequences shows them as text.
+    const HANDLE hError = GetStdHandle(STD_ERROR_HANDLE);
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (s_bEraseLine && GetConsoleScreenBufferInfo(hError, &info)) {
+        const COORD start{0, info.dwCursorPosition.Y};
+        DWORD nWritten = 0;
+        FillConsoleOutputCharacterA(hError, ' ', static_cast<DWORD>(info.dwSize.X), start, &nWritten);
+        SetConsoleCursorPosition(hError, start);
+    }
+    // At once, with nothing more written: the main thread may be in the middle of a write.
+    TerminateProcess(GetCurrentProcess(), 130);
+    return TRUE;
+}
+
 } // namespace
+
+void EndOnInterrupt(bool bEraseLine)
+{
+    s_bEraseLine = bEraseLine;
+    SetConsoleCtrlHandler(EraseLineAndEnd, TRUE);
+}
 
 std::optional<CSecret> ReadSecretFromTerminal(const std::string& strPrompt)
 {
