@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 #include "nntp/GroupSearch.h"
@@ -8,3 +9,14 @@
 // and how many rows the server would not count.
 // Windows-1252, as every text of the program's windows.
 std::string SearchWayAnswer(const CSearchOutcome& outcome);
+
+// The Answer box while a search runs: "12,345 groups so far" while the listing comes, and
+// "GROUP 1,234 of 5,000" while the estimated way asks each listed group's count (nGroups: how
+// many it asks; 0 before it starts asking).
+std::string SearchProgressAnswer(std::size_t nRows, std::size_t nGroups);
+
+// The Answer box while a connect waits for the greeting: "connecting to HOST:PORT…".
+std::string ConnectingAnswer(const std::string& strServer, int nPort);
+
+// The Answer box after the user stopped a connect.
+inline constexpr const char* CONNECT_STOPPED_ANSWER = "stopped: not connected";

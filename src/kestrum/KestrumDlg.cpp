@@ -52,15 +52,67 @@ BOOL CKestrumDlg::OnInitDialog()
     list.InsertColumn(0, "Group", LVCFMT_LEFT, 360, 0);
     list.InsertColumn(1, "Count", LVCFMT_RIGHT, 60, 1);
 
-    // Connect before the window is first shown.
-    OnConnect();
     return TRUE; // the focus goes to the first tab stop, the search box
+}
+
+void CKestrumDlg::OnShown()
+{
+    // The first connect runs once the window is on screen: a server that keeps the user
+    // waiting keeps a visible window waiting, which Escape stops.
+    OnConnect();
+}
+
+bool CKestrumDlg::RunNetworkOperation(const std::function<void()>& fnOperation)
+{
+    if (m_bBusy)
+        return false; // no second operation, and nothing queued for after this one
+    m_bBusy = true;
+    m_bStop = false;
+    m_lastProgress = std::chrono::steady_clock::now();
+    CWaitHook* pOuter = SetWaitHook(this);
+    fnOperation();
+    SetWaitHook(pOuter);
+    m_bBusy = false;
+    m_bSearching = false;
+    if (m_bEndAfter) {
+        m_bEndAfter = false;
+        OnCancel();
+    }
+    return true;
+}
+
+void CKestrumDlg::WhileWaiting()
+{
+    // The progress first: a user who looks now sees it.
+    const auto now = std::chrono::steady_clock::now();
+    if (m_bSearching && !m_bStop && now - m_lastProgress >= std::chrono::milliseconds(200)) {
+        m_lastProgress = now;
+        std::string strProgress = SearchProgressAnswer(m_results.SearchRows(), m_results.SearchGroups());
+        if (strProgress != m_strProgress) {
+            SetDlgItemText(IDC_ANSWER, strProgress);
+            m_strProgress = std::move(strProgress);
+        }
+    }
+    AfxPumpEvents();
+}
+
+void CKestrumDlg::OnEscapeKey()
+{
+    // Escape stops what runs, and the program stays; with nothing running it ends the
+    // program, as before.
+    if (m_bBusy) {
+        m_bStop = true;
+        return;
+    }
+    CDialog::OnEscapeKey();
 }
 
 void CKestrumDlg::OnSysCommand(UINT nID, LPARAM lParam)
 {
     // The platform uses the low four bits of window-menu commands for itself.
     if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
+        if (m_bBusy)
+            return;
         CAboutDlg dlgAbout;
         dlgAbout.DoModal();
     } else {
@@ -94,8 +146,16 @@ const CIcon* CKestrumDlg::OnQueryDragIcon()
 
 void CKestrumDlg::OnConnect()
 {
+    RunNetworkOperation([this] { Connect(); });
+}
+
+void CKestrumDlg::Connect()
+{
     CWaitCursor wait;
     const CKestrumApp& app = KestrumApp(); // read now: Setup may have changed them
+    std::string strBefore;
+    GetDlgItemText(IDC_ANSWER, strBefore);
+    SetDlgItemText(IDC_ANSWER, ConnectingAnswer(app.m_strServer, app.m_nPort));
     m_session.SetSecurity(static_cast<ESecurity>(app.m_nSecurity));
     // The password is asked only when a login happens: at connect with a user set, or when
     // the server answers 480. It belongs to this server, port and user.
@@ -105,6 +165,14 @@ void CKestrumDlg::OnConnect()
     const CConnectResult result = m_session.Connect(app.m_strServer, app.m_nPort, app.m_nTimeout);
     if (result.m_eLogin == ELoginResult::Refused)
         m_passwords.Refused(m_loginKey); // asked again at the next login
+    if (m_bStop) {
+        // Escape, or a close, during the connect: the connection was given up.
+        SetDlgItemInt(IDC_STATUS, 0, TRUE);
+        SetDlgItemText(IDC_ANSWER, CONNECT_STOPPED_ANSWER);
+        return;
+    }
+    // Without a greeting or a reason below, the box holds what it held before.
+    SetDlgItemText(IDC_ANSWER, strBefore);
     SetDlgItemInt(IDC_STATUS, static_cast<UINT>(result.m_bConnected), TRUE);
     if (result.m_bConnected)
         SetDlgItemInt(IDC_ERROR, static_cast<UINT>(result.m_nLastError), TRUE);
@@ -118,6 +186,11 @@ void CKestrumDlg::OnConnect()
 
 void CKestrumDlg::OnFind()
 {
+    RunNetworkOperation([this] { Find(); });
+}
+
+void CKestrumDlg::Find()
+{
     CWaitCursor wait;
     const CKestrumApp& app = KestrumApp();
     const bool bFast = app.m_bFast != FALSE;
@@ -130,8 +203,11 @@ void CKestrumDlg::OnFind()
     GetDlgItemTextUtf8(IDC_GROUPS, strText);
 
     // A connection the server has closed is reconnected first, exactly as "&Connect" does.
-    CGroupSearch search(m_session, [this] { OnConnect(); });
+    CGroupSearch search(m_session, [this] { Connect(); });
+    m_bSearching = true;
+    m_strProgress.clear();
     const CSearchOutcome outcome = search.Run(strText, bFast, m_results);
+    m_bSearching = false;
     m_results.Show(GetListCtrl(IDC_LIST)); // in the list's sort order: no sort of the list after it
     FitCountColumn();
     // The list keeps what arrived; the Answer box says why it may be short or empty: the
@@ -172,19 +248,25 @@ void CKestrumDlg::FitCountColumn()
 
 void CKestrumDlg::OnColumnClick(NMHDR* pNMHDR, LRESULT* pResult)
 {
+    *pResult = 0;
+    if (m_bBusy)
+        return; // the rows of a running search are not in the list yet
     const auto* pNMListView = reinterpret_cast<const NMLISTVIEW*>(pNMHDR);
     m_results.SortByColumn(GetListCtrl(IDC_LIST), pNMListView->iSubItem);
-    *pResult = 0;
 }
 
 void CKestrumDlg::OnAbout()
 {
+    if (m_bBusy)
+        return; // a modal dialog inside the wait would hold the operation up
     CAboutDlg dlgAbout;
     dlgAbout.DoModal();
 }
 
 void CKestrumDlg::OnSetup()
 {
+    if (m_bBusy)
+        return;
     CSetupDlg dlgSetup;
     dlgSetup.DoModal(); // the settings take effect at the next connect or search
 }
@@ -192,12 +274,22 @@ void CKestrumDlg::OnSetup()
 void CKestrumDlg::OnOK()
 {
     // Enter anywhere but on a push button ends the program: there is no default button.
+    // Not while a network operation runs: a key meant for the search box must not end it.
+    if (m_bBusy)
+        return;
     m_results.Clear(GetListCtrl(IDC_LIST), false);
     CDialog::OnOK();
 }
 
 void CKestrumDlg::OnCancel()
 {
+    // The close box, Alt+F4, the window menu's Close and "Cl&ose": during a network
+    // operation they stop it, and the dialog ends once it has returned.
+    if (m_bBusy) {
+        m_bStop = true;
+        m_bEndAfter = true;
+        return;
+    }
     m_results.Clear(GetListCtrl(IDC_LIST), false);
     CDialog::OnCancel();
 }

@@ -1,17 +1,25 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "nntp/Session.h"
 #include "kestrum/PasswordKeeper.h"
 #include "kestrum/Resource.h"
 #include "kestrum/ResultList.h"
+#include "kit/sys/WaitHook.h"
 #include "kit/ui/Dialog.h"
 
 // The main dialog: the connection's state in three read-only boxes, the search box with
 // "&Find", the result list, and the buttons "Cl&ose", "&About", "&Setup" and "&Connect".
 // It owns the connection and the results, which own the rows of its list.
-class CKestrumDlg : public CDialog {
+//
+// Every network operation (connect, search) runs on the window's thread; while it waits for
+// the server, the window's events are handled (CWaitHook), so it repaints and the Answer box
+// shows the search's progress. Escape stops the operation under way; the close commands stop
+// it and then end the program; the other buttons wait for it to end (ignored meanwhile).
+class CKestrumDlg : public CDialog, private CWaitHook {
 public:
     explicit CKestrumDlg(CDialog* pParent = nullptr);
     ~CKestrumDlg() override;
@@ -21,8 +29,10 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
+    void OnShown() override;
     void OnOK() override;
     void OnCancel() override;
+    void OnEscapeKey() override;
     void OnDestroy() override;
 
     void OnSysCommand(UINT nID, LPARAM lParam);
@@ -37,6 +47,18 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // While a network operation waits: the window's events, and the search's progress.
+    void WhileWaiting() override;
+    bool IsStopped() const override { return m_bStop; }
+
+    // Runs fnOperation as the one network operation; false (nothing run) while one runs.
+    // A close asked for meanwhile ends the dialog once it is over.
+    bool RunNetworkOperation(const std::function<void()>& fnOperation);
+
+    // Connects with the settings as they are now, saying so in the Answer box meanwhile.
+    void Connect();
+    void Find();
+
     // Widens the Count column to its widest count when that does not fit; never narrows it.
     void FitCountColumn();
 
@@ -48,4 +70,10 @@ private:
     CSecretKey m_loginKey;  // server, port and user of the current connection
     CSession m_session;     // the connection to the server and what is said to set it up
     CResultList m_results;  // the rows of the list
+    bool m_bBusy = false;      // a network operation runs
+    bool m_bSearching = false; // ... and it is a search: its progress shows
+    bool m_bStop = false;      // the user stopped it
+    bool m_bEndAfter = false;  // the user closed the window meanwhile
+    std::chrono::steady_clock::time_point m_lastProgress; // when the progress last showed
+    std::string m_strProgress; // what it showed
 };

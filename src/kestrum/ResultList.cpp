@@ -94,6 +94,7 @@ void CResultList::Clear(CListCtrl list, bool bRestartRows)
 
 void CResultList::Release()
 {
+    m_nGroups = 0;
     s_nLiveRecords -= static_cast<int>(m_shown.size());
     // No row refers to a record any more: their memory goes at once.
     std::vector<std::intptr_t>().swap(m_shown);

@@ -29,6 +29,12 @@ public:
 
     // Keeps one record of the running search; Show puts them in the list.
     void AddResult(std::string_view name, std::int64_t nCount) override;
+    void StartGroups(std::size_t nGroups) override { m_nGroups = nGroups; }
+
+    // The running search so far: its rows, and how many groups the estimated way asks (0
+    // while the listing comes, or in the fast way).
+    std::size_t SearchRows() const { return m_records.Size(); }
+    std::size_t SearchGroups() const { return m_nGroups; }
 
     // Every record of the search as rows of list at m_nRows (past the end appends), sorted,
     // in one batch, each row owning its record. The first record that arrived starts out
@@ -58,5 +64,6 @@ private:
     CGroupRows m_records;               // the records the rows own
     std::vector<std::intptr_t> m_shown; // the rows' item data in display order
     int m_nRows = 0;                    // where the next row goes; only the fast search resets it
+    std::size_t m_nGroups = 0;          // the groups the running search asks one by one
     SortState m_sortState;              // column and direction: counts, highest first, to begin with
 };

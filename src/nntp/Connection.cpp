@@ -1,6 +1,7 @@
 #include "nntp/Connection.h"
 
 #include "nntp/NntpText.h"
+#include "kit/sys/WaitHook.h"
 
 #include <algorithm>
 #include <atomic>
@@ -83,7 +84,10 @@ CTlsSwitch CConnection::SwitchToTls(const std::string& strServer, const CTlsOpti
     result.m_strFailure = "TLS: " + DescribeTlsFailure(tls);
     if (!tls.m_strDetail.empty())
         result.m_strFailure += " (" + tls.m_strDetail + ")";
-    Close();
+    if (IsWaitStopped())
+        GiveUp(EReadError::Stopped);
+    else
+        Close();
     return result;
 }
 
@@ -108,10 +112,15 @@ bool CConnection::FillBuffer(int nTimeout)
             GiveUp(EReadError::TimeUp);
             return false;
         }
+        if (IsWaitStopped()) {
+            GiveUp(EReadError::Stopped);
+            return false;
+        }
         const int nReceived = m_pSocket->Receive(m_buffer.get(), BUFFER_SIZE - 1);
         if (nReceived > 0) {
             m_pEnd = m_buffer.get() + nReceived;
             *m_pEnd = '\0';
+            WaitHookTick(); // a listing that never waits still lets the windows live
             return true;
         }
         if (nReceived == 0) {
@@ -243,11 +252,20 @@ bool CConnection::SendLines(std::string_view lines, int nCommands)
         return false;
     m_nOwed += nCommands;
     if (!SendBytes(lines)) {
-        m_bClosed = true;
-        m_eReadError = EReadError::Closed;
+        FailSend();
         return false;
     }
     return true;
+}
+
+void CConnection::FailSend()
+{
+    if (IsWaitStopped()) {
+        GiveUp(EReadError::Stopped);
+        return;
+    }
+    m_bClosed = true;
+    m_eReadError = EReadError::Closed;
 }
 
 bool CConnection::SendBytes(std::string_view bytes)
@@ -261,7 +279,8 @@ bool CConnection::SendBytes(std::string_view bytes)
         }
         // A full send buffer empties as the server reads; one that stays full for a whole
         // read time-out belongs to a server that reads nothing.
-        if (CAsyncSocket::GetLastError() != WSAEWOULDBLOCK || !m_pSocket->WaitWritable(m_nReadTimeout))
+        if (CAsyncSocket::GetLastError() != WSAEWOULDBLOCK || !m_pSocket->WaitWritable(m_nReadTimeout) ||
+            IsWaitStopped())
             return false;
     }
     return true;
@@ -298,10 +317,8 @@ bool CConnection::PushQueued(bool bWait)
         const bool bSent = m_pSocket && SendBytes(rest);
         m_strQueued.clear();
         m_nQueuedStart = 0;
-        if (!bSent) {
-            m_bClosed = true;
-            m_eReadError = EReadError::Closed;
-        }
+        if (!bSent)
+            FailSend();
         return bSent;
     }
     std::size_t nSent = 0;

@@ -35,6 +35,7 @@ enum class EReadError {
     LineTooLong,  // a line longer than MAX_LINE: the connection is given up
     ListingTooLarge, // a listing larger than MAX_LISTING: the connection is given up
     TimeUp,       // the deadline passed: the connection is given up
+    Stopped,      // the user stopped the waits (kit/sys/WaitHook.h): the connection is given up
 };
 
 // What reading a single-line reply (GROUP) brought.
@@ -210,6 +211,7 @@ public:
 
 private:
     bool SendBytes(std::string_view bytes);
+    void FailSend(); // a send failed: the connection closed, or given up when the user stopped it
     // Writes nCommands whole command lines (CR LF included) after the queued ones, their
     // replies owed. The bytes are sent from where they lie: a login's line is never copied.
     bool SendLines(std::string_view lines, int nCommands);

@@ -52,6 +52,7 @@ ESearchOutcome FromReadError(EReadError eError)
     case EReadError::LineTooLong: return ESearchOutcome::LineTooLong;
     case EReadError::ListingTooLarge: return ESearchOutcome::ListingTooLarge;
     case EReadError::TimeUp: return ESearchOutcome::TimeUp;
+    case EReadError::Stopped: return ESearchOutcome::Stopped;
     case EReadError::None:
     case EReadError::Silent: break;
     }
@@ -121,8 +122,10 @@ CSearchOutcome CGroupSearch::Run(const std::string& strText, bool bFast, CResult
     }
     const std::string& strWildmat = pattern.m_strWildmat;
     if (!Prepare()) {
-        const bool bTimeUp = m_connection.LastReadError() == EReadError::TimeUp;
-        outcome.m_eOutcome = bTimeUp ? ESearchOutcome::TimeUp : ESearchOutcome::NoConnection;
+        const EReadError eError = m_connection.LastReadError();
+        outcome.m_eOutcome = eError == EReadError::TimeUp    ? ESearchOutcome::TimeUp
+                             : eError == EReadError::Stopped ? ESearchOutcome::Stopped
+                                                             : ESearchOutcome::NoConnection;
         return outcome;
     }
 
@@ -244,6 +247,7 @@ CSearchOutcome CGroupSearch::Run(const std::string& strText, bool bFast, CResult
             outcome.m_eStage = ESearchStage::Groups;
         return outcome;
     };
+    sink.StartGroups(names.size());
     if (m_session.GetCapabilities().CanPipeline()) {
         switch (QueryGroupCountsPipelined(names, addRow)) {
         case EGroupsEnd::Done:
@@ -273,7 +277,8 @@ bool CGroupSearch::SendSearchCommand(const std::string& strCommand, CSearchOutco
     for (int nTry = 0;; ++nTry) {
         outcome.m_strStatus.clear();
         if (!m_connection.SendCommand(strCommand)) {
-            outcome.m_eOutcome = ESearchOutcome::Closed;
+            const bool bStopped = m_connection.LastReadError() == EReadError::Stopped;
+            outcome.m_eOutcome = bStopped ? ESearchOutcome::Stopped : ESearchOutcome::Closed;
             return false;
         }
         if (!ReadReplyStatus(outcome.m_strStatus, "215")) {

@@ -20,6 +20,9 @@ public:
     virtual void AddUncounted(std::string_view name) { AddResult(name, 0); }
     // True when the sink can hold no more rows: the search then ends with TooManyGroups.
     virtual bool IsFull() const { return false; }
+    // The estimated way is about to ask the counts of nGroups listed groups, one GROUP each:
+    // the rows that follow are those counts (for a progress display).
+    virtual void StartGroups(std::size_t nGroups) { static_cast<void>(nGroups); }
 };
 
 // Why a search went the way it did.
@@ -42,6 +45,7 @@ enum class ESearchOutcome {
     ListingTooLarge, // the listing grew past CConnection::MAX_LISTING
     TooManyGroups,   // the sink could hold no more rows
     TimeUp,          // the connection's deadline passed
+    Stopped,         // the user stopped it (kit/sys/WaitHook.h); the rows so far were kept
 };
 
 // Where in the search it ended.

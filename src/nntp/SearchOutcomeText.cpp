@@ -11,6 +11,19 @@ std::string AfterRows(std::size_t nRows)
 
 } // namespace
 
+std::string ThousandsText(std::uint64_t nNumber)
+{
+    std::string strDigits = std::to_string(nNumber);
+    for (std::size_t n = strDigits.size(); n > 3; n -= 3)
+        strDigits.insert(n - 3, 1, ',');
+    return strDigits;
+}
+
+std::string GroupsText(std::uint64_t nGroups)
+{
+    return ThousandsText(nGroups) + (nGroups == 1 ? " group" : " groups");
+}
+
 std::string DescribeOutcome(const CSearchOutcome& outcome)
 {
     const std::string strSilence = std::to_string(CConnection::READ_TIMEOUT / 1000) + " s";
@@ -52,6 +65,8 @@ std::string DescribeOutcome(const CSearchOutcome& outcome)
         return "more groups than can be held" + AfterRows(outcome.m_nRows) + "; the search was stopped";
     case ESearchOutcome::TimeUp:
         return "the search ran out of its time";
+    case ESearchOutcome::Stopped:
+        return "stopped: " + GroupsText(outcome.m_nRows) + " so far";
     }
     return "the search failed";
 }

@@ -15,9 +15,11 @@
 // click's focus on to the list view that holds the header). So Qt runs CUserBehaviours only.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -93,6 +95,19 @@ protected:
         EXPECT_EQ(User().OpenDialogs(), std::vector<int>{IDD_KESTRUM_DIALOG});
     }
 
+    // True once the Answer box shows strText, looked at every 20 ms for up to 10 s (a user
+    // who watches the program's work sees it change).
+    bool AnswerBecomes(const std::string& strText)
+    {
+        for (int i = 0; i < 500; ++i) {
+            if (User().Text(IDC_ANSWER) == strText)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ADD_FAILURE() << "the Answer box shows '" << User().Text(IDC_ANSWER) << "', not '" << strText << "'";
+        return false;
+    }
+
     std::vector<int> TabWalk(int nSteps, bool bBackward = false)
     {
         std::vector<int> walk{User().Focus()};
@@ -106,7 +121,7 @@ protected:
 
 TYPED_TEST_SUITE_P(CUserBehaviours);
 
-TYPED_TEST_P(CUserBehaviours, StartupConnectsBeforeTheWindowShows)
+TYPED_TEST_P(CUserBehaviours, StartupShowsTheWindowThenConnects)
 {
     CFakeServer server;
     this->Greet(server);
@@ -116,10 +131,12 @@ TYPED_TEST_P(CUserBehaviours, StartupConnectsBeforeTheWindowShows)
     this->StartProgram();
 
     EXPECT_EQ(this->User().OpenDialogs(), std::vector<int>{IDD_KESTRUM_DIALOG});
-    // The greeting was there, line end and all, when the window first appeared.
-    EXPECT_EQ(this->User().TextWhenShown(IDC_ANSWER), this->Answer(this->GREETING));
+    // The window was there before the connect: nothing in its boxes yet.
+    EXPECT_EQ(this->User().TextWhenShown(IDC_ANSWER), "");
+    EXPECT_EQ(this->User().TextWhenShown(IDC_STATUS), "");
+    // The greeting, line end and all, once the connect is done.
     EXPECT_EQ(this->User().Text(IDC_ANSWER), this->Answer(this->GREETING));
-    const std::string strStatus = this->User().TextWhenShown(IDC_STATUS);
+    const std::string strStatus = this->User().Text(IDC_STATUS);
     ASSERT_TRUE(strStatus == "0" || strStatus == "1") << strStatus;
     // The Error box is written only when the connect call succeeded at once.
     EXPECT_EQ(this->User().Text(IDC_ERROR), strStatus == "0" ? "" : "0");
@@ -394,8 +411,100 @@ TYPED_TEST_P(CUserBehaviours, AboutOpensFromItsButtonAndTheWindowMenu)
     EXPECT_TRUE(this->User().IsFinished());
 }
 
+// A listing that stops in the middle: the Answer box counts what came, the other buttons
+// start nothing, and Escape stops the search with its rows; a second Escape ends the program.
+TYPED_TEST_P(CUserBehaviours, EscapeStopsARunningSearchAndKeepsItsRows)
+{
+    CFakeServer server;
+    this->Greet(server)
+        .WaitForLine("list counts *comp*")
+        .Send("215 list follows\r\ncomp.a 1 1 10 y\r\ncomp.b 1 1 30 y\r\ncomp.c 1 1 20 y\r\n")
+        .WaitForClientClose(10000);
+    server.Start();
+    this->WriteProfile("127.0.0.1", server.Port());
+    this->StartProgram();
+    ASSERT_TRUE(this->User().Type(IDC_GROUPS, "comp"));
+
+    this->User().WatchWork(true);
+    ASSERT_TRUE(this->User().Click(IDC_FIND));
+    EXPECT_TRUE(this->AnswerBecomes("3 groups so far"));
+    // Find, Connect and Setup do nothing while the search runs, and nothing is kept for later.
+    EXPECT_TRUE(this->User().Click(IDC_FIND));
+    EXPECT_TRUE(this->User().Click(IDC_CONNECT));
+    EXPECT_TRUE(this->User().Click(IDC_SETUP));
+    EXPECT_EQ(this->User().OpenDialogs(), std::vector<int>{IDD_KESTRUM_DIALOG});
+
+    ASSERT_TRUE(this->User().Press(EKey::Escape));
+    this->User().WatchWork(false);
+    EXPECT_TRUE(server.WaitFinished(10000)) << server.Failure(); // the connection closed
+    EXPECT_EQ(server.Failure(), "");
+    EXPECT_EQ(this->User().Text(IDC_ANSWER), "stopped: 3 groups so far");
+    EXPECT_EQ(this->Names(), (std::vector<std::string>{"comp.b", "comp.c", "comp.a"}));
+    EXPECT_FALSE(this->User().IsFinished());
+    EXPECT_EQ(this->User().OpenDialogs(), std::vector<int>{IDD_KESTRUM_DIALOG});
+    EXPECT_EQ(server.Received(), "CAPABILITIES\r\nMODE READER\r\nlist counts *comp*\r\n");
+    EXPECT_EQ(server.Connections(), 1);
+
+    ASSERT_TRUE(this->User().Press(EKey::Escape));
+    EXPECT_TRUE(this->User().IsFinished());
+    EXPECT_EQ(CKestrumDlg::GetLiveRecordCount(), 0);
+}
+
+// The close box during a search stops it and ends the program.
+TYPED_TEST_P(CUserBehaviours, CloseBoxDuringASearchStopsItAndEnds)
+{
+    CFakeServer server;
+    this->Greet(server)
+        .WaitForLine("list counts *comp*")
+        .Send("215 list follows\r\ncomp.a 1 1 10 y\r\n")
+        .WaitForClientClose(10000);
+    server.Start();
+    this->WriteProfile("127.0.0.1", server.Port());
+    this->StartProgram();
+    ASSERT_TRUE(this->User().Type(IDC_GROUPS, "comp"));
+
+    this->User().WatchWork(true);
+    ASSERT_TRUE(this->User().Click(IDC_FIND));
+    EXPECT_TRUE(this->AnswerBecomes("1 group so far"));
+    this->User().CloseBox();
+    this->User().WatchWork(false);
+    EXPECT_TRUE(this->User().IsFinished());
+    EXPECT_TRUE(server.WaitFinished(10000)) << server.Failure();
+    EXPECT_EQ(CKestrumDlg::GetLiveRecordCount(), 0);
+}
+
+// A server that takes the connection and never greets: the window is there, saying where it
+// connects; Escape stops the connect and the program stays; Connect tries again.
+TYPED_TEST_P(CUserBehaviours, EscapeStopsAConnectThatGetsNoGreeting)
+{
+    CFakeServer server;
+    server.WaitForClientClose(10000).AcceptNext();
+    this->Greet(server);
+    server.Start();
+    this->WriteProfile("127.0.0.1", server.Port());
+    this->User().WatchWork(true);
+    this->StartProgram();
+    const std::string strConnecting = "connecting to 127.0.0.1:" + std::to_string(server.Port()) + "\x85";
+    EXPECT_TRUE(this->AnswerBecomes(strConnecting));
+    EXPECT_EQ(this->User().OpenDialogs(), std::vector<int>{IDD_KESTRUM_DIALOG});
+
+    ASSERT_TRUE(this->User().Press(EKey::Escape));
+    this->User().WatchWork(false);
+    EXPECT_EQ(this->User().Text(IDC_ANSWER), "stopped: not connected");
+    EXPECT_EQ(this->User().Text(IDC_STATUS), "0");
+    EXPECT_FALSE(this->User().IsFinished());
+
+    ASSERT_TRUE(this->User().Click(IDC_CONNECT));
+    EXPECT_EQ(this->User().Text(IDC_ANSWER), this->Answer(this->GREETING));
+    EXPECT_TRUE(server.WaitFinished(10000)) << server.Failure();
+    EXPECT_EQ(server.Connections(), 2);
+}
+
 REGISTER_TYPED_TEST_SUITE_P(CUserBehaviours,
-                            StartupConnectsBeforeTheWindowShows,
+                            StartupShowsTheWindowThenConnects,
+                            EscapeStopsARunningSearchAndKeepsItsRows,
+                            CloseBoxDuringASearchStopsItAndEnds,
+                            EscapeStopsAConnectThatGetsNoGreeting,
                             FindFillsTheListSortedByCountHighestFirst,
                             ColumnClicksFlipAndSwitchTheSort,
                             EnterInTheSearchBoxEndsTheProgram,

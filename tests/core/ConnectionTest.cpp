@@ -59,7 +59,6 @@ TEST(Connection, ReachesAServerOverIpv6)
     server.Send("200 six ready\r\n").AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader\r\n");
     server.Start();
     CSession session;
-    CConnection& connection = session.Connection();
     const CConnectResult result = session.Connect("::1", server.Port(), 5000);
     EXPECT_EQ(result.m_strGreeting, "200 six ready\r\n");
     EXPECT_TRUE(server.WaitFinished()) << server.Failure();

@@ -21,9 +21,10 @@ TEST_F(CKeyboardTest, TypingLetsOnlyWhatABoxMayHold)
     EXPECT_TRUE(server.WaitFinished());
     EXPECT_EQ(server.Received(), "CAPABILITIES\r\nMODE READER\r\nlist counts *comp.lang*\r\n");
 
+    const std::string strStatus = User().Text(IDC_STATUS);
     ASSERT_TRUE(User().Type(IDC_STATUS, "7"));
     EXPECT_FALSE(User().Paste(IDC_ANSWER, "x"));
-    EXPECT_EQ(User().Text(IDC_STATUS), User().TextWhenShown(IDC_STATUS));
+    EXPECT_EQ(User().Text(IDC_STATUS), strStatus);
 
     ASSERT_TRUE(User().Click(IDC_SETUP));
     ASSERT_TRUE(User().Clear(IDC_PORT));

@@ -1,4 +1,4 @@
-// Start-up: the connection before the window, the socket layer's failure, help on F1.
+// Start-up: the window before the connection, the socket layer's failure, help on F1.
 #include "ProgramTest.h"
 
 #include "kit/sys/AsyncSocket.h"
@@ -7,8 +7,8 @@ namespace {
 
 using CStartupTest = CProgramTest;
 
-// The connection comes before the window: it shows once, after the wait cursor.
-TEST_F(CStartupTest, TheWindowShowsOnceTheConnectionIsMade)
+// The window comes before the connection: it shows once, then the wait cursor of the connect.
+TEST_F(CStartupTest, TheWindowShowsBeforeTheConnect)
 {
     CFakeServer server;
     Greet(server);
@@ -16,7 +16,7 @@ TEST_F(CStartupTest, TheWindowShowsOnceTheConnectionIsMade)
     WriteProfile("127.0.0.1", server.Port());
     StartProgram();
     EXPECT_EQ(User().ScreenLog(),
-              (std::vector<std::string>{"wait cursor", "normal cursor", "show 102"}));
+              (std::vector<std::string>{"show 102", "wait cursor", "normal cursor"}));
     EXPECT_TRUE(server.WaitFinished());
 }
 

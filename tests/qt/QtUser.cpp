@@ -19,6 +19,7 @@
 
 #include "QtTestSupport.h"
 #include "kestrum/Resources.h"
+#include "kit/ui/WinApp.h"
 #include "kit/ui/qt/Cp1252.h"
 
 namespace {
@@ -214,6 +215,16 @@ bool CQtUser::IsWaitingForInput(bool bOpensMenu)
         return bOpensMenu && pPopup->isVisible();
     if (bOpensMenu)
         return false;
+    // A network operation under way handles events between its waits: the program is at
+    // work, not waiting for the user, unless the user watches the work.
+    if (AfxIsPumpingEvents()) {
+        if (!m_bWatchWork)
+            return false;
+        // The user who watches acts between the waits, inside the handler of the input that
+        // started the work.
+        QWidget* pFront = Front() != nullptr ? Front()->GetWindow() : nullptr;
+        return pFront != nullptr && pFront->isVisible();
+    }
     // An input still handled waits for the user only in a dialog it opened.
     if (!m_inputs.empty() && m_backend.GetDialogs().size() <= m_inputs.back())
         return false;

@@ -37,6 +37,10 @@ public:
 
     bool Start(std::function<int()> fnProgram);
 
+    // As CMemoryUser::WatchWork: on, an action also returns while the program works on the
+    // network and handles events between its waits.
+    void WatchWork(bool bWatch) { m_bWatchWork = bWatch; }
+
     // ---- Actions, to the dialog in front; false when a user could not do them.
     bool Click(int nID);
     bool Type(int nID, std::string_view strText); // click into an edit box at its end, type
@@ -94,6 +98,7 @@ private:
     std::atomic<int> m_nAction{0}; // the action whose end is waited for
     int m_nActionDone = 0;         // with m_mutex: the last action whose end came
     bool m_bRefused = false;       // with m_mutex: the last action could not be done
+    std::atomic<bool> m_bWatchWork{false};
     std::atomic<bool> m_bStarted{false};
     std::atomic<bool> m_bFinished{false};
     int m_nExitCode = 0;

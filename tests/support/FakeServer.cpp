@@ -44,6 +44,12 @@ CFakeServer& CFakeServer::ExpectSilence(int nMilliseconds)
     return *this;
 }
 
+CFakeServer& CFakeServer::WaitForClientClose(int nMilliseconds)
+{
+    m_steps.push_back({CStep::WAIT_CLIENT_CLOSE, {}, nMilliseconds});
+    return *this;
+}
+
 CFakeServer& CFakeServer::CloseConnection()
 {
     m_steps.push_back({CStep::CLOSE, {}});
@@ -197,6 +203,30 @@ void CFakeServer::Run()
                 m_bFinished = true;
                 return;
             }
+            break;
+        }
+        case CStep::WAIT_CLIENT_CLOSE: {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(step.m_nMilliseconds);
+            bool bClosed = false;
+            while (!bClosed && !m_bStop && std::chrono::steady_clock::now() < end) {
+                if (!WaitReadable(m_client, 10))
+                    continue;
+                char buffer[4096];
+                const int n = ::ReceiveSome(m_client, buffer, sizeof buffer);
+                if (n <= 0) {
+                    bClosed = true; // a close or a reset
+                } else {
+                    std::lock_guard lock(m_mutex);
+                    m_strReceived.append(buffer, static_cast<std::size_t>(n));
+                }
+            }
+            if (!bClosed) {
+                SetFailure("the client did not close the connection within " + std::to_string(step.m_nMilliseconds) + " ms");
+                m_bFinished = true;
+                return;
+            }
+            CloseSocket(m_client);
+            m_client = NO_SOCKET;
             break;
         }
         case CStep::CLOSE:

@@ -27,6 +27,9 @@ public:
     // nMilliseconds: what a client must not send before it has a reply.
     CFakeServer& ExpectSilence(int nMilliseconds);
     CFakeServer& CloseConnection();
+    // Waits up to nMilliseconds for the client to close the connection (what it sends
+    // meanwhile is recorded); fails the script when it does not.
+    CFakeServer& WaitForClientClose(int nMilliseconds);
     CFakeServer& AcceptNext(); // waits for the client's next connection
     CFakeServer& StopListening(); // later connection attempts are refused
     // Waits for CAPABILITIES and answers it; by default as an older server does, unknown.
@@ -50,7 +53,7 @@ public:
 
 private:
     struct CStep {
-        enum EKind { SEND, WAIT_LINE, PAUSE, EXPECT_SILENCE, CLOSE, ACCEPT, STOP_LISTENING, REPEAT } m_eKind;
+        enum EKind { SEND, WAIT_LINE, PAUSE, EXPECT_SILENCE, CLOSE, WAIT_CLIENT_CLOSE, ACCEPT, STOP_LISTENING, REPEAT } m_eKind;
         std::string m_strText;
         int m_nMilliseconds = 0;
     };
@@ -76,6 +79,7 @@ private:
 public:
     // Bytes the Repeat step got sent before the client went.
     long long Repeated() const { return m_nRepeated; }
+
 private:
     std::thread m_thread;
 };

@@ -3,6 +3,7 @@
 
 #include "Win32User.h"
 
+#include "kit/ui/WinApp.h"
 #include "kit/ui/win32/Win32Dialog.h"
 #include "kit/ui/win32/Text.h"
 
@@ -189,7 +190,17 @@ std::intptr_t __stdcall CWin32User::HarnessProc(void* hWnd, unsigned nMessage, s
     case WM_HARNESS_RUN:
         (*reinterpret_cast<std::function<void()>*>(lParam))();
         return 1;
+    case WM_TIMER:
+        KillTimer(Hwnd(hWnd), wParam);
+        [[fallthrough]];
     case WM_HARNESS_MARKER:
+        // A network operation under way handles messages between its waits: the program is
+        // at work, not waiting for the user (unless the user watches the work). The marker
+        // comes round again a little later.
+        if (pThis != nullptr && AfxIsPumpingEvents() && !pThis->m_bWatchWork) {
+            SetTimer(Hwnd(hWnd), 1, 10, nullptr);
+            return 0;
+        }
         if (pThis != nullptr)
             SetEvent(pThis->m_hMarker);
         return 0;

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -56,6 +57,10 @@ public:
 
     bool Start(std::function<int()> fnProgram);
 
+    // As CMemoryUser::WatchWork: on, an action also returns while the program works on the
+    // network and handles messages between its waits.
+    void WatchWork(bool bWatch) { m_bWatchWork = bWatch; }
+
     // ---- Actions, to the dialog in front; false when a user could not do them.
     bool Click(int nID);
     bool Type(int nID, std::string_view strText); // click into an edit box at its end, type
@@ -109,6 +114,7 @@ private:
     unsigned long m_nThreadId = 0;
     void* m_hHarness = nullptr;       // HWND, a message-only window on the program's thread
     void* m_hMarker = nullptr;        // HANDLE, an auto-reset event
+    std::atomic<bool> m_bWatchWork{false}; // read on the program's thread
     void* m_hHook = nullptr;          // HHOOK
     void* m_hReady = nullptr;         // HANDLE, set once the harness window exists
     int m_nExitCode = 0;

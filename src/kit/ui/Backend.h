@@ -29,7 +29,14 @@
 //   reports what the dialog manager makes of the other keys: OnCommand (Enter, Escape,
 //   mnemonics) and OnSysCommand (Alt+F4, Alt+Space). The kit's own key rules stay unused there.
 //
-// Threads: everything runs on the one user-interface thread. No call here may throw.
+// Threads: everything runs on the one user-interface thread, network waits included; there is
+// no worker thread. A program that waits for the network calls CBackend::PumpEvents at least
+// every 50 ms of the wait (kit/sys/WaitHook.h does it for every socket wait of a thread with a
+// hook), so its windows repaint, move and answer the system while it waits. Handlers run from
+// inside PumpEvents are those of the windows on screen: they must not start a second network
+// operation on the connection that waits, end a modal loop or destroy a window; they record
+// what the user asked (stop, close) and the operation acts on it once it returns. No call here
+// may throw.
 //
 // Text: every string crossing this interface is 8-bit Windows-1252, the program's code page
 // (e.g. 0xFC is 'ü' in "Inf&o über Kestrum..."). A back end converts to its toolkit's
@@ -323,4 +330,9 @@ public:
 
     // Makes Run return nExitCode once the current handler has returned.
     virtual void PostQuitMessage(int nExitCode) = 0;
+
+    // Handles the input, painting and system messages that have arrived for the program's
+    // windows (reporting them to their events as a modal loop does) and returns without
+    // waiting for more. A quit posted meanwhile stays posted for the loop it belongs to.
+    virtual void PumpEvents() = 0;
 };

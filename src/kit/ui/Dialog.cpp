@@ -78,7 +78,11 @@ int CDialog::DoModal()
         if (bDisableOwner)
             pOwnerWindow->EnableWindow(false);
         m_pWindow->Show(pOwnerWindow);
-        m_pWindow->RunModalLoop();
+        AfxPumpEvents(); // painted before any work of OnShown
+        if (!m_bEnded)
+            OnShown();
+        if (!m_bEnded)
+            m_pWindow->RunModalLoop();
         if (bDisableOwner)
             pOwnerWindow->EnableWindow(true);
     }

@@ -49,6 +49,15 @@ public:
     // The cancel command: ends the dialog with IDCANCEL.
     virtual void OnCancel();
 
+    // The window has just been shown and painted, before it takes input: work the user should
+    // see start (a first connect) goes here, not into OnInitDialog, which runs while the
+    // window is still hidden.
+    virtual void OnShown() {}
+
+    // The Escape key, on every back end (the close box, Alt+F4 and a Cancel button do not come
+    // here). Sends IDCANCEL.
+    virtual void OnEscapeKey();
+
     // The window is about to be destroyed, however the modal run ended (EndDialog, or the
     // back end's loop giving up); its controls can still be read.
     virtual void OnDestroy();

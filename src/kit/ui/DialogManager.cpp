@@ -130,8 +130,13 @@ bool CDialog::HandleEnter()
 
 bool CDialog::HandleEscape()
 {
-    SendCommand(IDCANCEL);
+    OnEscapeKey();
     return true;
+}
+
+void CDialog::OnEscapeKey()
+{
+    SendCommand(IDCANCEL);
 }
 
 bool CDialog::HandleMnemonic(char chLetter)

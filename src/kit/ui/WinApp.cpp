@@ -83,6 +83,25 @@ int AfxWinMain(CBackend& backend)
     return nExitCode;
 }
 
+namespace {
+thread_local bool t_bPumping = false;
+}
+
+void AfxPumpEvents()
+{
+    CWinApp* pApp = AfxGetApp();
+    if (pApp == nullptr || !pApp->HasBackend() || t_bPumping)
+        return;
+    t_bPumping = true;
+    pApp->GetBackend().PumpEvents();
+    t_bPumping = false;
+}
+
+bool AfxIsPumpingEvents()
+{
+    return t_bPumping;
+}
+
 int AfxMessageBox(const std::string& strText, UINT nType)
 {
     CWinApp* pApp = AfxGetApp();

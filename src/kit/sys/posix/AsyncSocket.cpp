@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "kit/sys/SocketBackEnd.h"
+#include "kit/sys/WaitHook.h"
 #include "kit/sys/posix/SocketError.h"
 
 bool StartSocketLayer()
@@ -46,15 +47,18 @@ int MapResolverError(int nError)
 }
 
 // Waits up to nMilliseconds for the events on nSocket; true when one (or an error) is there.
+// A thread with a wait hook waits in slices (kit/sys/WaitHook.h).
 bool PollFor(int nSocket, short nEvents, int nMilliseconds)
 {
     pollfd entry{nSocket, nEvents, 0};
-    for (;;) {
-        const int nReady = poll(&entry, 1, nMilliseconds);
-        if (nReady < 0 && errno == EINTR)
-            continue; // NOTE: a signal shortens the wait; the caller's clock still counts it
-        return nReady != 0;
-    }
+    return WaitInSlices(nMilliseconds, [&entry](int nSlice) {
+        for (;;) {
+            const int nReady = poll(&entry, 1, nSlice);
+            if (nReady < 0 && errno == EINTR)
+                continue; // NOTE: a signal shortens the wait; the caller's clock still counts it
+            return nReady;
+        }
+    }) != 0;
 }
 
 class CPosixSocket final : public CSocketBackEnd {
@@ -153,11 +157,14 @@ public:
             if (m_nSocket < 0)
                 return {ETlsFailure::NotConnected, {}};
             pollfd entry{m_nSocket, POLLOUT, 0};
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TlsClock::now()).count();
-            const int nReady = poll(&entry, 1, left < 0 ? 0 : static_cast<int>(left));
-            if (nReady < 0 && errno == EINTR)
-                continue;
+            const int nReady = WaitInSlices(MillisecondsLeft(deadline), [&entry](int nSlice) {
+                const int n = poll(&entry, 1, nSlice);
+                return n < 0 && errno == EINTR ? 0 : n;
+            });
+            if (IsWaitStopped()) {
+                LastSocketError() = WSAEINTR;
+                return {ETlsFailure::NotConnected, "stopped"};
+            }
             if (nReady <= 0) {
                 LastSocketError() = WSAETIMEDOUT;
                 return {ETlsFailure::NotConnected, "no connection in time"};

@@ -10,6 +10,7 @@
 
 #include "kit/sys/AsyncSocket.h"
 #include "kit/sys/TlsSession.h"
+#include "kit/sys/WaitHook.h"
 #include "kit/sys/posix/SocketError.h"
 
 namespace {
@@ -20,12 +21,14 @@ using Clock = TlsClock;
 bool WaitFor(int nSocket, int nSslError, Clock::time_point deadline)
 {
     pollfd entry{nSocket, static_cast<short>(nSslError == SSL_ERROR_WANT_WRITE ? POLLOUT : POLLIN), 0};
-    for (;;) {
-        const int nReady = poll(&entry, 1, MillisecondsLeft(deadline));
-        if (nReady < 0 && errno == EINTR)
-            continue;
-        return nReady > 0;
-    }
+    return WaitInSlices(MillisecondsLeft(deadline), [&entry](int nSlice) {
+        for (;;) {
+            const int nReady = poll(&entry, 1, nSlice);
+            if (nReady < 0 && errno == EINTR)
+                continue;
+            return nReady;
+        }
+    }) > 0;
 }
 
 std::string LibraryErrors()

@@ -169,6 +169,10 @@ public:
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TlsClock::now()).count();
             int nError = 0;
             const int nState = PollConnect(m_socket, left < 0 ? 0 : static_cast<int>(left), nError);
+            if (IsWaitStopped()) {
+                LastSocketError() = WSAEINTR;
+                return {ETlsFailure::NotConnected, "stopped"};
+            }
             if (nState > 0) {
                 m_bConnecting = false;
             } else if (nState < 0) {

@@ -77,6 +77,29 @@ void CMemoryBackend::PostQuitMessage(int nExitCode)
     m_nExitCode = nExitCode;
 }
 
+void CMemoryBackend::PumpEvents()
+{
+    std::function<void()> fnAction;
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        // Nobody watches: the program goes on at once, as a real one does between events.
+        if (m_bAbort || (m_nWatchers == 0 && m_actions.empty()))
+            return;
+        // A watcher waits to look or to act: the program holds still until the watcher has
+        // had the look (under the lock) or has posted an action.
+        m_eState = EState::Pumping;
+        m_cv.notify_all();
+        m_cv.wait(lock, [this] { return m_bAbort || m_nWatchers == 0 || !m_actions.empty(); });
+        if (!m_bAbort && !m_actions.empty()) {
+            fnAction = std::move(m_actions.front());
+            m_actions.pop_front();
+        }
+        m_eState = EState::Busy;
+    }
+    if (fnAction)
+        fnAction();
+}
+
 std::function<void()> CMemoryBackend::WaitForAction()
 {
     std::unique_lock<std::mutex> lock(m_mutex);

@@ -56,6 +56,10 @@ public:
     std::string GetModulePath() const override { return m_strModulePath; }
     int Run() override;
     void PostQuitMessage(int nExitCode) override;
+    // Lets a user who watches the program's work (CMemoryUser::WatchWork) look and act between
+    // two slices of a network wait, and runs the action posted, if any; without one it
+    // returns at once.
+    void PumpEvents() override;
 
     // ---- The program's side.
 
@@ -64,13 +68,15 @@ public:
     std::function<void()> WaitForAction();
 
     // ---- Shared with CMemoryUser (under m_mutex).
-    enum class EState { Busy, Waiting, Finished };
+    // Pumping: inside PumpEvents, held still for a user who watches the program's work.
+    enum class EState { Busy, Waiting, Pumping, Finished };
 
     std::mutex m_mutex;
     std::condition_variable m_cv;
     EState m_eState = EState::Busy;
     std::deque<std::function<void()>> m_actions;
     bool m_bAbort = false;
+    int m_nWatchers = 0; // user threads that wait to look at or act on a pumping program
 
     // What a user sees, changed by the program's thread only while it is busy.
     std::vector<CMemoryDialog*> m_windows; // every existing window, oldest first

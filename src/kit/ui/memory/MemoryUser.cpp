@@ -79,9 +79,19 @@ bool CMemoryUser::Start(std::function<int()> fnProgram)
 
 bool CMemoryUser::WaitWhileBusy(std::unique_lock<std::mutex>& lock)
 {
-    return m_backend.m_cv.wait_for(lock, HANG_GUARD, [this] {
+    if (!m_bWatchWork) {
+        return m_backend.m_cv.wait_for(lock, HANG_GUARD, [this] {
+            return m_backend.m_eState == CMemoryBackend::EState::Waiting ||
+                   m_backend.m_eState == CMemoryBackend::EState::Finished;
+        });
+    }
+    ++m_backend.m_nWatchers; // a program pumping events during a network wait holds still
+    const bool bWaiting = m_backend.m_cv.wait_for(lock, HANG_GUARD, [this] {
         return m_backend.m_eState != CMemoryBackend::EState::Busy;
     });
+    --m_backend.m_nWatchers;
+    m_backend.m_cv.notify_all();
+    return bWaiting;
 }
 
 std::unique_lock<std::mutex> CMemoryUser::Look()
@@ -93,7 +103,8 @@ std::unique_lock<std::mutex> CMemoryUser::Look()
 
 bool CMemoryUser::Post(std::unique_lock<std::mutex>& lock, std::function<void()> fnAction)
 {
-    if (m_backend.m_eState != CMemoryBackend::EState::Waiting)
+    const auto eState = m_backend.m_eState;
+    if (eState != CMemoryBackend::EState::Waiting && !(m_bWatchWork && eState == CMemoryBackend::EState::Pumping))
         return false;
     m_backend.m_actions.push_back(std::move(fnAction));
     m_backend.m_eState = CMemoryBackend::EState::Busy;

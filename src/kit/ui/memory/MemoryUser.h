@@ -34,6 +34,12 @@ public:
     // Runs fnProgram (the program's start-up) and waits until it waits for input or ends.
     bool Start(std::function<int()> fnProgram);
 
+    // bWatch: from now on the user also looks and acts while the program is at work on the
+    // network and handles events between two waits (CBackend::PumpEvents), as a real user can;
+    // each action then returns once the program is there again or waits for input. Off (as
+    // at the start): the user waits until the program is idle, which keeps a script exact.
+    void WatchWork(bool bWatch) { m_bWatchWork = bWatch; }
+
     // ---- Actions.
     bool Click(int nID);                        // a mouse click on a button or box
     bool Type(int nID, std::string_view strText); // click into an edit box, type at its end
@@ -106,4 +112,5 @@ private:
     CMemoryBackend& m_backend;
     std::thread m_thread;
     int m_nExitCode = 0;
+    bool m_bWatchWork = false;
 };

@@ -107,6 +107,12 @@ int CQtBackend::Run()
     return nExitCode;
 }
 
+void CQtBackend::PumpEvents()
+{
+    // Paint requests are posted events too: they are handled here with the input.
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
 void CQtBackend::PostQuitMessage(int nExitCode)
 {
     m_nExitCode = nExitCode;

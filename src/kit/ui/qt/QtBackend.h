@@ -25,6 +25,7 @@ public:
     std::string GetModulePath() const override;
     int Run() override;
     void PostQuitMessage(int nExitCode) override;
+    void PumpEvents() override;
 
     // The dialogs whose windows exist, in the order they were made (the innermost last).
     const std::vector<CQtDialog*>& GetDialogs() const { return m_dialogs; }

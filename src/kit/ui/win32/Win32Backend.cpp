@@ -157,6 +157,30 @@ int CWin32Backend::Run()
     return bGot == 0 ? static_cast<int>(msg.wParam) : -1;
 }
 
+void CWin32Backend::PumpEvents()
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            ::PostQuitMessage(static_cast<int>(msg.wParam)); // for the loop it was meant for
+            return;
+        }
+        // A dialog's input goes through its dialog manager, as in its modal loop.
+        bool bTaken = false;
+        const HWND hRoot = msg.hwnd != nullptr ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+        for (CWin32Dialog* pDialog : m_dialogs) {
+            if (pDialog->Handle() == hRoot) {
+                bTaken = pDialog->TranslateInput(&msg);
+                break;
+            }
+        }
+        if (!bTaken) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+}
+
 void CWin32Backend::PostQuitMessage(int nExitCode)
 {
     ::PostQuitMessage(nExitCode);

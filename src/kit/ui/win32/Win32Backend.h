@@ -33,6 +33,7 @@ public:
     std::string GetModulePath() const override;
     int Run() override;
     void PostQuitMessage(int nExitCode) override;
+    void PumpEvents() override;
 
     // ---- For the back end's windows.
 

@@ -203,20 +203,35 @@ void CWin32Dialog::RunModalLoop()
             ::PostQuitMessage(static_cast<int>(msg.wParam)); // for the loop outside this one
             break;
         }
-        // F1 is the kit's, as it is the class library's message filter's: ID_HELP through
-        // the main window, for the dialog in front.
-        if (msg.message == WM_KEYDOWN && msg.wParam == VK_F1 &&
-            (msg.hwnd == hWnd || IsChild(hWnd, msg.hwnd)) && GetKeyState(VK_SHIFT) >= 0 &&
-            GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0) {
-            m_events.OnKeyDown(CKeyPress{EKey::F1});
-            continue;
-        }
-        if (!IsDialogMessageW(hWnd, &msg)) {
+        if (!TranslateInput(&msg)) {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }
     }
     m_bEndModal = false;
+}
+
+bool CWin32Dialog::TranslateInput(void* pMsg)
+{
+    MSG& msg = *static_cast<MSG*>(pMsg);
+    HWND hWnd = Hwnd(m_hWnd);
+    if (hWnd == nullptr || (msg.hwnd != hWnd && !IsChild(hWnd, msg.hwnd)))
+        return false;
+    // F1 is the kit's, as it is the class library's message filter's: ID_HELP through the
+    // main window, for the dialog in front. Escape goes to the kit too, which tells it from
+    // the close box and the Cancel button (both IDCANCEL from the dialog manager).
+    if (msg.message == WM_KEYDOWN && GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_CONTROL) >= 0 &&
+        GetKeyState(VK_MENU) >= 0) {
+        if (msg.wParam == VK_F1) {
+            m_events.OnKeyDown(CKeyPress{EKey::F1});
+            return true;
+        }
+        if (msg.wParam == VK_ESCAPE) {
+            m_events.OnKeyDown(CKeyPress{EKey::Escape});
+            return true;
+        }
+    }
+    return IsDialogMessageW(hWnd, &msg) != FALSE;
 }
 
 void CWin32Dialog::EndModalLoop()

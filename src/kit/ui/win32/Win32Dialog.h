@@ -78,6 +78,11 @@ public:
     void* Handle() const { return m_hWnd; } // HWND
     int GetTemplateID() const { return m_template.m_nID; }
 
+    // One message taken from the queue, for this dialog or one of its controls: the kit's
+    // keys (F1, Escape) go to the kit, the rest through the platform's dialog manager. False
+    // when the message is not this dialog's input and should be dispatched as it is. pMsg: MSG*.
+    bool TranslateInput(void* pMsg);
+
     // The dialog procedure's work (Win32Dialog.cpp); true when the message was handled, with
     // its result in lResult.
     bool HandleMessage(unsigned nMessage, std::uintptr_t wParam, std::intptr_t lParam,
