@@ -3,7 +3,7 @@
 
 #include "Win32User.h"
 
-#include "kit/ui/WinApp.h"
+#include "kit/ui/PumpEvents.h"
 #include "kit/ui/win32/Win32Dialog.h"
 #include "kit/ui/win32/Text.h"
 

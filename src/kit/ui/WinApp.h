@@ -4,6 +4,7 @@
 
 #include "kit/ui/CmdTarget.h"
 #include "kit/ui/DialogTemplate.h"
+#include "kit/ui/PumpEvents.h"
 
 class CBackend;
 class CDialog;
@@ -68,14 +69,6 @@ CWinApp* AfxGetApp();
 // The kit's start-up, called by each back end's main with its back end: names, InitInstance,
 // message loop. Returns the exit code (meaningless to this program).
 int AfxWinMain(CBackend& backend);
-
-// Handles what has arrived for the program's windows and returns (CBackend::PumpEvents), for
-// a program at work between two steps of its own (a network wait).
-void AfxPumpEvents();
-
-// True while AfxPumpEvents runs on this thread: the program is at work, not waiting for input
-// (what a test's user looks at to know the program is idle).
-bool AfxIsPumpingEvents();
 
 // A message box with the application name as caption and no owner but the dialog in front.
 // With no icon in nType, OK boxes get the exclamation mark and yes/no boxes the question mark.
