@@ -13,6 +13,7 @@
 // F1 opens the manual in the browser), any window command can arrive (a Qt window gets only
 // its menu's entries), and a header click leaves the focus where it was (Qt hands the
 // click's focus on to the list view that holds the header). So Qt runs CUserBehaviours only.
+// CWindowBehaviours holds what only real windows show (their pixels): Qt and Win32 run it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -579,3 +580,47 @@ TYPED_TEST_P(CShellBehaviours, F1AsksForTheHelpContextOfTheDialogInFront)
 
 REGISTER_TYPED_TEST_SUITE_P(CShellBehaviours, ColumnClickLeavesTheFocus, EveryWindowCommandOfTheAboutEntryOpensIt,
                             F1AsksForTheHelpContextOfTheDialogInFront);
+
+// What real windows show: the program's own painting, read from what the window system holds.
+// Run on the back ends with real windows (Qt, Win32); their users read WindowPixels.
+template <class TFixture>
+class CWindowBehaviours : public CUserBehaviours<TFixture> {};
+
+TYPED_TEST_SUITE_P(CWindowBehaviours);
+
+// The window paints while a listing comes: what the screen holds of it changes as the Answer
+// box counts the rows, and Escape stops the search with the program open.
+TYPED_TEST_P(CWindowBehaviours, WindowRepaintsDuringTheListing)
+{
+    CFakeServer server;
+    this->Greet(server)
+        .WaitForLine("list counts *comp*")
+        .Send("215 list follows\r\n")
+        .Repeat("comp.slow 1 1 1 y\r\n", 100); // a row every 100 ms until the client goes
+    server.Start();
+    this->WriteProfile("127.0.0.1", server.Port());
+    this->StartProgram();
+    ASSERT_TRUE(this->User().Type(IDC_GROUPS, "comp"));
+
+    this->User().WatchWork(true);
+    ASSERT_TRUE(this->User().Click(IDC_FIND));
+    const std::string strFirst = this->User().WindowPixels();
+    ASSERT_FALSE(strFirst.empty());
+    bool bChanged = false;
+    for (int i = 0; i < 250 && !bChanged; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        bChanged = this->User().WindowPixels() != strFirst;
+    }
+    EXPECT_TRUE(bChanged) << "the window was not painted during the listing";
+    EXPECT_NE(this->User().Text(IDC_ANSWER).find("so far"), std::string::npos) << this->User().Text(IDC_ANSWER);
+
+    ASSERT_TRUE(this->User().Press(EKey::Escape));
+    this->User().WatchWork(false);
+    EXPECT_TRUE(server.WaitFinished(10000)); // the Repeat ends when the client has gone
+    EXPECT_EQ(this->User().Text(IDC_ANSWER).rfind("stopped: ", 0), 0u) << this->User().Text(IDC_ANSWER);
+    EXPECT_FALSE(this->User().IsFinished());
+    ASSERT_TRUE(this->User().Press(EKey::Escape));
+    EXPECT_TRUE(this->User().IsFinished());
+}
+
+REGISTER_TYPED_TEST_SUITE_P(CWindowBehaviours, WindowRepaintsDuringTheListing);

@@ -4,3 +4,5 @@
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Memory, CUserBehaviours, ::testing::Types<CProgramTest>);
 INSTANTIATE_TYPED_TEST_SUITE_P(Memory, CShellBehaviours, ::testing::Types<CProgramTest>);
+// The memory back end has no pixels.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CWindowBehaviours);

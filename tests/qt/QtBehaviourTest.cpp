@@ -6,4 +6,5 @@
 #include "UserBehaviours.h"
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Qt, CUserBehaviours, ::testing::Types<CQtUserProgramTest>);
+INSTANTIATE_TYPED_TEST_SUITE_P(Qt, CWindowBehaviours, ::testing::Types<CQtUserProgramTest>);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CShellBehaviours);

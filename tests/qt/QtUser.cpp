@@ -9,9 +9,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPixmap>
+#include <QScreen>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -349,6 +352,13 @@ bool CQtUser::CloseBox()
 
 // ---- Readings.
 
+void CQtUser::WatchWork(bool bWatch)
+{
+    m_bWatchWork = bWatch;
+    if (!bWatch && !m_bFinished)
+        Act([](CQtDialog&) { return true; }); // no input: only the wait until the program is idle
+}
+
 bool CQtUser::IsFinished()
 {
     return m_bFinished;
@@ -399,6 +409,22 @@ std::string CQtUser::Text(int nID, int nTemplate)
             strText = pDialog->GetControlText(nID);
     });
     return strText;
+}
+
+std::string CQtUser::WindowPixels()
+{
+    std::string strPixels;
+    OnWidgetThread([&] {
+        const CQtDialog* pFront = Front();
+        QWidget* pWindow = pFront != nullptr ? pFront->GetWindow() : nullptr;
+        if (pWindow == nullptr || pWindow->screen() == nullptr)
+            return;
+        // The screen's grab reads the window's backing store: what was painted into it, where
+        // QWidget::grab would paint the widgets anew.
+        const QImage image = pWindow->screen()->grabWindow(pWindow->winId()).toImage();
+        strPixels.assign(reinterpret_cast<const char*>(image.constBits()), static_cast<std::size_t>(image.sizeInBytes()));
+    });
+    return strPixels;
 }
 
 std::string CQtUser::TextWhenShown(int nID)

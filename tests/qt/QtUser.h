@@ -38,8 +38,8 @@ public:
     bool Start(std::function<int()> fnProgram);
 
     // As CMemoryUser::WatchWork: on, an action also returns while the program works on the
-    // network and handles events between its waits.
-    void WatchWork(bool bWatch) { m_bWatchWork = bWatch; }
+    // network and handles events between its waits; turning it off waits until it is idle.
+    void WatchWork(bool bWatch);
 
     // ---- Actions, to the dialog in front; false when a user could not do them.
     bool Click(int nID);
@@ -62,6 +62,9 @@ public:
     bool IsDialogEnabled(int nTemplate);
     std::string Text(int nID, int nTemplate = 0);
     std::string TextWhenShown(int nID); // of the dialog in front, when it was first shown
+    // The dialog in front as the window system holds it, as the event loop last painted it
+    // (not painted afresh for the reading): its bytes, to compare with another reading.
+    std::string WindowPixels();
     int Check(int nID);
     int Focus();
     std::vector<std::vector<std::string>> Rows(int nID);

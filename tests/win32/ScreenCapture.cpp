@@ -41,3 +41,32 @@ void SaveWindowPicture(void* pWnd, const std::string& strPath)
     ReleaseDC(nullptr, hScreen);
 }
 
+
+std::string WindowPixels(void* pWnd)
+{
+    HWND hWnd = static_cast<HWND>(pWnd);
+    RECT window{};
+    GetWindowRect(hWnd, &window);
+    const int cx = window.right - window.left, cy = window.bottom - window.top;
+    if (cx <= 0 || cy <= 0)
+        return {};
+    HDC hScreen = GetDC(nullptr);
+    HDC hMemory = CreateCompatibleDC(hScreen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = cx;
+    info.bmiHeader.biHeight = -cy;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* pBits = nullptr;
+    HBITMAP hBitmap = CreateDIBSection(hScreen, &info, DIB_RGB_COLORS, &pBits, nullptr, 0);
+    HGDIOBJ hOld = SelectObject(hMemory, hBitmap);
+    BitBlt(hMemory, 0, 0, cx, cy, hScreen, window.left, window.top, SRCCOPY);
+    GdiFlush();
+    std::string strPixels(static_cast<const char*>(pBits), static_cast<std::size_t>(cx) * cy * 4);
+    SelectObject(hMemory, hOld);
+    DeleteObject(hBitmap);
+    DeleteDC(hMemory);
+    ReleaseDC(nullptr, hScreen);
+    return strPixels;
+}

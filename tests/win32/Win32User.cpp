@@ -3,6 +3,8 @@
 
 #include "Win32User.h"
 
+#include "ScreenCapture.h"
+
 #include "kit/ui/PumpEvents.h"
 #include "kit/ui/win32/Win32Dialog.h"
 #include "kit/ui/win32/Text.h"
@@ -413,6 +415,13 @@ bool CWin32User::AnswerMessageBox(int nButton)
 
 // ---- What the user sees.
 
+void CWin32User::WatchWork(bool bWatch)
+{
+    m_bWatchWork = bWatch;
+    if (!bWatch)
+        Act([] { return true; }); // no input: the marker alone, through once the program is idle
+}
+
 bool CWin32User::IsFinished()
 {
     return m_hThread != nullptr && WaitForSingleObject(m_hThread, 0) == WAIT_OBJECT_0;
@@ -452,6 +461,16 @@ bool CWin32User::IsDialogEnabled(int nTemplate)
         bEnabled = pDialog != nullptr && IsWindowEnabled(Hwnd(pDialog->Handle()));
     });
     return bEnabled;
+}
+
+std::string CWin32User::WindowPixels()
+{
+    std::string strPixels;
+    OnProgramThread([&] {
+        if (CWin32Dialog* pFront = Front(m_backend))
+            strPixels = ::WindowPixels(pFront->Handle());
+    });
+    return strPixels;
 }
 
 std::string CWin32User::Text(int nID, int nTemplate)

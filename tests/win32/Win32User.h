@@ -58,8 +58,8 @@ public:
     bool Start(std::function<int()> fnProgram);
 
     // As CMemoryUser::WatchWork: on, an action also returns while the program works on the
-    // network and handles messages between its waits.
-    void WatchWork(bool bWatch) { m_bWatchWork = bWatch; }
+    // network and handles messages between its waits; turning it off waits until it is idle.
+    void WatchWork(bool bWatch);
 
     // ---- Actions, to the dialog in front; false when a user could not do them.
     bool Click(int nID);
@@ -82,6 +82,7 @@ public:
     bool IsDialogEnabled(int nTemplate);
     std::string Text(int nID, int nTemplate = 0);
     std::string TextWhenShown(int nID); // of the dialog in front, when it was first shown
+    std::string WindowPixels();         // the dialog in front as the screen holds it (ScreenCapture.h)
     int Check(int nID);
     int Focus();
     std::vector<std::vector<std::string>> Rows(int nID);

@@ -6,6 +6,7 @@
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Win32, CUserBehaviours, ::testing::Types<CWin32ProgramTest>);
 INSTANTIATE_TYPED_TEST_SUITE_P(Win32, CShellBehaviours, ::testing::Types<CWin32ProgramTest>);
+INSTANTIATE_TYPED_TEST_SUITE_P(Win32, CWindowBehaviours, ::testing::Types<CWin32ProgramTest>);
 
 namespace {
 

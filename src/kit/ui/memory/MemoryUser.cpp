@@ -321,6 +321,13 @@ const CIcon* CMemoryUser::QueryDragIcon()
 
 // ---- What the user sees.
 
+void CMemoryUser::WatchWork(bool bWatch)
+{
+    m_bWatchWork = bWatch;
+    if (!bWatch)
+        Look(); // until the program is idle or has ended
+}
+
 bool CMemoryUser::IsFinished()
 {
     std::unique_lock<std::mutex> lock = Look();

@@ -37,8 +37,9 @@ public:
     // bWatch: from now on the user also looks and acts while the program is at work on the
     // network and handles events between two waits (CBackend::PumpEvents), as a real user can;
     // each action then returns once the program is there again or waits for input. Off (as
-    // at the start): the user waits until the program is idle, which keeps a script exact.
-    void WatchWork(bool bWatch) { m_bWatchWork = bWatch; }
+    // at the start): the user waits until the program is idle, which keeps a script exact;
+    // turning it off waits for that.
+    void WatchWork(bool bWatch);
 
     // ---- Actions.
     bool Click(int nID);                        // a mouse click on a button or box
