@@ -273,12 +273,11 @@ void CKestrumDlg::OnSetup()
 
 void CKestrumDlg::OnOK()
 {
-    // Enter anywhere but on a push button ends the program: there is no default button.
-    // Not while a network operation runs: a key meant for the search box must not end it.
-    if (m_bBusy)
-        return;
-    m_results.Clear(GetListCtrl(IDC_LIST), false);
-    CDialog::OnOK();
+    // Enter anywhere but on a push button (there is no default button), above all in the
+    // search box: it searches, as in any search box; it never ends the program, which lost
+    // the window and every result to a user who typed a group and pressed Enter. While a
+    // network operation runs it does nothing.
+    OnFind();
 }
 
 void CKestrumDlg::OnCancel()

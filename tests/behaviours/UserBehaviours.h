@@ -197,19 +197,31 @@ TYPED_TEST_P(CUserBehaviours, ColumnClicksFlipAndSwitchTheSort)
     EXPECT_EQ(CKestrumDlg::GetLiveRecordCount(), 3);
 }
 
-// Enter in the search box is the OK command: no search, the records released, the end.
-TYPED_TEST_P(CUserBehaviours, EnterInTheSearchBoxEndsTheProgram)
+// Enter in the search box runs Find; the program stays.
+TYPED_TEST_P(CUserBehaviours, EnterInTheSearchBoxRunsFind)
 {
     CFakeServer server;
-    this->StartWithCountsServer(server, "comp.a 1 1 10 y\r\ncomp.b 1 1 20 y\r\n");
-    ASSERT_TRUE(this->User().Click(IDC_FIND));
-    ASSERT_EQ(CKestrumDlg::GetLiveRecordCount(), 2);
+    this->Greet(server)
+        .WaitForLine("list counts *comp*").Send("215 list follows\r\ncomp.a 1 1 10 y\r\ncomp.b 1 1 20 y\r\n.\r\n")
+        .WaitForLine("list counts *comp.lang*").Send("215 list follows\r\ncomp.lang.c 1 1 30 y\r\n.\r\n");
+    server.Start();
+    this->WriteProfile("127.0.0.1", server.Port());
+    this->StartProgram();
+    ASSERT_TRUE(this->User().Type(IDC_GROUPS, "comp"));
+    ASSERT_TRUE(this->User().Press(EKey::Enter));
+    EXPECT_EQ(this->Names(), (std::vector<std::string>{"comp.b", "comp.a"}));
 
     ASSERT_TRUE(this->User().Type(IDC_GROUPS, ".lang"));
     ASSERT_TRUE(this->User().Press(EKey::Enter));
+    EXPECT_FALSE(this->User().IsFinished());
+    EXPECT_EQ(this->User().Rows(IDC_LIST), (CUserRows{{"comp.lang.c", "30"}}));
+    EXPECT_EQ(CKestrumDlg::GetLiveRecordCount(), 1);
+    EXPECT_TRUE(server.WaitFinished());
+    EXPECT_EQ(server.Received(), "CAPABILITIES\r\nMODE READER\r\nlist counts *comp*\r\nlist counts *comp.lang*\r\n");
+
+    ASSERT_TRUE(this->User().Press(EKey::Escape));
     EXPECT_TRUE(this->User().IsFinished());
     EXPECT_EQ(CKestrumDlg::GetLiveRecordCount(), 0);
-    EXPECT_EQ(server.Received(), "CAPABILITIES\r\nMODE READER\r\nlist counts *comp*\r\n");
 }
 
 TYPED_TEST_P(CUserBehaviours, TabMovesAmongTheTabStopsInTemplateOrder)
@@ -508,7 +520,7 @@ REGISTER_TYPED_TEST_SUITE_P(CUserBehaviours,
                             EscapeStopsAConnectThatGetsNoGreeting,
                             FindFillsTheListSortedByCountHighestFirst,
                             ColumnClicksFlipAndSwitchTheSort,
-                            EnterInTheSearchBoxEndsTheProgram,
+                            EnterInTheSearchBoxRunsFind,
                             TabMovesAmongTheTabStopsInTemplateOrder,
                             AltMnemonicsClickTheirButtons,
                             SetupSecurityButtonsAndTheirKeys,

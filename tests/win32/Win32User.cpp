@@ -418,8 +418,10 @@ bool CWin32User::AnswerMessageBox(int nButton)
 void CWin32User::WatchWork(bool bWatch)
 {
     m_bWatchWork = bWatch;
-    if (!bWatch)
-        Act([] { return true; }); // no input: the marker alone, through once the program is idle
+    // No input: the marker alone, through once the program is idle. When it cannot be sent,
+    // the program is ending: its thread's end is waited for.
+    if (!bWatch && !Act([] { return true; }) && m_hThread != nullptr)
+        WaitForSingleObject(m_hThread, HANG_GUARD_MS);
 }
 
 bool CWin32User::IsFinished()

@@ -28,20 +28,14 @@ bool IsWaitStopped()
     return t_pHook != nullptr && t_pHook->IsStopped();
 }
 
-void RunWaitHook()
+void WaitHookTick()
 {
     if (t_pHook == nullptr || t_bInHook)
+        return;
+    if (std::chrono::steady_clock::now() - t_lastRun < std::chrono::milliseconds(WAIT_SLICE_MS))
         return;
     t_bInHook = true;
     t_pHook->WhileWaiting();
     t_bInHook = false;
     t_lastRun = std::chrono::steady_clock::now();
-}
-
-void WaitHookTick()
-{
-    if (t_pHook == nullptr || t_bInHook)
-        return;
-    if (std::chrono::steady_clock::now() - t_lastRun >= std::chrono::milliseconds(WAIT_SLICE_MS))
-        RunWaitHook();
 }

@@ -29,12 +29,10 @@ CWaitHook* GetWaitHook();
 // True when the calling thread's hook has stopped its waits.
 bool IsWaitStopped();
 
-// Runs the hook when WAIT_SLICE_MS have passed since it last ran, for a reader whose data
-// keeps coming and so never waits. Never runs it from inside itself.
+// Runs the hook when WAIT_SLICE_MS have passed since it last ran: between the slices of a
+// wait, and for a reader whose data keeps coming and so never waits. Never runs it from
+// inside itself.
 void WaitHookTick();
-
-// Runs the hook now (never from inside itself).
-void RunWaitHook();
 
 // Waits up to nMilliseconds (0 or more) through fnWait(slice), which waits up to slice ms
 // and returns above 0 when what it waits for is there, below 0 on a failure, 0 when the time
@@ -56,7 +54,7 @@ int WaitInSlices(int nMilliseconds, FWait&& fnWait)
         const int nReady = fnWait(nSlice);
         if (nReady != 0)
             return nReady;
-        RunWaitHook();
+        WaitHookTick(); // after a whole slice it is due; short waits at a wait's end may skip it
         if (nSlice == 0 || Clock::now() >= end)
             return pHook->IsStopped() ? 0 : fnWait(0);
     }
