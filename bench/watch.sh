@@ -59,8 +59,9 @@ start_server() {
 
 if [ "$KIND" = wine ]; then
     export WINEPREFIX=$WORK/wine WINEDEBUG=-all
+    mkdir -p "$WINEPREFIX"
+    wineserver -p 120 # kept running: the measured start is the program's, not Wine's
     wineboot -i >/dev/null 2>&1
-    wineserver -p 60 # kept running: the measured start is the program's, not Wine's
     PROFILE_DIR=$WINEPREFIX/drive_c/users/$(whoami)/AppData/Roaming
 else
     PROFILE_DIR=$WORK/config
