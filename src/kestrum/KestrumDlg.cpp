@@ -152,6 +152,13 @@ void CKestrumDlg::OnConnect()
 void CKestrumDlg::Connect()
 {
     CWaitCursor wait;
+    // A search's reconnect shows "connecting to ...", not the search's progress.
+    struct CProgressPause {
+        bool& m_bSearching;
+        const bool m_bWas = m_bSearching;
+        ~CProgressPause() { m_bSearching = m_bWas; }
+    } pause{m_bSearching};
+    m_bSearching = false;
     const CKestrumApp& app = KestrumApp(); // read now: Setup may have changed them
     std::string strBefore;
     GetDlgItemText(IDC_ANSWER, strBefore);
