@@ -4,11 +4,11 @@
 # [gui-tools] [package] [windows-build] [windows] [fuzz] [fuzz-coverage] [secrets]; leafnode:
 # what the unpacked leafnode of scripts/leafnode-server.sh runs with (socat, unshare, Python
 # for its upstream); cyrus: what scripts/cyrus-server.sh runs the Cyrus news server with (its
-# own packages only fetched, see below); package: what making the .deb and checking the
-# installed files need; windows-build: the MinGW-w64 compilers; windows: those plus Wine and
-# Xvfb for the Windows tests; fuzz: clang with libFuzzer and the sanitizers' run-time;
-# fuzz-coverage: that and LLVM's coverage tools (llvm-cov); secrets: a Secret Service
-# (gnome-keyring on a private session bus) for the secret store's tests.
+# own packages only fetched, see below); package: what making the .deb, checking it (lintian)
+# and checking the installed files need; windows-build: the MinGW-w64 compilers; windows:
+# those plus Wine and Xvfb for the Windows tests; fuzz: clang with libFuzzer and the
+# sanitizers' run-time; fuzz-coverage: that and LLVM's coverage tools (llvm-cov); secrets: a
+# Secret Service (gnome-keyring on a private session bus) for the secret store's tests.
 set -eu
 
 want_build=0; want_inn=0; want_leafnode=0; want_cyrus=0; want_qt=0; want_gui=0; want_package=0; want_winbuild=0; want_wine=0; want_fuzz=0; want_cov=0; want_secrets=0
@@ -60,7 +60,7 @@ need_all() {
     libsqlite3-0 libxml2 libpcre3 libkrb5-3 libcom-err2 libssl3 zlib1g libsasl2-2 \
     libsasl2-modules libsasl2-modules-db libdb5.3 gcc libc6-dev libeatmydata1
 [ $want_package = 1 ] && for p in dpkg-dev binutils desktop-file-utils appstream man-db groff-base \
-    bash-completion; do need $p; done
+    bash-completion lintian; do need $p; done
 # The -posix compilers (std::mutex, std::thread); GoogleTest's sources are built for Windows.
 [ $want_winbuild = 1 ] && for p in cmake make libgtest-dev g++-mingw-w64-i686-posix \
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 binutils-mingw-w64-x86-64; do need $p; done

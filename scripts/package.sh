@@ -4,7 +4,7 @@
 #   CPack with its dependencies computed by dpkg-shlibdeps; install it with
 #   apt install ./dist/kestrum_*.deb
 # - the Windows ZIP Kestrum-VERSION-windows.zip (Kestrum.exe, kestrum-find.exe, the manual,
-#   a read-me) from the 32-bit MinGW build.
+#   a read-me, the licence) from the 32-bit MinGW build.
 # Usage: scripts/package.sh [deb] [zip]   (no argument: both)
 # Installs what it needs with apt (through sudo when not run as root).
 set -eu
@@ -58,7 +58,9 @@ cp "$KESTRUM_EXE" "$STAGE/Kestrum-$VERSION/Kestrum.exe"
 cp "$FIND_EXE" "$STAGE/Kestrum-$VERSION/kestrum-find.exe"
 # F1 looks for the manual beside the program, named after it.
 cp "$ROOT/data/kestrum.html" "$STAGE/Kestrum-$VERSION/Kestrum.html"
+# Text files with Windows' line ends, so that Notepad shows their lines.
 sed 's/$/\r/' "$ROOT/data/windows/README.txt" > "$STAGE/Kestrum-$VERSION/README.txt"
+sed 's/$/\r/' "$ROOT/LICENSE" > "$STAGE/Kestrum-$VERSION/LICENSE.txt"
 ZIP="$DIST/Kestrum-$VERSION-windows.zip"
 rm -f "$ZIP"
 (cd "$STAGE" && cmake -E tar cf "$ZIP" --format=zip "Kestrum-$VERSION")

@@ -49,19 +49,23 @@ done
 file -b "$ROOT/build-windows-i686/src/cli/kestrum-find.exe" | grep -q '^PE32 executable' ||
     fail "the i686 kestrum-find.exe is not PE32: $(file -b "$ROOT/build-windows-i686/src/cli/kestrum-find.exe")"
 
-# --- the download: the ZIP holds the shipping build, the manual and a CR LF read-me -----
+# --- the download: the ZIP holds the shipping build, the manual, a read-me and the licence
+# (both text files with CR LF line ends) ---------------------------------------------------
 ZIP_DIR=$(mktemp -d)
 KESTRUM_DIST="$ZIP_DIR" sh "$ROOT/scripts/package.sh" zip >/dev/null
 ZIP=$(ls "$ZIP_DIR"/Kestrum-*-windows.zip)
 VERSION=$(sed -n 's/^project(Kestrum VERSION \([0-9.]*\).*/\1/p' "$ROOT/CMakeLists.txt")
 listing=$(cd "$ZIP_DIR" && cmake -E tar xf "$ZIP" && find "Kestrum-$VERSION" -type f | LC_ALL=C sort | tr '\n' ' ')
-[ "$listing" = "Kestrum-$VERSION/Kestrum.exe Kestrum-$VERSION/Kestrum.html Kestrum-$VERSION/README.txt Kestrum-$VERSION/kestrum-find.exe " ] ||
+[ "$listing" = "Kestrum-$VERSION/Kestrum.exe Kestrum-$VERSION/Kestrum.html Kestrum-$VERSION/LICENSE.txt Kestrum-$VERSION/README.txt Kestrum-$VERSION/kestrum-find.exe " ] ||
     fail "the ZIP holds: $listing"
 cmp -s "$ZIP_DIR/Kestrum-$VERSION/kestrum-find.exe" "$ROOT/build-windows-i686/src/cli/kestrum-find.exe" ||
     fail "the ZIP's kestrum-find.exe is not the i686 build"
 cmp -s "$ZIP_DIR/Kestrum-$VERSION/Kestrum.html" "$ROOT/data/kestrum.html" || fail "the ZIP's manual differs from data/kestrum.html"
-[ "$(grep -c "$(printf '\r')\$" "$ZIP_DIR/Kestrum-$VERSION/README.txt")" = "$(wc -l < "$ZIP_DIR/Kestrum-$VERSION/README.txt")" ] ||
-    fail "the ZIP's README.txt does not end every line in CR LF"
+for text in README.txt LICENSE.txt; do
+    [ "$(grep -c "$(printf '\r')\$" "$ZIP_DIR/Kestrum-$VERSION/$text")" = "$(wc -l < "$ZIP_DIR/Kestrum-$VERSION/$text")" ] ||
+        fail "the ZIP's $text does not end every line in CR LF"
+done
+tr -d '\r' < "$ZIP_DIR/Kestrum-$VERSION/LICENSE.txt" | cmp -s - "$ROOT/LICENSE" || fail "the ZIP's LICENSE.txt is not LICENSE"
 echo "ZIP: $(basename "$ZIP"), $(stat -c %s "$ZIP") bytes: $listing"
 rm -rf "$ZIP_DIR"
 

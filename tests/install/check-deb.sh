@@ -1,12 +1,13 @@
 #!/bin/sh
-# Makes the Debian package from a build with CPack, installs it with apt as a user would
-# (apt install ./kestrum_*.deb), uses what it installed, and removes it again, leaving
-# nothing behind. It changes the system, so it runs only as root on a CI machine
-# (CI=true) or when KESTRUM_TEST_DEB=1 asks for it; otherwise it reports a skip (77).
+# Makes the Debian package from a build with CPack, checks it with lintian (no errors), installs
+# it with apt as a user would (apt install ./kestrum_*.deb), uses what it installed, and removes
+# it again, leaving nothing behind. It changes the system, so it runs only as root on a CI
+# machine (CI=true) or when KESTRUM_TEST_DEB=1 asks for it; otherwise it reports a skip (77).
 # Usage: check-deb.sh BUILD_DIR
 set -eu
 
 BUILD=$1
+ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 if [ "$(id -u)" -ne 0 ] || { [ "${CI:-}" != true ] && [ "${KESTRUM_TEST_DEB:-}" != 1 ]; }; then
     echo "check-deb: installs a package system-wide: only as root with CI=true or KESTRUM_TEST_DEB=1"
     exit 77
@@ -36,6 +37,32 @@ for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
     printf '%s\n' "$depends" | grep -q "\\b$library\\b" || fail "the package does not depend on $library"
 done
 dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -v '^\./usr/' | grep -v '^\./$' && fail "files outside /usr"
+
+# Debian's own checks of the package: an error fails, warnings and notes only show here.
+command -v lintian >/dev/null || { echo "FAIL: no lintian (scripts/install-deps.sh package)" >&2; exit 1; }
+lintian_status=0
+lintian --fail-on error "$deb" >"$WORK/lintian.log" 2>&1 || lintian_status=$?
+grep -v '^running with root privileges' "$WORK/lintian.log" >"$WORK/lintian.tags" || true
+if [ -s "$WORK/lintian.tags" ]; then
+    sed 's/^/check-deb: lintian: /' "$WORK/lintian.tags"
+else
+    echo "check-deb: lintian: no errors, no warnings"
+fi
+[ $lintian_status = 0 ] || fail "lintian reports errors (exit status $lintian_status)"
+
+# What lintian leaves unchecked in the documents: the changelog's newest entry is this
+# version, and the copyright file holds LICENSE's copyright line and licence text.
+dpkg-deb -x "$deb" "$WORK/root"
+doc=$WORK/root/usr/share/doc/kestrum
+version=$(dpkg-deb -f "$deb" Version)
+changelog_version=$(gzip -dc "$doc/changelog.gz" | dpkg-parsechangelog -l - -S Version)
+[ "$changelog_version" = "$version" ] ||
+    fail "the changelog's newest entry is $changelog_version, the package $version"
+licence=$(sed -n '/^License: Expat$/,$ { /^ /p }' "$doc/copyright" | sed 's/^ //; s/^\.$//')
+[ "$licence" = "$(sed '1,/^Copyright (c) /d' "$ROOT/LICENSE" | sed '1{/^$/d}')" ] ||
+    fail "the copyright file's licence text is not LICENSE's"
+grep -qx "Copyright: $(sed -n 's/^Copyright (c) //p' "$ROOT/LICENSE")" "$doc/copyright" ||
+    fail "the copyright file's Copyright field is not LICENSE's copyright line"
 
 # As a user installs a downloaded package: apt resolves the dependencies.
 (cd "$WORK" && DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -q \
