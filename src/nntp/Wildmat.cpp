@@ -28,6 +28,21 @@ std::size_t SetEnd(std::string_view pattern, std::size_t i)
     return j < pattern.size() ? j : std::string_view::npos;
 }
 
+unsigned char FoldCase(unsigned char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
+
+// The other case of an ASCII letter, else the byte itself.
+unsigned char OtherCase(unsigned char c)
+{
+    if (c >= 'A' && c <= 'Z')
+        return static_cast<unsigned char>(c - 'A' + 'a');
+    if (c >= 'a' && c <= 'z')
+        return static_cast<unsigned char>(c - 'a' + 'A');
+    return c;
+}
+
 // Whether the byte c is in the set pattern[nOpen..nClose] (brackets included).
 bool InSet(std::string_view pattern, std::size_t nOpen, std::size_t nClose, unsigned char c)
 {
@@ -49,8 +64,21 @@ bool InSet(std::string_view pattern, std::size_t nOpen, std::size_t nClose, unsi
     return bFound != bNegated;
 }
 
-// One pattern without commas, matched against the whole name.
-bool PatternMatches(std::string_view pattern, std::string_view name)
+// The same ignoring ASCII case: a letter is in the set when either of its cases is ("[A-Z]"
+// takes 'q' too).
+bool InSet(std::string_view pattern, std::size_t nOpen, std::size_t nClose, unsigned char c, bool bIgnoreCase)
+{
+    if (!bIgnoreCase || OtherCase(c) == c)
+        return InSet(pattern, nOpen, nClose, c);
+    // A negated set holds a letter only when it holds neither case of it.
+    const bool bNegated = pattern[nOpen + 1] == '!';
+    const bool bEither = InSet(pattern, nOpen, nClose, c) != bNegated || InSet(pattern, nOpen, nClose, OtherCase(c)) != bNegated;
+    return bEither != bNegated;
+}
+
+// One pattern without commas, matched against the whole name; bIgnoreCase folds ASCII
+// letters (a description's words come in any case).
+bool PatternMatches(std::string_view pattern, std::string_view name, bool bIgnoreCase = false)
 {
     std::size_t p = 0, n = 0;
     // The last '*' seen and where in the name its run may grow from: plain backtracking,
@@ -72,7 +100,7 @@ bool PatternMatches(std::string_view pattern, std::string_view name)
             if (c == '[') {
                 const std::size_t nClose = SetEnd(pattern, p);
                 if (nClose != std::string_view::npos) {
-                    if (InSet(pattern, p, nClose, static_cast<unsigned char>(name[n]))) {
+                    if (InSet(pattern, p, nClose, static_cast<unsigned char>(name[n]), bIgnoreCase)) {
                         p = nClose + 1;
                         ++n;
                         continue;
@@ -86,7 +114,9 @@ bool PatternMatches(std::string_view pattern, std::string_view name)
                 std::size_t q = p;
                 if (c == '\\' && q + 1 < pattern.size())
                     ++q;
-                if (pattern[q] == name[n]) {
+                if (pattern[q] == name[n] ||
+                    (bIgnoreCase && FoldCase(static_cast<unsigned char>(pattern[q])) ==
+                                        FoldCase(static_cast<unsigned char>(name[n])))) {
                     p = q + 1;
                     ++n;
                     continue;
@@ -137,6 +167,34 @@ bool WildmatMatches(std::string_view wildmat, std::string_view name)
             pattern.remove_prefix(1);
         if (PatternMatches(pattern, name))
             return !bNegated;
+    }
+    return false;
+}
+
+CWildmat::CWildmat(std::string_view wildmat, bool bIgnoreCase) : m_strWildmat(wildmat), m_bIgnoreCase(bIgnoreCase)
+{
+    std::vector<std::string_view> patterns;
+    m_bValid = SplitWildmat(m_strWildmat, patterns);
+    if (!m_bValid)
+        return;
+    for (std::string_view pattern : patterns) {
+        const bool bNegated = !pattern.empty() && pattern.front() == '!';
+        if (bNegated)
+            pattern.remove_prefix(1);
+        m_bNegations = m_bNegations || bNegated;
+        m_patterns.push_back({static_cast<std::size_t>(pattern.data() - m_strWildmat.data()), pattern.size(), bNegated});
+    }
+}
+
+bool CWildmat::Matches(std::string_view name, std::optional<std::string_view> description) const
+{
+    if (!m_bValid)
+        return false;
+    for (auto it = m_patterns.rbegin(); it != m_patterns.rend(); ++it) {
+        const std::string_view pattern = std::string_view(m_strWildmat).substr(it->m_nStart, it->m_nLength);
+        if (PatternMatches(pattern, name, m_bIgnoreCase) ||
+            (description && PatternMatches(pattern, *description, m_bIgnoreCase)))
+            return !it->m_bNegated;
     }
     return false;
 }
