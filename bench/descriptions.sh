@@ -12,6 +12,8 @@
 #   TEXT          default ABOUT?COMP.LANG (in descriptions only, in another case)
 #   WAYS          environment, default "fast estimated": the fast way (LIST COUNTS) and the
 #                 estimated way (--estimated: LIST ACTIVE, GROUP)
+#   DESCRIBED     environment, default "tenth all": every tenth group described, then every
+#                 group (LIST NEWSGROUPS then as long as the counts' listing)
 set -eu
 
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -33,11 +35,18 @@ cleanup() {
 trap cleanup EXIT
 
 g++ -O2 -std=c++20 -o "$WORK/scripted_server" "$HERE/scripted_server.cpp"
-"$WORK/scripted_server" 0 "$NGROUPS" >"$WORK/server.out" &
-SERVER_PID=$!
-for _ in $(seq 100); do grep -q ready "$WORK/server.out" 2>/dev/null && break; sleep 0.1; done
-PORT=$(awk '$1 == "ready" { print $2 }' "$WORK/server.out")
-[ -n "$PORT" ] || die "the scripted server did not start"
+start_server() { # [--all-described]
+    if [ -n "$SERVER_PID" ]; then
+        kill "$SERVER_PID" 2>/dev/null || true
+        wait "$SERVER_PID" 2>/dev/null || true
+    fi
+    rm -f "$WORK/server.out"
+    "$WORK/scripted_server" 0 "$NGROUPS" "$@" >"$WORK/server.out" &
+    SERVER_PID=$!
+    for _ in $(seq 100); do grep -q ready "$WORK/server.out" 2>/dev/null && break; sleep 0.1; done
+    PORT=$(awk '$1 == "ready" { print $2 }' "$WORK/server.out")
+    [ -n "$PORT" ] || die "the scripted server did not start"
+}
 
 seconds() { # seconds one run takes, output discarded
     local t0 t1
@@ -48,6 +57,9 @@ seconds() { # seconds one run takes, output discarded
 }
 
 echo "$NGROUPS groups, median of $REPEATS alternating runs (min-max in brackets):"
+for described in ${DESCRIBED:-tenth all}; do
+if [ "$described" = all ]; then start_server --all-described; else start_server; fi
+echo " $described of the groups described:"
 for way in ${WAYS:-fast estimated}; do
     base=("$FIND" --server 127.0.0.1 --port "$PORT" --profile /nonexistent/kestrum.ini --format tsv)
     [ "$way" = estimated ] && base+=(--estimated)
@@ -73,4 +85,5 @@ for way in ${WAYS:-fast estimated}; do
         printf "  %-9s '"''"' %6d rows %7.3f s [%s]; --in-descriptions %s %5d rows %7.3f s [%s]; ratio %.2f\n",
             way, np, a, sa, text, nd, b, sb, b / a
     }'
+done
 done

@@ -136,9 +136,9 @@ void WriteTsvDescription(CBlockWriter& writer, std::string_view description)
 }
 
 // The description of a row, or nullptr when there is none (or no descriptions were asked).
-const std::string* DescriptionOf(const CGroupDescriptions* pDescriptions, std::string_view name)
+std::optional<std::string_view> DescriptionOf(const CGroupDescriptions* pDescriptions, std::string_view name)
 {
-    return pDescriptions == nullptr ? nullptr : pDescriptions->Find(name);
+    return pDescriptions == nullptr ? std::nullopt : pDescriptions->Find(name);
 }
 
 bool NeedsCsvQuotes(std::string_view text)
@@ -208,8 +208,8 @@ void WriteRows(std::ostream& out, const TRows& results, EOutputFormat eFormat, c
                 continue;
             }
             writer << result.m_strName << '\t' << result.m_nCount << '\t';
-            if (const std::string* pDescription = DescriptionOf(pDescriptions, result.m_strName))
-                WriteTsvDescription(writer, *pDescription);
+            if (const auto description = DescriptionOf(pDescriptions, result.m_strName))
+                WriteTsvDescription(writer, *description);
             writer << '\n';
             writer.EndRow();
         }
@@ -226,8 +226,8 @@ void WriteRows(std::ostream& out, const TRows& results, EOutputFormat eFormat, c
             writer << ',' << result.m_nCount;
             if (bDescribed) {
                 writer << ',';
-                if (const std::string* pDescription = DescriptionOf(pDescriptions, result.m_strName))
-                    writer << std::string_view(CsvField(*pDescription));
+                if (const auto description = DescriptionOf(pDescriptions, result.m_strName))
+                    writer << std::string_view(CsvField(*description));
             }
             writer << "\r\n";
             writer.EndRow();
@@ -241,9 +241,9 @@ void WriteRows(std::ostream& out, const TRows& results, EOutputFormat eFormat, c
             writer << (i == 0 ? "\n  " : ",\n  ") << "{\"group\": " << std::string_view(JsonString(results[i].m_strName))
                    << ", \"count\": " << results[i].m_nCount;
             if (bDescribed) {
-                const std::string* pDescription = DescriptionOf(pDescriptions, results[i].m_strName);
+                const auto description = DescriptionOf(pDescriptions, results[i].m_strName);
                 writer << ", \"description\": "
-                       << (pDescription != nullptr ? std::string_view(JsonString(*pDescription)) : std::string_view("null"));
+                       << (description ? std::string_view(JsonString(*description)) : std::string_view("null"));
             }
             if (pNotCounted != nullptr && !pNotCounted->empty() && pNotCounted->contains(results[i].m_strName))
                 writer << ", \"counted\": false";
@@ -276,9 +276,9 @@ void WriteRows(std::ostream& out, const TRows& results, EOutputFormat eFormat, c
         };
         writeRow("Group", "Count", bDescribed ? "Description" : "");
         for (const CGroupResult& result : results) {
-            const std::string* pDescription = DescriptionOf(pDescriptions, result.m_strName);
+            const auto description = DescriptionOf(pDescriptions, result.m_strName);
             writeRow(EscapeForTerminal(result.m_strName), std::to_string(result.m_nCount),
-                     pDescription != nullptr ? EscapeForTerminal(*pDescription) : std::string());
+                     description ? EscapeForTerminal(*description) : std::string());
         }
         out << results.size() << (results.size() == 1 ? " group\n" : " groups\n");
         break;

@@ -112,7 +112,7 @@ CSearchOutcome CGroupSearch::RunInDescriptions(const std::string& strText, bool 
         excluded.clear();
     }
     const auto wanted = [&](std::string_view name) {
-        if (descriptions.Find(name) != nullptr)
+        if (descriptions.Find(name))
             return true;
         return wildmat.Matches(name) && (excluded.empty() || !excluded.contains(name));
     };

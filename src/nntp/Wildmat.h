@@ -36,6 +36,8 @@ private:
         std::size_t m_nStart; // in m_strWildmat, after the '!'
         std::size_t m_nLength;
         bool m_bNegated;
+        std::string m_strNeedle; // bytes every text it matches holds (folded when ignoring case)
+        std::size_t m_nScan;     // the needle's byte looked for first: its least common
     };
     std::string m_strWildmat;
     std::vector<CPattern> m_patterns;

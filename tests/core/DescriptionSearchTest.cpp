@@ -44,8 +44,8 @@ struct CDescriptionRun {
     {
         Described found;
         for (const std::string& strName : names)
-            if (const std::string* pDescription = m_descriptions.Find(strName))
-                found[strName] = *pDescription;
+            if (const auto description = m_descriptions.Find(strName))
+                found[strName] = *description;
         return found;
     }
 };
@@ -91,6 +91,17 @@ TEST(Descriptions, WildmatsIgnoringCaseAndMatchingDescriptions)
         {"*linux*,!*bin*", true, "linux.bin", "Linux talk", false},           // excluded by its name
         {"*linux*,!*bin*,*penguin*", true, "alt.penguin.bin", std::nullopt, true}, // the rightmost decides
         {"*a[*", true, "a[b", "a[", false},                                        // no wildmat: nothing matches
+        // The literal parts are looked for before the match: at either end, escaped, in sets.
+        {"*ython", true, "PYTHON", std::nullopt, true},
+        {"py*", true, "Python", std::nullopt, true},
+        {"*thon", true, "pytho", std::nullopt, false},
+        {"*on.pyth*", true, "ON.PYTON.PYTH", std::nullopt, true},
+        {"a\\*b", false, "a*b", std::nullopt, true},
+        {"a\\*b", false, "axb", std::nullopt, false},
+        {"*p.l?ng*", false, "comp.lang.c", std::nullopt, true},
+        {"*p.l?ng*", false, "comp.Lang.c", std::nullopt, false},
+        {"*[]x]y*", false, "a]y", std::nullopt, true},
+        {"de.rec.b?cher", false, "de.rec.b\xC3\xBC" "cher", std::nullopt, true},
     };
     for (const auto& c : cases) {
         const CWildmat wildmat(c.pszWildmat, c.bIgnoreCase);
@@ -100,6 +111,29 @@ TEST(Descriptions, WildmatsIgnoringCaseAndMatchingDescriptions)
             EXPECT_EQ(WildmatMatches(c.pszWildmat, c.pszName), c.bMatches) << c.pszWildmat;
         }
     }
+}
+
+// Every name found again through growth of the index, the first description of a name kept,
+// misses found missing, nothing left after Clear.
+TEST(Descriptions, EveryNameIsFoundWithItsFirstDescription)
+{
+    CGroupDescriptions descriptions;
+    for (int i = 0; i < 5000; ++i)
+        descriptions.Add("comp.group." + std::to_string(i), "About " + std::to_string(i * 7) + ".");
+    descriptions.Add("comp.group.17", "A second description");
+    descriptions.Add(std::string("zero\0byte", 9), "");
+    EXPECT_EQ(descriptions.Size(), 5001u);
+    for (int i = 0; i < 5000; ++i)
+        ASSERT_EQ(descriptions.Find("comp.group." + std::to_string(i)), "About " + std::to_string(i * 7) + ".") << i;
+    EXPECT_EQ(descriptions.Find(std::string("zero\0byte", 9)), "");
+    EXPECT_EQ(descriptions.Find("zero"), std::nullopt);
+    EXPECT_EQ(descriptions.Find("comp.group.5000"), std::nullopt);
+    EXPECT_EQ(descriptions.Find("comp.group.1"), "About 7.");
+    descriptions.Clear();
+    EXPECT_TRUE(descriptions.Empty());
+    EXPECT_EQ(descriptions.Find("comp.group.1"), std::nullopt);
+    descriptions.Add("again", "works");
+    EXPECT_EQ(descriptions.Find("again"), "works");
 }
 
 TEST(Descriptions, NewsgroupsLinesSplitAtTheFirstBlanks)
@@ -229,7 +263,7 @@ TEST(Descriptions, SearchedInNamesAndDescriptionsBothWays)
         EXPECT_EQ(outcome.m_strNoDescriptions, "");
         EXPECT_EQ(sink.m_rows, expected) << bFast;
         EXPECT_EQ(descriptions.Size(), 1u) << bFast;
-        EXPECT_EQ(*descriptions.Find("alt.penguins"), described.at("alt.penguins"));
+        EXPECT_EQ(descriptions.Find("alt.penguins"), described.at("alt.penguins"));
     }
 }
 
