@@ -2,9 +2,9 @@
 // client costs beyond the network shows, not what a real server costs. Serves one
 // connection after another until killed.
 //
-// Usage: scripted_server PORT GROUPS [--no-capabilities]
+// Usage: scripted_server PORT GROUPS [--no-capabilities] [--all-described]
 //   GROUPS groups named like INN's synthetic ones (scripts/inn-server.sh gen), every tenth
-//   with a description. Answers MODE READER, CAPABILITIES (VERSION 2; with
+//   with a description (with --all-described every one). Answers MODE READER, CAPABILITIES (VERSION 2; with
 //   --no-capabilities "500 What?" as old servers do), LIST COUNTS and LIST NEWSGROUPS with a
 //   "*TEXT*" pattern (groups whose name holds TEXT), GROUP and QUIT. Commands may come
 //   pipelined: each complete line is answered in turn. PORT 0 takes a free port. Prints
@@ -32,7 +32,7 @@ struct CGroup {
     bool m_bDescribed;
 };
 
-std::vector<CGroup> MakeGroups(int nGroups)
+std::vector<CGroup> MakeGroups(int nGroups, bool bAllDescribed)
 {
     static const char* const TOP[] = {"comp.lang", "comp.os", "alt.bin", "alt.fan", "rec.arts", "sci.physics",
                                       "de.comp", "news.admin", "misc.misc", "talk.politics", "fr.rec"};
@@ -55,14 +55,15 @@ std::vector<CGroup> MakeGroups(int nGroups)
         else
             strName = strTop + "." + strMid + std::to_string(i) + "." + TAIL[next(7)];
         groups.push_back({strName, static_cast<long long>((static_cast<unsigned>(i) * 2654435761u) % 250000u),
-                          i % 10 == 0});
+                          bAllDescribed || i % 10 == 0});
     }
     return groups;
 }
 
 class CServer {
 public:
-    CServer(int nGroups, bool bCapabilities) : m_groups(MakeGroups(nGroups)), m_bCapabilities(bCapabilities)
+    CServer(int nGroups, bool bCapabilities, bool bAllDescribed)
+        : m_groups(MakeGroups(nGroups, bAllDescribed)), m_bCapabilities(bCapabilities)
     {
         for (std::size_t i = 0; i < m_groups.size(); ++i)
             m_byName.emplace(m_groups[i].m_strName, i);
@@ -209,11 +210,18 @@ private:
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: scripted_server PORT GROUPS [--no-capabilities]\n");
+        std::fprintf(stderr, "usage: scripted_server PORT GROUPS [--no-capabilities] [--all-described]\n");
         return 2;
     }
-    const bool bCapabilities = !(argc > 3 && std::strcmp(argv[3], "--no-capabilities") == 0);
-    CServer server(std::atoi(argv[2]), bCapabilities);
+    bool bCapabilities = true;
+    bool bAllDescribed = false;
+    for (int i = 3; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--no-capabilities") == 0)
+            bCapabilities = false;
+        else if (std::strcmp(argv[i], "--all-described") == 0)
+            bAllDescribed = true;
+    }
+    CServer server(std::atoi(argv[2]), bCapabilities, bAllDescribed);
 
     const int nListen = ListenOnLoopback(std::atoi(argv[1]), "scripted_server");
     if (nListen < 0)

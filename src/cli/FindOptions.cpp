@@ -156,6 +156,11 @@ CParseResult ParseFindOptions(const std::vector<std::string>& args)
             if (!noValue())
                 return result;
             options.m_bReverse = true;
+        } else if (strName == "--descriptions" || strName == "--in-descriptions") {
+            if (!noValue())
+                return result;
+            options.m_bDescriptions = true;
+            options.m_bInDescriptions = options.m_bInDescriptions || strName == "--in-descriptions";
         } else if (strName == "--format") {
             const auto v = takeValue();
             if (!v)
@@ -228,6 +233,10 @@ std::string FindUsage()
            "  --estimated          ask with LIST ACTIVE and one GROUP per group: for\n"
            "                       servers without LIST COUNTS; counts are the server's estimate\n"
            "  --profile FILE       read the settings from FILE (section [Setup])\n"
+           "  --descriptions       show each group's description (LIST NEWSGROUPS) after\n"
+           "                       the count, where the server has one\n"
+           "  --in-descriptions    match TEXT anywhere in a group's name or description,\n"
+           "                       ignoring case; shows the descriptions\n"
            "  --sort count|name    highest count first (default), or names A to Z\n"
            "  --reverse            reverse the order\n"
            "  --format FORMAT      table (default on a terminal), tsv (default otherwise),\n"
@@ -240,5 +249,7 @@ std::string FindUsage()
            "refused the search command; 4 the login failed.\n"
            "\n"
            "tsv, csv and json carry the names' bytes as the server sent them (json escapes\n"
-           "what is no UTF-8); the table and the messages show control bytes escaped (\\x1b).\n";
+           "what is no UTF-8); the table and the messages show control bytes escaped (\\x1b).\n"
+           "Descriptions are a third column (tsv: a TAB, CR or LF in one is written as a\n"
+           "space), a third csv field, and \"description\" in json (null where none).\n";
 }

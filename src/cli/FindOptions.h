@@ -22,6 +22,8 @@ struct CFindOptions {
     bool m_bVerbose = false;
     bool m_bSortByName = false;
     bool m_bReverse = false;
+    bool m_bDescriptions = false;   // --descriptions, and --in-descriptions, which implies it
+    bool m_bInDescriptions = false; // --in-descriptions: the text matches descriptions too
     std::optional<EOutputFormat> m_eFormat; // unset: table on a terminal, else tsv
     std::string m_strText;
     bool m_bHelp = false;

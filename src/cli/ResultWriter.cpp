@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "cli/TerminalText.h"
+#include "nntp/GroupDescriptions.h"
 #include "kit/sys/ServerText.h"
 
 namespace {
@@ -121,6 +122,25 @@ void WriteTsvRow(CBlockWriter& writer, const CGroupResult& result)
     writer.Advance(p);
 }
 
+// A description in a tsv line: the server's bytes, but a TAB, CR or LF in it would break the
+// columns or the line, so each of those is written as a space.
+void WriteTsvDescription(CBlockWriter& writer, std::string_view description)
+{
+    std::size_t nStart = 0;
+    for (std::size_t i = description.find_first_of("\t\r\n"); i != std::string_view::npos;
+         i = description.find_first_of("\t\r\n", i + 1)) {
+        writer << description.substr(nStart, i - nStart) << ' ';
+        nStart = i + 1;
+    }
+    writer << description.substr(nStart);
+}
+
+// The description of a row, or nullptr when there is none (or no descriptions were asked).
+std::optional<std::string_view> DescriptionOf(const CGroupDescriptions* pDescriptions, std::string_view name)
+{
+    return pDescriptions == nullptr ? std::nullopt : pDescriptions->Find(name);
+}
+
 bool NeedsCsvQuotes(std::string_view text)
 {
     return text.find_first_of(",\"\r\n") != std::string_view::npos;
@@ -173,25 +193,43 @@ std::string CsvField(std::string_view strText)
 namespace {
 
 // TRows: a random-access range of CGroupResult, in the order to write.
+// pDescriptions adds the description column (each row's, or none).
 template <class TRows>
-void WriteRows(std::ostream& out, const TRows& results, EOutputFormat eFormat, const CNameSet* pNotCounted)
+void WriteRows(std::ostream& out, const TRows& results, EOutputFormat eFormat, const CNameSet* pNotCounted,
+               const CGroupDescriptions* pDescriptions)
 {
+    const bool bDescribed = pDescriptions != nullptr;
     switch (eFormat) {
     case EOutputFormat::Tsv: {
         CBlockWriter writer(out);
-        for (const CGroupResult& result : results)
-            WriteTsvRow(writer, result);
+        for (const CGroupResult& result : results) {
+            if (!bDescribed) {
+                WriteTsvRow(writer, result);
+                continue;
+            }
+            writer << result.m_strName << '\t' << result.m_nCount << '\t';
+            if (const auto description = DescriptionOf(pDescriptions, result.m_strName))
+                WriteTsvDescription(writer, *description);
+            writer << '\n';
+            writer.EndRow();
+        }
         break;
     }
     case EOutputFormat::Csv: {
         CBlockWriter writer(out);
-        writer << "group,count\r\n";
+        writer << (bDescribed ? "group,count,description\r\n" : "group,count\r\n");
         for (const CGroupResult& result : results) {
             if (NeedsCsvQuotes(result.m_strName))
                 writer << std::string_view(CsvField(result.m_strName));
             else
                 writer << result.m_strName;
-            writer << ',' << result.m_nCount << "\r\n";
+            writer << ',' << result.m_nCount;
+            if (bDescribed) {
+                writer << ',';
+                if (const auto description = DescriptionOf(pDescriptions, result.m_strName))
+                    writer << std::string_view(CsvField(*description));
+            }
+            writer << "\r\n";
             writer.EndRow();
         }
         break;
@@ -202,6 +240,11 @@ void WriteRows(std::ostream& out, const TRows& results, EOutputFormat eFormat, c
         for (std::size_t i = 0; i < results.size(); ++i) {
             writer << (i == 0 ? "\n  " : ",\n  ") << "{\"group\": " << std::string_view(JsonString(results[i].m_strName))
                    << ", \"count\": " << results[i].m_nCount;
+            if (bDescribed) {
+                const auto description = DescriptionOf(pDescriptions, results[i].m_strName);
+                writer << ", \"description\": "
+                       << (description ? std::string_view(JsonString(*description)) : std::string_view("null"));
+            }
             if (pNotCounted != nullptr && !pNotCounted->empty() && pNotCounted->contains(results[i].m_strName))
                 writer << ", \"counted\": false";
             writer << '}';
@@ -222,14 +265,21 @@ void WriteRows(std::ostream& out, const TRows& results, EOutputFormat eFormat, c
             nNameWidth = std::max(nNameWidth, std::min(DisplayWidth(EscapeForTerminal(result.m_strName)), MAX_NAME_WIDTH));
             nCountWidth = std::max(nCountWidth, std::to_string(result.m_nCount).size());
         }
-        const auto writeRow = [&](std::string_view strName, const std::string& strCount) {
+        // The description, escaped as names are, after the count; nothing after a row without.
+        const auto writeRow = [&](std::string_view strName, const std::string& strCount, std::string_view description) {
             const std::size_t nWidth = DisplayWidth(strName);
             out << strName << std::string(nWidth < nNameWidth ? nNameWidth - nWidth + 2 : 2, ' ')
-                << std::string(nCountWidth - strCount.size(), ' ') << strCount << '\n';
+                << std::string(nCountWidth - strCount.size(), ' ') << strCount;
+            if (!description.empty())
+                out << "  " << description;
+            out << '\n';
         };
-        writeRow("Group", "Count");
-        for (const CGroupResult& result : results)
-            writeRow(EscapeForTerminal(result.m_strName), std::to_string(result.m_nCount));
+        writeRow("Group", "Count", bDescribed ? "Description" : "");
+        for (const CGroupResult& result : results) {
+            const auto description = DescriptionOf(pDescriptions, result.m_strName);
+            writeRow(EscapeForTerminal(result.m_strName), std::to_string(result.m_nCount),
+                     description ? EscapeForTerminal(*description) : std::string());
+        }
         out << results.size() << (results.size() == 1 ? " group\n" : " groups\n");
         break;
     }
@@ -239,9 +289,9 @@ void WriteRows(std::ostream& out, const TRows& results, EOutputFormat eFormat, c
 } // namespace
 
 void WriteResults(std::ostream& out, const std::vector<CGroupResult>& results, EOutputFormat eFormat,
-                  const CNameSet* pNotCounted)
+                  const CNameSet* pNotCounted, const CGroupDescriptions* pDescriptions)
 {
-    WriteRows(out, results, eFormat, pNotCounted);
+    WriteRows(out, results, eFormat, pNotCounted, pDescriptions);
 }
 
 namespace {
@@ -283,16 +333,17 @@ void WriteTsv(std::ostream& out, std::span<const CGroupRecord* const> records)
 
 } // namespace
 
-void WriteResults(std::ostream& out, const CGroupRows& rows, EOutputFormat eFormat, const CNameSet* pNotCounted)
+void WriteResults(std::ostream& out, const CGroupRows& rows, EOutputFormat eFormat, const CNameSet* pNotCounted,
+                  const CGroupDescriptions* pDescriptions)
 {
     const std::span<const CGroupRecord* const> records = rows.Sorted();
     if (records.empty()) {
         const auto arrived = rows.Records();
         WriteRows(out, arrived | std::views::transform([](const CGroupRecord* pRecord) { return pRecord->Result(); }),
-                  eFormat, pNotCounted);
+                  eFormat, pNotCounted, pDescriptions);
         return;
     }
-    if (eFormat == EOutputFormat::Tsv) {
+    if (eFormat == EOutputFormat::Tsv && pDescriptions == nullptr) {
         WriteTsv(out, records);
         return;
     }
@@ -302,5 +353,5 @@ void WriteResults(std::ostream& out, const CGroupRows& rows, EOutputFormat eForm
             PrefetchRecord((&pRecord)[PREFETCH_AHEAD]);
         return pRecord->Result();
     });
-    WriteRows(out, inOrder, eFormat, pNotCounted);
+    WriteRows(out, inOrder, eFormat, pNotCounted, pDescriptions);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/FindOptions.h"
+#include "nntp/GroupDescriptions.h"
 #include "nntp/GroupResult.h"
 #include "nntp/GroupRows.h"
 
@@ -15,6 +16,10 @@
 // in large blocks and handed to out a block at a time.
 // pNotCounted names the rows whose count the server would not give: JSON gives those
 // "counted": false (the other formats show their 0, as always).
+// pDescriptions adds each row's description from it, looked up by name: a third column in the
+// table and tsv, a third field in csv, a "description" member in JSON (empty, or null in
+// JSON, for a row without one). The table shows it escaped as names are, JSON escapes it as
+// names, csv carries its bytes, and tsv too but for TAB, CR and LF, each written as a space.
 struct CNameHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
@@ -22,11 +27,11 @@ struct CNameHash {
 using CNameSet = std::unordered_set<std::string, CNameHash, std::equal_to<>>;
 
 void WriteResults(std::ostream& out, const std::vector<CGroupResult>& results, EOutputFormat eFormat,
-                  const CNameSet* pNotCounted = nullptr);
+                  const CNameSet* pNotCounted = nullptr, const CGroupDescriptions* pDescriptions = nullptr);
 
 // The same for rows in their sorted order (CGroupRows::Sort), or as they arrived.
 void WriteResults(std::ostream& out, const CGroupRows& rows, EOutputFormat eFormat,
-                  const CNameSet* pNotCounted = nullptr);
+                  const CNameSet* pNotCounted = nullptr, const CGroupDescriptions* pDescriptions = nullptr);
 
 // The JSON string literal for a text (quotes included).
 std::string JsonString(std::string_view text);

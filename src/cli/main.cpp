@@ -275,7 +275,12 @@ int main(int argc, char** argv)
     CGroupSearch search(session, connect);
     if (options.m_bFast)
         search.ForceWay();
-    const CSearchOutcome outcome = search.Run(options.m_strText, settings.m_bFast != 0, sink);
+    // Descriptions: those of the rows, or with --in-descriptions what the search matched too.
+    CGroupDescriptions descriptions;
+    const CSearchOutcome outcome =
+        options.m_bInDescriptions
+            ? search.RunInDescriptions(options.m_strText, settings.m_bFast != 0, sink, descriptions)
+            : search.Run(options.m_strText, settings.m_bFast != 0, sink);
     sink.ClearProgress();
     warnNetrc();
     if (options.m_bVerbose && outcome.m_eOutcome != ESearchOutcome::BadText &&
@@ -314,6 +319,20 @@ int main(int argc, char** argv)
         return EXIT_SERVER;
     }
 
+    // Descriptions are an addition to the rows: without them the rows are shown all the same,
+    // and standard error says why.
+    const auto noDescriptions = [](const std::string& strWhy) { Complain("descriptions not available: " + strWhy); };
+    if (options.m_bInDescriptions && !outcome.m_strNoDescriptions.empty())
+        noDescriptions(Trimmed(outcome.m_strNoDescriptions));
+    if (options.m_bDescriptions && !options.m_bInDescriptions && !rows.Empty()) {
+        const CSearchOutcome described = search.ReadDescriptions(options.m_strText, descriptions);
+        if (described.m_eOutcome != ESearchOutcome::Done) {
+            descriptions.Clear(); // some descriptions must not pass for all of them
+            noDescriptions(described.m_eOutcome == ESearchOutcome::Refused ? Trimmed(described.m_strStatus)
+                                                                           : DescribeOutcome(described));
+        }
+    }
+
     // The server ends the session while the rows are sorted and written; its reply to QUIT
     // is taken at the end if it has come, never waited for.
     session.SendQuit();
@@ -326,7 +345,7 @@ int main(int argc, char** argv)
     const EOutputFormat eFormat =
         options.m_eFormat ? *options.m_eFormat : (IsStdoutTerminal() ? EOutputFormat::Table : EOutputFormat::Tsv);
     std::ios::sync_with_stdio(false);
-    WriteResults(std::cout, rows, eFormat, &sink.NotCounted());
+    WriteResults(std::cout, rows, eFormat, &sink.NotCounted(), options.m_bDescriptions ? &descriptions : nullptr);
     std::cout.flush();
     const int nWriteError = errno;
     session.Quit(0);

@@ -106,29 +106,26 @@ void CGroupSearch::ResetCounts()
     m_eGroupLogin = ELoginResult::Done;
 }
 
-CSearchOutcome CGroupSearch::Run(const std::string& strText, bool bFast, CResultSink& sink)
+bool CGroupSearch::Begin(const std::string& strText, CSearchPattern& pattern, bool& bFast, CSearchOutcome& outcome)
 {
-    CSearchOutcome outcome;
     ResetCounts();
     if (!IsSendableText(strText)) {
         outcome.m_eOutcome = ESearchOutcome::BadText;
-        return outcome;
+        return false;
     }
-    const CSearchPattern pattern = MakeSearchPattern(strText);
+    pattern = MakeSearchPattern(strText);
     if (pattern.m_eError != EPatternError::None) {
         outcome.m_eOutcome = ESearchOutcome::BadPattern;
         outcome.m_ePattern = pattern.m_eError;
-        return outcome;
+        return false;
     }
-    const std::string& strWildmat = pattern.m_strWildmat;
     if (!Prepare()) {
         const EReadError eError = m_connection.LastReadError();
         outcome.m_eOutcome = eError == EReadError::TimeUp    ? ESearchOutcome::TimeUp
                              : eError == EReadError::Stopped ? ESearchOutcome::Stopped
                                                              : ESearchOutcome::NoConnection;
-        return outcome;
+        return false;
     }
-
     const CCapabilities& capabilities = m_session.GetCapabilities();
     if (m_bForced) {
         outcome.m_eWhy = ESearchWayReason::Forced;
@@ -136,21 +133,55 @@ CSearchOutcome CGroupSearch::Run(const std::string& strText, bool bFast, CResult
         bFast = capabilities.HasList("COUNTS");
         outcome.m_eWhy = ESearchWayReason::Capabilities;
     }
+    return true;
+}
+
+std::vector<std::string> CGroupSearch::PatternAsks(const CSearchPattern& pattern) const
+{
     // RFC 3977 servers take a comma list in one command. Older ones may match nothing for it
     // (leafnode 1 does): each pattern that includes groups is asked on its own, and the
     // whole list decides here which rows stay, each name once.
-    const bool bOneByOne = !pattern.m_positives.empty() && !capabilities.m_bKnown;
-    const std::vector<std::string> asks = bOneByOne ? pattern.m_positives : std::vector<std::string>{strWildmat};
-    std::unordered_set<std::string> seen;
-    const auto wanted = [&](std::string_view name) {
-        return !bOneByOne || (WildmatMatches(strWildmat, name) && seen.emplace(name).second);
-    };
+    if (!pattern.m_positives.empty() && !m_session.GetCapabilities().m_bKnown)
+        return pattern.m_positives;
+    return {pattern.m_strWildmat};
+}
 
+std::string ListCommand(std::string_view keyword, std::string_view argument)
+{
+    std::string strCommand = "list ";
+    strCommand += keyword;
+    if (!argument.empty()) { // no blank before the line end: a server may refuse one
+        strCommand += ' ';
+        strCommand += argument;
+    }
+    return strCommand;
+}
+
+CSearchOutcome CGroupSearch::Run(const std::string& strText, bool bFast, CResultSink& sink)
+{
+    CSearchOutcome outcome;
+    CSearchPattern pattern;
+    if (!Begin(strText, pattern, bFast, outcome))
+        return outcome;
+    const std::vector<std::string> asks = PatternAsks(pattern);
+    if (asks.size() == 1 && asks[0] == pattern.m_strWildmat)
+        return RunListings(asks, {}, bFast, sink, outcome); // the server picks every row
+    const CWildmat wildmat(pattern.m_strWildmat);
+    std::unordered_set<std::string> seen;
+    return RunListings(
+        asks, [&](std::string_view name) { return wildmat.Matches(name) && seen.emplace(name).second; }, bFast, sink,
+        outcome);
+}
+
+CSearchOutcome CGroupSearch::RunListings(const std::vector<std::string>& asks, const CWanted& fnWanted, bool bFast,
+                                         CResultSink& sink, CSearchOutcome& outcome)
+{
     outcome.m_bFast = bFast;
-    std::string strVerb; // the command that got 215 for the first pattern
+    const auto wanted = [&](std::string_view name) { return !fnWanted || fnWanted(name); };
+    std::string_view verb; // the LIST keyword that got 215 for the first pattern
     if (bFast) {
-        strVerb = "list counts ";
-        if (!SendSearchCommand(strVerb + asks[0], outcome))
+        verb = "counts";
+        if (!SendSearchCommand(ListCommand(verb, asks[0]), outcome))
             return outcome;
         if (HasStatus(outcome.m_strStatus, "501") || HasStatus(outcome.m_strStatus, "503")) {
             // The server knows no LIST COUNTS after all: an empty list would be a wrong answer.
@@ -161,13 +192,13 @@ CSearchOutcome CGroupSearch::Run(const std::string& strText, bool bFast, CResult
     if (!bFast && outcome.m_eLogin == ELoginResult::Done) {
         // LIST ACTIVE names every group; LIST NEWSGROUPS may leave out those without a
         // description (RFC 3977 7.6.6), so it serves only a server that refuses the first.
-        strVerb = "list active ";
-        if (!SendSearchCommand(strVerb + asks[0], outcome))
+        verb = "active";
+        if (!SendSearchCommand(ListCommand(verb, asks[0]), outcome))
             return outcome;
         if (!HasStatus(outcome.m_strStatus, "215") && outcome.m_eLogin == ELoginResult::Done) {
             outcome.m_bNamesFromNewsgroups = true;
-            strVerb = "list newsgroups ";
-            if (!SendSearchCommand(strVerb + asks[0], outcome))
+            verb = "newsgroups";
+            if (!SendSearchCommand(ListCommand(verb, asks[0]), outcome))
                 return outcome;
         }
     }
@@ -193,7 +224,7 @@ CSearchOutcome CGroupSearch::Run(const std::string& strText, bool bFast, CResult
     std::uint64_t nHeld = 0;
     std::string strLine;
     for (std::size_t nAsk = 0; nAsk < asks.size(); ++nAsk) {
-        if (nAsk > 0 && !SendSearchCommand(strVerb + asks[nAsk], outcome))
+        if (nAsk > 0 && !SendSearchCommand(ListCommand(verb, asks[nAsk]), outcome))
             return outcome;
         if (!HasStatus(outcome.m_strStatus, "215")) {
             outcome.m_eOutcome = ESearchOutcome::Refused;

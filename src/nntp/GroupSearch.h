@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "nntp/Connection.h"
+#include "nntp/GroupDescriptions.h"
 #include "nntp/SearchPattern.h"
 #include "nntp/Session.h"
 
@@ -53,6 +54,7 @@ enum class ESearchStage {
     Command, // before the search command's status line was read
     Listing, // inside the listing
     Groups,  // the estimated way's GROUP commands
+    Descriptions, // the LIST NEWSGROUPS listing of ReadDescriptions or RunInDescriptions
 };
 
 struct CSearchOutcome {
@@ -68,6 +70,9 @@ struct CSearchOutcome {
     std::string m_strClosing;       // a 400 line the server sent before it closed, if any
     ESearchWayReason m_eWhy = ESearchWayReason::Setting; // why that way
     ELoginResult m_eLogin = ELoginResult::Done; // a login the server asked for (480) and its end
+    // RunInDescriptions: LIST NEWSGROUPS's reply when the server refused it (not 215); the
+    // text then matched the names alone. Empty when the descriptions came.
+    std::string m_strNoDescriptions;
 };
 
 // One line saying which way a search went and why, for the Answer box and --verbose.
@@ -80,6 +85,9 @@ std::string DescribeNotCounted(const CSearchOutcome& outcome);
 // The command that selects a group and asks its count: "group NAME", no blank before the
 // line end (a server may refuse one as an extra argument).
 std::string GroupCommand(std::string_view name);
+
+// "list KEYWORD ARGUMENT", or "list KEYWORD" for an empty argument (no blank at the end).
+std::string ListCommand(std::string_view keyword, std::string_view argument);
 
 // The group search: which groups contain a text and how many articles each holds, either
 // with one LIST COUNTS (fast) or with LIST ACTIVE and one GROUP per group (estimated; LIST
@@ -97,6 +105,23 @@ public:
     // its LIST keywords, unless ForceWay was called. A fast search refused with 501 or 503
     // goes on the estimated way. A search command answered 480 logs in and is sent again.
     CSearchOutcome Run(const std::string& strText, bool bFast, CResultSink& sink);
+
+    // The descriptions of the groups a search for strText finds (Run's rows), after it: LIST
+    // NEWSGROUPS with the wildmat Run sends, one including pattern at a time where Run asks so
+    // (and the whole list then picks the names). Done with every description the server gave
+    // (a group without one has none in descriptions); Refused with the reply in m_strStatus
+    // when the server answered other than 215; else how the listing broke off (stage
+    // Descriptions), with the descriptions read so far. A 480 logs in and asks again.
+    CSearchOutcome ReadDescriptions(const std::string& strText, CGroupDescriptions& descriptions);
+
+    // The search of Run, with strText matched anywhere in a group's name or in its
+    // description, ignoring ASCII case (CWildmat). Servers match names only: this reads the
+    // whole LIST NEWSGROUPS, then every group's count, LIST COUNTS with no pattern (fast) or
+    // LIST ACTIVE with none and GROUP for the groups that match only (estimated), and keeps the
+    // rows that match. descriptions receives those rows' descriptions. A server that refuses
+    // LIST NEWSGROUPS is searched by the names alone (m_strNoDescriptions says so).
+    CSearchOutcome RunInDescriptions(const std::string& strText, bool bFast, CResultSink& sink,
+                                     CGroupDescriptions& descriptions);
 
     // bFast chooses the way whatever the server says (kestrum-find's --counts, --estimated).
     void ForceWay() { m_bForced = true; }
@@ -143,6 +168,22 @@ public:
     static constexpr std::size_t PIPELINE_BYTES_PLAIN = 512 * 1024;
 
 private:
+    // Which names of a listing become rows; empty: every name.
+    using CWanted = std::function<bool(std::string_view)>;
+    // The start of every search: the text checked, the connection ready, the way chosen
+    // (bFast). False when the outcome is final already.
+    bool Begin(const std::string& strText, CSearchPattern& pattern, bool& bFast, CSearchOutcome& outcome);
+    // The arguments the LIST commands of a search for pattern take in turn.
+    std::vector<std::string> PatternAsks(const CSearchPattern& pattern) const;
+    // The search's listings for each argument in turn (an empty one: the command without one),
+    // then the estimated way's GROUPs for the names fnWanted keeps.
+    CSearchOutcome RunListings(const std::vector<std::string>& asks, const CWanted& fnWanted, bool bFast,
+                               CResultSink& sink, CSearchOutcome& outcome);
+    // One LIST NEWSGROUPS listing to its end, each line with a description handed to fnLine
+    // (name, description), which returns false once what it holds passes the listing's limit.
+    // False (outcome says why) when the listing was refused or broke off.
+    using CNewsgroupsLine = std::function<bool(std::string_view, std::string_view)>;
+    bool ReadNewsgroups(const std::string& strCommand, const CNewsgroupsLine& fnLine, CSearchOutcome& outcome);
     bool Prepare();
     bool ReadReplyStatus(std::string& strLine, std::string_view expected);
     // The reply to one GROUP: its count, 0 for another status or a reply that came late.

@@ -46,6 +46,7 @@ std::string DescribeOutcome(const CSearchOutcome& outcome)
         case ESearchStage::Command: return "the server closed the connection during the search, before answering it";
         case ESearchStage::Listing: return "the server closed the connection during the listing" + AfterRows(outcome.m_nRows);
         case ESearchStage::Groups: return "the server closed the connection during the search" + AfterRows(outcome.m_nRows);
+        case ESearchStage::Descriptions: return "the server closed the connection during the descriptions (LIST NEWSGROUPS)";
         }
         break;
     case ESearchOutcome::Silent:
@@ -53,6 +54,8 @@ std::string DescribeOutcome(const CSearchOutcome& outcome)
         case ESearchStage::Command: return "the server did not answer the search within " + strSilence;
         case ESearchStage::Listing: return "the server stopped sending the listing for " + strSilence + AfterRows(outcome.m_nRows);
         case ESearchStage::Groups: return "the server stopped answering GROUP" + AfterRows(outcome.m_nRows);
+        case ESearchStage::Descriptions:
+            return "the server stopped sending the descriptions (LIST NEWSGROUPS) for " + strSilence;
         }
         break;
     case ESearchOutcome::LineTooLong:

@@ -1,5 +1,6 @@
 #include "nntp/Wildmat.h"
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -28,6 +29,21 @@ std::size_t SetEnd(std::string_view pattern, std::size_t i)
     return j < pattern.size() ? j : std::string_view::npos;
 }
 
+unsigned char FoldCase(unsigned char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
+
+// The other case of an ASCII letter, else the byte itself.
+unsigned char OtherCase(unsigned char c)
+{
+    if (c >= 'A' && c <= 'Z')
+        return static_cast<unsigned char>(c - 'A' + 'a');
+    if (c >= 'a' && c <= 'z')
+        return static_cast<unsigned char>(c - 'a' + 'A');
+    return c;
+}
+
 // Whether the byte c is in the set pattern[nOpen..nClose] (brackets included).
 bool InSet(std::string_view pattern, std::size_t nOpen, std::size_t nClose, unsigned char c)
 {
@@ -49,8 +65,21 @@ bool InSet(std::string_view pattern, std::size_t nOpen, std::size_t nClose, unsi
     return bFound != bNegated;
 }
 
-// One pattern without commas, matched against the whole name.
-bool PatternMatches(std::string_view pattern, std::string_view name)
+// The same ignoring ASCII case: a letter is in the set when either of its cases is ("[A-Z]"
+// takes 'q' too).
+bool InSet(std::string_view pattern, std::size_t nOpen, std::size_t nClose, unsigned char c, bool bIgnoreCase)
+{
+    if (!bIgnoreCase || OtherCase(c) == c)
+        return InSet(pattern, nOpen, nClose, c);
+    // A negated set holds a letter only when it holds neither case of it.
+    const bool bNegated = pattern[nOpen + 1] == '!';
+    const bool bEither = InSet(pattern, nOpen, nClose, c) != bNegated || InSet(pattern, nOpen, nClose, OtherCase(c)) != bNegated;
+    return bEither != bNegated;
+}
+
+// One pattern without commas, matched against the whole name; bIgnoreCase folds ASCII
+// letters (a description's words come in any case).
+bool PatternMatches(std::string_view pattern, std::string_view name, bool bIgnoreCase = false)
 {
     std::size_t p = 0, n = 0;
     // The last '*' seen and where in the name its run may grow from: plain backtracking,
@@ -72,7 +101,7 @@ bool PatternMatches(std::string_view pattern, std::string_view name)
             if (c == '[') {
                 const std::size_t nClose = SetEnd(pattern, p);
                 if (nClose != std::string_view::npos) {
-                    if (InSet(pattern, p, nClose, static_cast<unsigned char>(name[n]))) {
+                    if (InSet(pattern, p, nClose, static_cast<unsigned char>(name[n]), bIgnoreCase)) {
                         p = nClose + 1;
                         ++n;
                         continue;
@@ -86,7 +115,9 @@ bool PatternMatches(std::string_view pattern, std::string_view name)
                 std::size_t q = p;
                 if (c == '\\' && q + 1 < pattern.size())
                     ++q;
-                if (pattern[q] == name[n]) {
+                if (pattern[q] == name[n] ||
+                    (bIgnoreCase && FoldCase(static_cast<unsigned char>(pattern[q])) ==
+                                        FoldCase(static_cast<unsigned char>(name[n])))) {
                     p = q + 1;
                     ++n;
                     continue;
@@ -101,6 +132,88 @@ bool PatternMatches(std::string_view pattern, std::string_view name)
     while (p < pattern.size() && pattern[p] == '*')
         ++p;
     return p == pattern.size();
+}
+
+// The longest run of bytes a pattern matches only as themselves (no '*', '?', set or
+// backslash): every name the pattern matches holds it. Folded when bIgnoreCase.
+std::string Needle(std::string_view pattern, bool bIgnoreCase)
+{
+    std::string_view best;
+    std::size_t nStart = 0;
+    for (std::size_t i = 0; i <= pattern.size(); ++i) {
+        const bool bPlain = i < pattern.size() && pattern[i] != '*' && pattern[i] != '?' && pattern[i] != '[' &&
+                            pattern[i] != '\\';
+        if (bPlain)
+            continue;
+        if (i - nStart > best.size())
+            best = pattern.substr(nStart, i - nStart);
+        if (i < pattern.size() && pattern[i] == '[') {
+            const std::size_t nClose = SetEnd(pattern, i);
+            if (nClose != std::string_view::npos)
+                i = nClose;
+        } else if (i < pattern.size() && pattern[i] == '\\') {
+            ++i; // the plain byte after it starts no run: simpler, and never wrong
+        }
+        nStart = i + 1;
+    }
+    std::string strNeedle(best);
+    if (bIgnoreCase)
+        for (char& c : strNeedle)
+            c = static_cast<char>(FoldCase(static_cast<unsigned char>(c)));
+    return strNeedle;
+}
+
+// Bytes from the most common in names and descriptions to the least (about): the needle is
+// looked for by its least common byte, which the search then meets least often.
+std::size_t Rarity(unsigned char c)
+{
+    static constexpr std::string_view COMMON = ".etaoinsrlcmhdpugbyfwkv-zxjq0123456789";
+    const std::size_t n = COMMON.find(static_cast<char>(c));
+    return n == std::string_view::npos ? COMMON.size() : n;
+}
+
+bool FoldedEqual(const char* p, std::string_view folded)
+{
+    for (std::size_t k = 0; k < folded.size(); ++k)
+        if (FoldCase(static_cast<unsigned char>(p[k])) != static_cast<unsigned char>(folded[k]))
+            return false;
+    return true;
+}
+
+const char* Find(const char* p, const char* pEnd, char c)
+{
+    return p < pEnd ? static_cast<const char*>(std::memchr(p, c, static_cast<std::size_t>(pEnd - p))) : nullptr;
+}
+
+// Whether text holds the needle (folded: in either case), as a quick test before the match:
+// most names of a listing hold no part of a search text. The needle's least common byte is
+// looked for with memchr, in each case, and the needle compared where one is found.
+bool HoldsNeedle(std::string_view text, std::string_view needle, std::size_t nScan, bool bIgnoreCase)
+{
+    if (needle.empty())
+        return true;
+    if (!bIgnoreCase)
+        return text.find(needle) != std::string_view::npos;
+    if (needle.size() > text.size())
+        return false;
+    const char lower = needle[nScan];
+    const char upper = static_cast<char>(OtherCase(static_cast<unsigned char>(lower)));
+    // The scan byte of the last place the needle can start.
+    const char* const pBegin = text.data();
+    const char* const pEnd = pBegin + (text.size() - needle.size()) + nScan + 1;
+    const char* pLower = Find(pBegin + nScan, pEnd, lower);
+    const char* pUpper = upper != lower ? Find(pBegin + nScan, pEnd, upper) : nullptr;
+    while (pLower != nullptr || pUpper != nullptr) {
+        const bool bLower = pUpper == nullptr || (pLower != nullptr && pLower < pUpper);
+        const char* const pAt = bLower ? pLower : pUpper;
+        if (FoldedEqual(pAt - nScan, needle))
+            return true;
+        if (bLower)
+            pLower = Find(pAt + 1, pEnd, lower);
+        else
+            pUpper = Find(pAt + 1, pEnd, upper);
+    }
+    return false;
 }
 
 } // namespace
@@ -137,6 +250,43 @@ bool WildmatMatches(std::string_view wildmat, std::string_view name)
             pattern.remove_prefix(1);
         if (PatternMatches(pattern, name))
             return !bNegated;
+    }
+    return false;
+}
+
+CWildmat::CWildmat(std::string_view wildmat, bool bIgnoreCase) : m_strWildmat(wildmat), m_bIgnoreCase(bIgnoreCase)
+{
+    std::vector<std::string_view> patterns;
+    m_bValid = SplitWildmat(m_strWildmat, patterns);
+    if (!m_bValid)
+        return;
+    for (std::string_view pattern : patterns) {
+        const bool bNegated = !pattern.empty() && pattern.front() == '!';
+        if (bNegated)
+            pattern.remove_prefix(1);
+        m_bNegations = m_bNegations || bNegated;
+        std::string strNeedle = Needle(pattern, bIgnoreCase);
+        std::size_t nScan = 0;
+        for (std::size_t k = 1; k < strNeedle.size(); ++k)
+            if (Rarity(static_cast<unsigned char>(strNeedle[k])) > Rarity(static_cast<unsigned char>(strNeedle[nScan])))
+                nScan = k;
+        m_patterns.push_back({static_cast<std::size_t>(pattern.data() - m_strWildmat.data()), pattern.size(), bNegated,
+                              std::move(strNeedle), nScan});
+    }
+}
+
+bool CWildmat::Matches(std::string_view name, std::optional<std::string_view> description) const
+{
+    if (!m_bValid)
+        return false;
+    for (auto it = m_patterns.rbegin(); it != m_patterns.rend(); ++it) {
+        const std::string_view pattern = std::string_view(m_strWildmat).substr(it->m_nStart, it->m_nLength);
+        const auto matches = [&](std::string_view text) {
+            return HoldsNeedle(text, it->m_strNeedle, it->m_nScan, m_bIgnoreCase) &&
+                   PatternMatches(pattern, text, m_bIgnoreCase);
+        };
+        if (matches(name) || (description && matches(*description)))
+            return !it->m_bNegated;
     }
     return false;
 }

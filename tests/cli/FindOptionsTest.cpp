@@ -48,10 +48,34 @@ TEST(FindOptions, BadCommandLinesNameTheProblem)
         {{"comp\r\nQUIT"}, "carriage return, line feed"},
         {{"comp\n"}, "carriage return, line feed"},
         {{"--server="}, "--server needs a host name"},
+        {{"--descriptions=yes"}, "--descriptions takes no value"},
+        {{"--in-descriptions=no"}, "--in-descriptions takes no value"},
     };
     for (const auto& c : cases) {
         const std::string strError = ParseFindOptions(c.args).m_strError;
         EXPECT_NE(strError.find(c.pszError), std::string::npos) << c.args[0] << " gave: " << strError;
         EXPECT_EQ(strError.find('\n'), std::string::npos) << "one line: " << strError;
     }
+}
+
+TEST(FindOptions, InDescriptionsImpliesDescriptions)
+{
+    struct {
+        std::vector<std::string> args;
+        bool bDescriptions;
+        bool bInDescriptions;
+    } const cases[] = {
+        {{"comp"}, false, false},
+        {{"--descriptions", "comp"}, true, false},
+        {{"--in-descriptions", "comp"}, true, true},
+        {{"--in-descriptions", "--descriptions", "comp"}, true, true},
+        {{"--descriptions", "--in-descriptions"}, true, true},
+    };
+    for (const auto& c : cases) {
+        const CParseResult parsed = ParseFindOptions(c.args);
+        ASSERT_EQ(parsed.m_strError, "") << c.args[0];
+        EXPECT_EQ(parsed.m_options.m_bDescriptions, c.bDescriptions) << c.args[0];
+        EXPECT_EQ(parsed.m_options.m_bInDescriptions, c.bInDescriptions) << c.args[0];
+    }
+    EXPECT_EQ(ParseFindOptions({"--in-descriptions", "--", "--descriptions"}).m_options.m_strText, "--descriptions");
 }

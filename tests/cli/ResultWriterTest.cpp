@@ -89,3 +89,60 @@ TEST(ResultWriter, RowsInSortedOrderWriteAsTheirResults)
         }
     }
 }
+
+// Descriptions by name: a third column, each format writing the server's bytes its own way;
+// a row without one gets an empty field (null in json). Without descriptions the formats stay
+// as they were. Both writers, the general one and the one for sorted rows, give the same.
+TEST(ResultWriter, DescriptionsInEachFormat)
+{
+    const std::vector<CGroupResult> results = {{"a,\"b\"", 0}, {"comp.lang.c", 11}, {"de.\xc3\xa4rger", 5}};
+    CGroupDescriptions descriptions;
+    descriptions.Add("comp.lang.c", "C: \x1b[2J \"q\", a\ttab\r\nnext");
+    descriptions.Add("de.\xc3\xa4rger", "\xc3\x84rger \xe4");
+    descriptions.Add("not.a.row", "never shown");
+    struct {
+        EOutputFormat eFormat;
+        bool bDescribed;
+        const char* pszOut;
+    } const cases[] = {
+        {EOutputFormat::Tsv, false, "a,\"b\"\t0\ncomp.lang.c\t11\nde.\xc3\xa4rger\t5\n"},
+        {EOutputFormat::Tsv, true,
+         "a,\"b\"\t0\t\ncomp.lang.c\t11\tC: \x1b[2J \"q\", a tab  next\nde.\xc3\xa4rger\t5\t\xc3\x84rger \xe4\n"},
+        {EOutputFormat::Csv, false, "group,count\r\n\"a,\"\"b\"\"\",0\r\ncomp.lang.c,11\r\nde.\xc3\xa4rger,5\r\n"},
+        {EOutputFormat::Csv, true,
+         "group,count,description\r\n\"a,\"\"b\"\"\",0,\r\ncomp.lang.c,11,\"C: \x1b[2J \"\"q\"\", a\ttab\r\nnext\"\r\n"
+         "de.\xc3\xa4rger,5,\xc3\x84rger \xe4\r\n"},
+        {EOutputFormat::Json, false,
+         "[\n  {\"group\": \"a,\\\"b\\\"\", \"count\": 0},\n  {\"group\": \"comp.lang.c\", \"count\": 11},\n"
+         "  {\"group\": \"de.\xc3\xa4rger\", \"count\": 5}\n]\n"},
+        {EOutputFormat::Json, true,
+         "[\n  {\"group\": \"a,\\\"b\\\"\", \"count\": 0, \"description\": null},\n"
+         "  {\"group\": \"comp.lang.c\", \"count\": 11, \"description\": \"C: \\u001b[2J \\\"q\\\", a\\u0009tab\\u000d\\u000anext\"},\n"
+         "  {\"group\": \"de.\xc3\xa4rger\", \"count\": 5, \"description\": \"\xc3\x84rger \\u00e4\"}\n]\n"},
+        {EOutputFormat::Table, false,
+         "Group        Count\n"
+         "a,\"b\"            0\n"
+         "comp.lang.c     11\n"
+         "de.\xc3\xa4rger         5\n"
+         "3 groups\n"},
+        {EOutputFormat::Table, true,
+         "Group        Count  Description\n"
+         "a,\"b\"            0\n"
+         "comp.lang.c     11  C: \\x1b[2J \"q\", a\\x09tab\\x0d\\x0anext\n"
+         "de.\xc3\xa4rger         5  \xc3\x84rger \\xe4\n"
+         "3 groups\n"},
+    };
+    CGroupRows rows;
+    for (const CGroupResult& result : results)
+        rows.Add(result.m_strName, result.m_nCount);
+    rows.Sort(SortState{0, 1}); // names A to Z: the order above
+    for (const auto& c : cases) {
+        const CGroupDescriptions* pDescriptions = c.bDescribed ? &descriptions : nullptr;
+        std::ostringstream general;
+        WriteResults(general, results, c.eFormat, nullptr, pDescriptions);
+        EXPECT_EQ(general.str(), c.pszOut) << "format " << static_cast<int>(c.eFormat) << ", described " << c.bDescribed;
+        std::ostringstream sorted;
+        WriteResults(sorted, rows, c.eFormat, nullptr, pDescriptions);
+        EXPECT_EQ(sorted.str(), c.pszOut) << "rows, format " << static_cast<int>(c.eFormat) << ", described " << c.bDescribed;
+    }
+}

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <regex>
@@ -442,6 +443,94 @@ TEST_P(CServerTest, JsonHoldsEveryGroupWithItsCount)
     const CProcessResult run = RunFind(GetParam(), {"--format", "json", ""});
     ASSERT_EQ(run.m_nExitCode, 0) << run.m_strErr;
     EXPECT_EQ(Sorted(ParseJsonLoosely(run.m_strOut)), Sorted(ServerReference(GetParam(), ""))) << run.m_strOut;
+}
+
+// --- descriptions -------------------------------------------------------------------------
+
+// The server's own LIST NEWSGROUPS: each name with the text after the blanks that follow it.
+std::map<std::string, std::string> ServerDescriptions(const CServer& server)
+{
+    CNntpClient client(server);
+    CNntpClient::ExpectStatus(client.Command("LIST NEWSGROUPS"), "215");
+    std::map<std::string, std::string> descriptions;
+    for (const std::string& strLine : client.ReadListing()) {
+        const std::size_t nEnd = strLine.find_first_of(" \t");
+        const std::size_t nStart = nEnd == std::string::npos ? nEnd : strLine.find_first_not_of(" \t", nEnd);
+        const std::string strName = strLine.substr(0, nEnd);
+        if (nStart != std::string::npos && !descriptions.contains(strName))
+            descriptions[strName] = strLine.substr(nStart);
+    }
+    return descriptions;
+}
+
+std::string AsciiLower(std::string strText)
+{
+    for (char& c : strText)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return strText;
+}
+
+// --format tsv --descriptions: "NAME<TAB>COUNT<TAB>DESCRIPTION" per line.
+std::map<std::string, std::string> ParseDescribedTsv(const std::string& strOut)
+{
+    std::map<std::string, std::string> rows;
+    for (const std::string& strLine : Split(strOut, "\n")) {
+        const std::size_t nFirst = strLine.find('\t');
+        const std::size_t nSecond = nFirst == std::string::npos ? nFirst : strLine.find('\t', nFirst + 1);
+        if (nSecond == std::string::npos || strLine.find('\t', nSecond + 1) != std::string::npos)
+            throw std::runtime_error("not a NAME<TAB>COUNT<TAB>DESCRIPTION line: \"" + strLine + "\"");
+        rows[strLine.substr(0, nFirst)] = strLine.substr(nSecond + 1);
+    }
+    return rows;
+}
+
+// Every row carries the server's own description of its group, or none where it has none.
+TEST_P(CServerTest, DescriptionsAreTheServersOwn)
+{
+    const CServer& server = GetParam();
+    const std::map<std::string, std::string> described = ServerDescriptions(server);
+    ASSERT_FALSE(described.empty());
+    const CProcessResult run = RunFind(server, {"--descriptions", "--format", "tsv", ""});
+    ASSERT_EQ(run.m_nExitCode, 0) << run.m_strErr;
+    const std::map<std::string, std::string> rows = ParseDescribedTsv(run.m_strOut);
+    EXPECT_EQ(rows.size(), ServerReference(server, "").size());
+    std::size_t nDescribed = 0;
+    for (const auto& [strName, strDescription] : rows) {
+        const auto it = described.find(strName);
+        EXPECT_EQ(strDescription, it == described.end() ? "" : it->second) << strName;
+        nDescribed += !strDescription.empty();
+    }
+    EXPECT_GT(nDescribed, 0u);
+}
+
+// --in-descriptions: the text anywhere in a name or a description, ignoring case. A text
+// that only descriptions hold finds its groups by them alone.
+TEST_P(CServerTest, InDescriptionsFindsGroupsByTheirDescriptions)
+{
+    const CServer& server = GetParam();
+    const std::map<std::string, std::string> described = ServerDescriptions(server);
+    std::size_t nByDescriptionAlone = 0;
+    for (const char* pszText : {"FRAGEN", "PROGRAMMING", "Linux"}) {
+        const std::string strLower = AsciiLower(pszText);
+        std::vector<std::string> vecExpected;
+        for (const CGroupRow& row : ServerReference(server, "")) {
+            const auto it = described.find(row.m_strName);
+            const bool bByName = AsciiLower(row.m_strName).find(strLower) != std::string::npos;
+            const bool bByDescription = it != described.end() && AsciiLower(it->second).find(strLower) != std::string::npos;
+            if (bByName || bByDescription)
+                vecExpected.push_back(row.m_strName);
+            nByDescriptionAlone += bByDescription && !bByName;
+        }
+        const CProcessResult run = RunFind(server, {"--in-descriptions", "--format", "tsv", pszText});
+        ASSERT_EQ(run.m_nExitCode, 0) << pszText << ": " << run.m_strErr;
+        std::vector<std::string> vecNames;
+        for (const auto& [strName, strDescription] : ParseDescribedTsv(run.m_strOut))
+            vecNames.push_back(strName);
+        std::sort(vecExpected.begin(), vecExpected.end());
+        EXPECT_EQ(vecNames, vecExpected) << pszText;
+    }
+    EXPECT_GT(nByDescriptionAlone, 0u) << "no text here is found by a description alone";
 }
 
 struct CFailureCase {
