@@ -5,7 +5,7 @@
 #include "kit/ui/WinApp.h"
 
 // The application object: starts the socket layer, loads the settings and runs the main
-// dialog; it holds the four settings for the whole run. Each executable defines exactly one
+// dialog; it holds the settings for the whole run. Each executable defines exactly one
 // (`CKestrumApp theApp;` next to its main); tests make one per test.
 class CKestrumApp : public CWinApp, public CSettings {
 public:
@@ -15,10 +15,10 @@ public:
     // and runs the main dialog. Always FALSE: the program ends when the main dialog does.
     BOOL InitInstance() override;
 
-    // Reads the four settings from the profile; absent keys give the defaults.
+    // Reads the settings from the profile; absent keys give the defaults.
     void LoadSettings();
 
-    // Writes all four settings to the profile. False when a write failed; the values in
+    // Writes all the settings to the profile. False when a write failed; the values in
     // memory stay in force either way.
     bool SaveSettings();
 

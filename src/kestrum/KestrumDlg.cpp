@@ -19,6 +19,7 @@ BEGIN_MESSAGE_MAP(CKestrumDlg, CDialog)
     ON_BN_CLICKED(IDC_ABOUT, OnAbout)
     ON_BN_CLICKED(IDC_SETUP, OnSetup)
     ON_BN_CLICKED(IDC_CONNECT, OnConnect)
+    ON_BN_CLICKED(IDC_IN_DESCRIPTIONS, OnInDescriptions)
 END_MESSAGE_MAP()
 
 CKestrumDlg::CKestrumDlg(CDialog* pParent)
@@ -51,6 +52,9 @@ BOOL CKestrumDlg::OnInitDialog()
     CListCtrl list = GetListCtrl(IDC_LIST);
     list.InsertColumn(0, "Group", LVCFMT_LEFT, 360, 0);
     list.InsertColumn(1, "Count", LVCFMT_RIGHT, 60, 1);
+    // Descriptions run long: the list scrolls sideways to the rest.
+    list.InsertColumn(2, "Description", LVCFMT_LEFT, 300, 2);
+    CheckDlgButton(IDC_IN_DESCRIPTIONS, KestrumApp().m_bSearchDescriptions ? 1 : 0);
 
     return TRUE; // the focus goes to the first tab stop, the search box
 }
@@ -213,7 +217,14 @@ void CKestrumDlg::Find()
     CGroupSearch search(m_session, [this] { Connect(); });
     m_bSearching = true;
     m_strProgress.clear();
-    const CSearchOutcome outcome = search.Run(strText, bFast, m_results);
+    const bool bInDescriptions = IsDlgButtonChecked(IDC_IN_DESCRIPTIONS) != 0;
+    CGroupDescriptions& descriptions = m_results.Descriptions();
+    const CSearchOutcome outcome = bInDescriptions
+                                       ? search.RunInDescriptions(strText, bFast, m_results, descriptions)
+                                       : search.Run(strText, bFast, m_results);
+    if (!bInDescriptions && outcome.m_eOutcome == ESearchOutcome::Done && outcome.m_eLogin == ELoginResult::Done &&
+        m_results.SearchRows() > 0)
+        ReadDescriptions(search, strText);
     m_bSearching = false;
     m_results.Show(GetListCtrl(IDC_LIST)); // in the list's sort order: no sort of the list after it
     FitCountColumn();
@@ -229,6 +240,28 @@ void CKestrumDlg::Find()
         SetDlgItemText(IDC_ANSWER, DescribeOutcome(outcome));
     else
         SetDlgItemText(IDC_ANSWER, SearchWayAnswer(outcome));
+}
+
+void CKestrumDlg::ReadDescriptions(CGroupSearch& search, const std::string& strText)
+{
+    // The descriptions add to the rows and never change what the Answer box says of the
+    // search: a server that refuses them, or a listing that breaks off, leaves the column
+    // empty (some descriptions must not pass for all there are).
+    CGroupDescriptions& descriptions = m_results.Descriptions();
+    const CSearchOutcome described = search.ReadDescriptions(strText, descriptions);
+    if (described.m_eLogin == ELoginResult::Refused)
+        m_passwords.Refused(m_loginKey); // asked again at the next login
+    if (described.m_eOutcome != ESearchOutcome::Done || described.m_eLogin != ELoginResult::Done)
+        descriptions.Clear();
+}
+
+void CKestrumDlg::OnInDescriptions()
+{
+    // Kept at once, as the Setup dialog's OK keeps its settings: the next start finds the
+    // box as the user left it. A failed write goes unnoticed; the state stays in force.
+    CKestrumApp& app = KestrumApp();
+    app.m_bSearchDescriptions = IsDlgButtonChecked(IDC_IN_DESCRIPTIONS) ? TRUE : FALSE;
+    app.SaveSettings();
 }
 
 bool CKestrumDlg::AskPassword(const CSecretKey& key, CSecret& password, bool& bKeep)

@@ -12,7 +12,9 @@
 #include "kit/ui/Dialog.h"
 
 // The main dialog: the connection's state in three read-only boxes, the search box with
-// "&Find", the result list, and the buttons "Cl&ose", "&About", "&Setup" and "&Connect".
+// "&Find" and "Search in &descriptions too" below it, the result list (name, count and
+// description of each group found), and the buttons "Cl&ose", "&About", "&Setup" and
+// "&Connect".
 // It owns the connection and the results, which own the rows of its list.
 //
 // Every network operation (connect, search) runs on the window's thread; while it waits for
@@ -43,6 +45,7 @@ protected:
     void OnAbout();
     void OnSetup();
     void OnConnect();
+    void OnInDescriptions();
 
     DECLARE_MESSAGE_MAP()
 
@@ -58,6 +61,8 @@ private:
     // Connects with the settings as they are now, saying so in the Answer box meanwhile.
     void Connect();
     void Find();
+    // After a search that found rows: their descriptions, for the Description column.
+    void ReadDescriptions(CGroupSearch& search, const std::string& strText);
 
     // Widens the Count column to its widest count when that does not fit; never narrows it.
     void FitCountColumn();

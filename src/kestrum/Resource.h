@@ -23,6 +23,7 @@
 #define IDC_ABOUT 1007
 #define IDC_SETUP 1008
 #define IDC_CONNECT 1009
+#define IDC_IN_DESCRIPTIONS 1021 // numbered after every older control of the program
 
 // Setup dialog.
 #define IDC_SERVER 1008

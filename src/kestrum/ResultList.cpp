@@ -37,13 +37,34 @@ std::vector<std::intptr_t> CResultList::SortedData()
 {
     // Sorting the records takes a fraction of what sorting the list's rows through a
     // comparator on the records does.
-    m_records.Sort(m_sortState);
+    const bool bByDescription = m_sortState.m_nSortColumn == DESCRIPTION_COLUMN;
+    // By description: by name first, so that a stable sort by description leaves equal ones
+    // (above all the rows without any) in the order of their names.
+    m_records.Sort(bByDescription ? SortState{0, m_sortState.m_bSortFlag} : m_sortState);
     const auto sorted = m_records.Sorted();
     std::vector<std::intptr_t> data(sorted.size());
-    for (std::size_t i = 0; i < sorted.size(); ++i)
-        data[i] = reinterpret_cast<std::intptr_t>(sorted[i]);
+    if (bByDescription) {
+        // Each description is looked up once, not at every comparison.
+        std::vector<std::pair<std::string_view, const CGroupRecord*>> keyed(sorted.size());
+        for (std::size_t i = 0; i < sorted.size(); ++i)
+            keyed[i] = {DescriptionOf(*sorted[i]), sorted[i]};
+        const bool bAscending = m_sortState.m_bSortFlag != 0;
+        std::stable_sort(keyed.begin(), keyed.end(), [bAscending](const auto& a, const auto& b) {
+            return bAscending ? a.first < b.first : b.first < a.first;
+        });
+        for (std::size_t i = 0; i < keyed.size(); ++i)
+            data[i] = reinterpret_cast<std::intptr_t>(keyed[i].second);
+    } else {
+        for (std::size_t i = 0; i < sorted.size(); ++i)
+            data[i] = reinterpret_cast<std::intptr_t>(sorted[i]);
+    }
     m_records.ForgetSorted();
     return data;
+}
+
+std::string_view CResultList::DescriptionOf(const CGroupRecord& record) const
+{
+    return m_descriptions.Find(record.Name()).value_or(std::string_view());
 }
 
 void CResultList::Show(CListCtrl list)
@@ -99,6 +120,7 @@ void CResultList::Release()
     // No row refers to a record any more: their memory goes at once.
     std::vector<std::intptr_t>().swap(m_shown);
     m_records.Clear();
+    m_descriptions.Clear();
 }
 
 std::string CResultList::GetItemText(std::intptr_t nData, int nSubItem) const
@@ -118,6 +140,8 @@ void CResultList::GetItemTexts(std::span<const std::intptr_t> data, int nSubItem
             fnText(pRecord->Name());
         else if (nSubItem == 1) // asked for every row when the column is fitted: no formatted printing
             fnText({szBuffer, std::to_chars(szBuffer, szBuffer + sizeof szBuffer, pRecord->Count()).ptr});
+        else if (nSubItem == DESCRIPTION_COLUMN)
+            fnText(DescriptionOf(*pRecord));
         else
             fnText({});
     }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "nntp/GroupDescriptions.h"
 #include "nntp/GroupResult.h"
 #include "nntp/GroupRows.h"
 #include "nntp/GroupSearch.h"
@@ -13,9 +14,15 @@
 // list's text source and the owner of every row's record. A search's records sit side by side
 // in one CGroupRows and go to the list in one batch, already in the list's sort order; a click
 // on a column header orders the rows with that same sort (CGroupRows::Sort). A row's item data
-// is its record's address.
+// is its record's address. The rows' descriptions (LIST NEWSGROUPS) are kept beside them and
+// found by name.
 class CResultList final : public CResultSink, public CListTextSource {
 public:
+    // The list's columns: the name, the count, the description.
+    static constexpr int NAME_COLUMN = 0;
+    static constexpr int COUNT_COLUMN = 1;
+    static constexpr int DESCRIPTION_COLUMN = 2;
+
     // A search's records are written at once: blocks of large pages where the platform has
     // them, their unused rest given back once the search is over.
     CResultList();
@@ -36,6 +43,10 @@ public:
     std::size_t SearchRows() const { return m_records.Size(); }
     std::size_t SearchGroups() const { return m_nGroups; }
 
+    // The descriptions of the running search's rows, filled by the search before Show; a row
+    // whose name has none shows an empty Description column. Emptied by Clear.
+    CGroupDescriptions& Descriptions() { return m_descriptions; }
+
     // Every record of the search as rows of list at m_nRows (past the end appends), sorted,
     // in one batch, each row owning its record. The first record that arrived starts out
     // selected and focused when the counter is at 0, wherever the sort puts it. Once per
@@ -49,19 +60,24 @@ public:
     // in at 0 again (the fast search); else the counter goes on from the last search.
     void Clear(CListCtrl list, bool bRestartRows);
 
-    // A row's texts for the list: column 0 the name, column 1 the count.
+    // A row's texts for the list: column 0 the name, column 1 the count, column 2 the
+    // description (the server's bytes, as the name).
     std::string GetItemText(std::intptr_t nData, int nSubItem) const override;
     void GetItemTexts(std::span<const std::intptr_t> data, int nSubItem,
                       const std::function<void(std::string_view)>& fnText) const override;
 
 private:
     // Sorts the records by m_sortState (the one sort of the rows) and returns their addresses,
-    // the rows' item data, in that order.
+    // the rows' item data, in that order. Column 2 orders by description, byte-wise as names
+    // are (a row without one as an empty description), rows of equal descriptions by name;
+    // the flag turns both over.
     std::vector<std::intptr_t> SortedData();
+    std::string_view DescriptionOf(const CGroupRecord& record) const;
     void Release();
 
     static constexpr std::size_t RESULTS_FIRST_BLOCK = 2u * 1024 * 1024; // one large page
     CGroupRows m_records;               // the records the rows own
+    CGroupDescriptions m_descriptions;  // of the rows, by name
     std::vector<std::intptr_t> m_shown; // the rows' item data in display order
     int m_nRows = 0;                    // where the next row goes; only the fast search resets it
     std::size_t m_nGroups = 0;          // the groups the running search asks one by one

@@ -34,6 +34,7 @@ void CSettings::LoadSettings(const std::string& strProfileIn, const std::string&
     if (m_strUser.size() > static_cast<std::size_t>(MAX_SERVER_LENGTH))
         m_strUser.resize(MAX_SERVER_LENGTH);
     m_bPlainLogin = ProfileGetInt(SECTION, "PlainLogin", FALSE, strProfile) != 0 ? TRUE : FALSE;
+    m_bSearchDescriptions = ProfileGetInt(SECTION, "SearchDescriptions", FALSE, strProfile) != 0 ? TRUE : FALSE;
 }
 
 bool CSettings::SaveSettings(const std::string& strProfile) const
@@ -58,5 +59,6 @@ bool CSettings::SaveSettings(const std::string& strProfile) const
     writeLater("Security", std::to_string(m_nSecurity), "0");
     writeLater("User", m_strUser, "");
     writeLater("PlainLogin", std::to_string(m_bPlainLogin), "0");
+    writeLater("SearchDescriptions", std::to_string(m_bSearchDescriptions), "0");
     return ProfileWriteSection(SECTION, keys, strProfile);
 }

@@ -3,7 +3,7 @@
 
 #include "kit/sys/Types.h"
 
-// The four settings kept in the profile's section "Setup". The desktop program's application
+// The settings kept in the profile's section "Setup". The desktop program's application
 // object holds them for the whole run; kestrum-find reads the same file.
 struct CSettings {
     static constexpr int DEFAULT_PORT = 119;
@@ -20,13 +20,16 @@ struct CSettings {
     int m_nSecurity = 0;              // "Security": 0 none, 1 TLS (NNTPS), 2 STARTTLS
     std::string m_strUser;            // "User": the login name; the password is never stored here
     BOOL m_bPlainLogin = FALSE;       // "PlainLogin": allow the login over plain text
+    BOOL m_bSearchDescriptions = FALSE; // "SearchDescriptions": the main dialog's Find matches
+                                        // the groups' descriptions too
 
     // Reads the keys; an absent key (or file) gives the default. An unknown Security value
     // reads as TLS, never as less protection than the file asked for. While strProfile does
     // not exist, an existing strOldProfile (where an older version kept it) is read instead.
     void LoadSettings(const std::string& strProfile, const std::string& strOldProfile = {});
 
-    // Writes the keys, in the order Server, Port, Timeout, Fast, Security, User, PlainLogin.
+    // Writes the keys, in the order Server, Port, Timeout, Fast, Security, User, PlainLogin,
+    // SearchDescriptions.
     // False when any write failed; the values in memory stay in force either way.
     bool SaveSettings(const std::string& strProfile) const;
 };

@@ -73,6 +73,12 @@ CFakeServer& CFakeServer::AnswerCapabilities(std::string strReply)
     return WaitForLine("CAPABILITIES").Send(std::move(strReply));
 }
 
+CFakeServer& CFakeServer::AnswerNewsgroups(const std::string& strArgument, const std::string& strEntries)
+{
+    return WaitForLine(strArgument.empty() ? "list newsgroups" : "list newsgroups " + strArgument)
+        .Send("215 descriptions follow\r\n" + strEntries + ".\r\n");
+}
+
 CFakeServer& CFakeServer::Repeat(std::string strBytes, int nMilliseconds)
 {
     m_steps.push_back({CStep::REPEAT, std::move(strBytes), nMilliseconds});

@@ -34,6 +34,9 @@ public:
     CFakeServer& StopListening(); // later connection attempts are refused
     // Waits for CAPABILITIES and answers it; by default as an older server does, unknown.
     CFakeServer& AnswerCapabilities(std::string strReply = "500 What?\r\n");
+    // Waits for LIST NEWSGROUPS with strArgument (none when empty), as a search reads its
+    // rows' descriptions, and answers 215 with the lines strEntries (each ending in CR LF).
+    CFakeServer& AnswerNewsgroups(const std::string& strArgument, const std::string& strEntries = {});
     // Sends strBytes again and again, nMilliseconds apart, until the client goes or the test
     // ends: an endless listing, an endless line, a server dripping a byte at a time.
     CFakeServer& Repeat(std::string strBytes, int nMilliseconds = 0);
