@@ -58,11 +58,16 @@ protected:
         return strPlain;
     }
 
-    // A server that greets and answers one LIST COUNTS for "comp"; the program started and
-    // "comp" typed into the search box.
-    void StartWithCountsServer(CFakeServer& server, const std::string& strEntries)
+    // A server that greets and answers one LIST COUNTS for "comp" and the LIST NEWSGROUPS
+    // that follows it (the rows' descriptions); the program started and "comp" typed into the
+    // search box.
+    void StartWithCountsServer(CFakeServer& server, const std::string& strEntries,
+                               const std::string& strDescriptions = {})
     {
-        Greet(server).WaitForLine("list counts *comp*").Send("215 list follows\r\n" + strEntries + ".\r\n");
+        Greet(server)
+            .WaitForLine("list counts *comp*")
+            .Send("215 list follows\r\n" + strEntries + ".\r\n")
+            .AnswerNewsgroups("*comp*", strDescriptions);
         server.Start();
         this->WriteProfile("127.0.0.1", server.Port());
         this->StartProgram();
@@ -144,57 +149,150 @@ TYPED_TEST_P(CUserBehaviours, StartupShowsTheWindowThenConnects)
     EXPECT_TRUE(server.WaitFinished());
     EXPECT_EQ(server.Received(), "CAPABILITIES\r\nMODE READER\r\n");
     EXPECT_EQ(this->User().Focus(), IDC_GROUPS);
+    EXPECT_EQ(this->User().Check(IDC_IN_DESCRIPTIONS), 0); // a profile without the key
 
     EXPECT_TRUE(this->User().Press(EKey::Escape));
     EXPECT_TRUE(this->User().IsFinished());
     EXPECT_EQ(this->ProfileText(), strProfile); // nothing is written at exit
 }
 
+// The rows' descriptions come from the LIST NEWSGROUPS after the search, by name: a group the
+// server gives none (comp.os.linux) has an empty Description column, and a description of a
+// group the search did not find shows nowhere.
 TYPED_TEST_P(CUserBehaviours, FindFillsTheListSortedByCountHighestFirst)
 {
     CFakeServer server;
-    this->StartWithCountsServer(server, "comp.lang.c 500 1 120 y\r\n"
-                                  "comp.os.linux 5000000000 1 4000000000 y\r\n"
-                                  "comp.ai 9 3 7 m\r\n");
+    this->StartWithCountsServer(server,
+                                "comp.lang.c 500 1 120 y\r\n"
+                                "comp.os.linux 5000000000 1 4000000000 y\r\n"
+                                "comp.ai 9 3 7 m\r\n",
+                                "comp.ai \t Artificial intelligence.\r\n"
+                                "comp.lang.c\tDiscussion about C.\r\n"
+                                "comp.lang.cobol\tNot a row.\r\n");
     ASSERT_TRUE(this->User().Click(IDC_FIND));
 
-    EXPECT_EQ(this->User().Rows(IDC_LIST), (CUserRows{{"comp.os.linux", "4000000000"},
-                                          {"comp.lang.c", "120"},
-                                          {"comp.ai", "7"}}));
+    EXPECT_EQ(this->User().Rows(IDC_LIST), (CUserRows{{"comp.os.linux", "4000000000", ""},
+                                          {"comp.lang.c", "120", "Discussion about C."},
+                                          {"comp.ai", "7", "Artificial intelligence."}}));
+    EXPECT_EQ(this->User().Text(IDC_ANSWER), "3 groups, fast count (LIST COUNTS)");
     // The first row that arrived starts out selected and focused, and keeps that sorted.
     EXPECT_EQ(this->User().RowStates(IDC_LIST),
               (std::vector<unsigned>{0, LVIS_SELECTED | LVIS_FOCUSED, 0}));
     const auto columns = this->User().Columns(IDC_LIST);
-    ASSERT_EQ(columns.size(), 2u);
+    ASSERT_EQ(columns.size(), 3u);
     EXPECT_EQ(columns[0].m_strHeading, "Group");
     EXPECT_EQ(columns[0].m_nFormat, LVCFMT_LEFT);
     EXPECT_EQ(columns[0].m_nWidth, 360);
     EXPECT_EQ(columns[1].m_strHeading, "Count");
     EXPECT_EQ(columns[1].m_nFormat, LVCFMT_RIGHT);
     EXPECT_GT(columns[1].m_nWidth, 60); // widened from 60 to show "4000000000" whole
+    EXPECT_EQ(columns[2].m_strHeading, "Description");
+    EXPECT_EQ(columns[2].m_nFormat, LVCFMT_LEFT);
+    EXPECT_EQ(columns[2].m_nWidth, 300);
     EXPECT_EQ(CKestrumDlg::GetLiveRecordCount(), 3);
     EXPECT_TRUE(server.WaitFinished());
     EXPECT_EQ(server.Failure(), "");
+    EXPECT_EQ(server.Received(), "CAPABILITIES\r\nMODE READER\r\nlist counts *comp*\r\nlist newsgroups *comp*\r\n");
 }
 
-// Each header click: the same column turns the direction over, the other keeps it.
+// A server that refuses LIST NEWSGROUPS: the rows show all the same, without descriptions,
+// the Answer box says what it says without them, and the connection goes on serving searches.
+TYPED_TEST_P(CUserBehaviours, RefusedDescriptionsLeaveTheRowsAndTheAnswer)
+{
+    CFakeServer server;
+    this->Greet(server)
+        .WaitForLine("list counts *comp*")
+        .Send("215 list follows\r\ncomp.a 1 1 10 y\r\ncomp.b 1 1 20 y\r\n.\r\n")
+        .WaitForLine("list newsgroups *comp*")
+        .Send("503 program fault - command not performed\r\n")
+        .WaitForLine("list counts *comp.b*")
+        .Send("215 list follows\r\ncomp.b 1 1 20 y\r\n.\r\n")
+        .WaitForLine("list newsgroups *comp.b*")
+        .Send("503 program fault - command not performed\r\n");
+    server.Start();
+    this->WriteProfile("127.0.0.1", server.Port());
+    this->StartProgram();
+    ASSERT_TRUE(this->User().Type(IDC_GROUPS, "comp"));
+    ASSERT_TRUE(this->User().Click(IDC_FIND));
+    EXPECT_EQ(this->User().Rows(IDC_LIST), (CUserRows{{"comp.b", "20", ""}, {"comp.a", "10", ""}}));
+    EXPECT_EQ(this->User().Text(IDC_ANSWER), "2 groups, fast count (LIST COUNTS)");
+
+    ASSERT_TRUE(this->User().Type(IDC_GROUPS, ".b"));
+    ASSERT_TRUE(this->User().Click(IDC_FIND));
+    EXPECT_EQ(this->User().Rows(IDC_LIST), (CUserRows{{"comp.b", "20", ""}}));
+    EXPECT_EQ(this->User().Text(IDC_ANSWER), "1 group, fast count (LIST COUNTS)");
+    EXPECT_TRUE(server.WaitFinished());
+    EXPECT_EQ(server.Failure(), "");
+    EXPECT_EQ(server.Connections(), 1);
+}
+
+// "Search in &descriptions too", checked in the profile: Find matches the text anywhere in a
+// group's name or description, ignoring case, from the whole LIST NEWSGROUPS and the counts
+// of every group. The box's state goes to the profile as it changes, Alt+D included.
+TYPED_TEST_P(CUserBehaviours, SearchInDescriptionsFindsAGroupByItsDescription)
+{
+    CFakeServer server;
+    this->Greet(server)
+        .WaitForLine("list newsgroups")
+        .Send("215 descriptions follow\r\n"
+              "alt.stories\tTales of COMPUTING past.\r\n"
+              "comp.lang.c\tThe C language.\r\n"
+              ".\r\n")
+        .WaitForLine("list counts")
+        .Send("215 list follows\r\n"
+              "alt.stories 1 1 4 y\r\n"
+              "comp.lang.c 1 1 30 y\r\n"
+              "rec.Computing.misc 1 1 2 y\r\n"
+              "rec.arts 1 1 9 y\r\n"
+              ".\r\n");
+    server.Start();
+    const std::string strProfile = "[Setup]\nServer=127.0.0.1\nPort=" + std::to_string(server.Port()) +
+                                   "\nTimeout=5000\nFast=1\n";
+    WriteWholeFile(this->ProfilePath(), strProfile + "SearchDescriptions=1\n");
+    this->StartProgram();
+    EXPECT_EQ(this->User().Check(IDC_IN_DESCRIPTIONS), 1);
+    ASSERT_TRUE(this->User().Type(IDC_GROUPS, "computing"));
+    ASSERT_TRUE(this->User().Click(IDC_FIND));
+
+    // alt.stories by its description alone; rec.Computing.misc, which has none, by its name.
+    EXPECT_EQ(this->User().Rows(IDC_LIST),
+              (CUserRows{{"alt.stories", "4", "Tales of COMPUTING past."}, {"rec.Computing.misc", "2", ""}}));
+    EXPECT_EQ(this->User().Text(IDC_ANSWER), "2 groups, fast count (LIST COUNTS)");
+    EXPECT_TRUE(server.WaitFinished());
+    EXPECT_EQ(server.Failure(), "");
+    EXPECT_EQ(server.Received(), "CAPABILITIES\r\nMODE READER\r\nlist newsgroups\r\nlist counts\r\n");
+
+    ASSERT_TRUE(this->User().Click(IDC_IN_DESCRIPTIONS));
+    EXPECT_EQ(this->User().Check(IDC_IN_DESCRIPTIONS), 0);
+    EXPECT_EQ(this->ProfileText(), strProfile + "SearchDescriptions=0\n");
+    ASSERT_TRUE(this->User().PressAlt('D'));
+    EXPECT_EQ(this->User().Check(IDC_IN_DESCRIPTIONS), 1);
+    EXPECT_EQ(this->User().Focus(), IDC_IN_DESCRIPTIONS);
+    EXPECT_EQ(this->ProfileText(), strProfile + "SearchDescriptions=1\n");
+}
+
+// Each header click: the same column turns the direction over, the other keeps it. The
+// Description column sorts by description, rows of equal ones (none) by name.
 TYPED_TEST_P(CUserBehaviours, ColumnClicksFlipAndSwitchTheSort)
 {
     CFakeServer server;
-    this->StartWithCountsServer(server, "comp.b 1 1 20 y\r\ncomp.C 1 1 30 y\r\ncomp.a 1 1 10 y\r\n");
+    this->StartWithCountsServer(server, "comp.b 1 1 20 y\r\ncomp.D 1 1 5 y\r\ncomp.a 1 1 10 y\r\ncomp.C 1 1 30 y\r\n",
+                                "comp.b\tAnts\r\ncomp.a\tZebras\r\n");
     ASSERT_TRUE(this->User().Click(IDC_FIND));
 
     const std::pair<int, std::vector<std::string>> clicks[] = {
-        {0, {"comp.C", "comp.a", "comp.b"}}, // names A to Z, by character code
-        {0, {"comp.b", "comp.a", "comp.C"}}, // again: Z to A
-        {1, {"comp.a", "comp.b", "comp.C"}}, // counts, the direction kept: lowest first
-        {1, {"comp.C", "comp.b", "comp.a"}}, // again: highest first
+        {0, {"comp.C", "comp.D", "comp.a", "comp.b"}}, // names A to Z, by character code
+        {0, {"comp.b", "comp.a", "comp.D", "comp.C"}}, // again: Z to A
+        {1, {"comp.D", "comp.a", "comp.b", "comp.C"}}, // counts, the direction kept: lowest first
+        {1, {"comp.C", "comp.b", "comp.a", "comp.D"}}, // again: highest first
+        {2, {"comp.C", "comp.D", "comp.b", "comp.a"}}, // descriptions A to Z, none first
+        {2, {"comp.a", "comp.b", "comp.D", "comp.C"}}, // again: Z to A
     };
     for (const auto& [nColumn, names] : clicks) {
         ASSERT_TRUE(this->User().ClickColumn(IDC_LIST, nColumn));
         EXPECT_EQ(this->Names(), names) << "after a click on column " << nColumn;
     }
-    EXPECT_EQ(CKestrumDlg::GetLiveRecordCount(), 3);
+    EXPECT_EQ(CKestrumDlg::GetLiveRecordCount(), 4);
 }
 
 // Enter in the search box runs Find; the program stays.
@@ -203,7 +301,9 @@ TYPED_TEST_P(CUserBehaviours, EnterInTheSearchBoxRunsFind)
     CFakeServer server;
     this->Greet(server)
         .WaitForLine("list counts *comp*").Send("215 list follows\r\ncomp.a 1 1 10 y\r\ncomp.b 1 1 20 y\r\n.\r\n")
-        .WaitForLine("list counts *comp.lang*").Send("215 list follows\r\ncomp.lang.c 1 1 30 y\r\n.\r\n");
+        .AnswerNewsgroups("*comp*")
+        .WaitForLine("list counts *comp.lang*").Send("215 list follows\r\ncomp.lang.c 1 1 30 y\r\n.\r\n")
+        .AnswerNewsgroups("*comp.lang*", "comp.lang.c\tThe C language.\r\n");
     server.Start();
     this->WriteProfile("127.0.0.1", server.Port());
     this->StartProgram();
@@ -214,10 +314,11 @@ TYPED_TEST_P(CUserBehaviours, EnterInTheSearchBoxRunsFind)
     ASSERT_TRUE(this->User().Type(IDC_GROUPS, ".lang"));
     ASSERT_TRUE(this->User().Press(EKey::Enter));
     EXPECT_FALSE(this->User().IsFinished());
-    EXPECT_EQ(this->User().Rows(IDC_LIST), (CUserRows{{"comp.lang.c", "30"}}));
+    EXPECT_EQ(this->User().Rows(IDC_LIST), (CUserRows{{"comp.lang.c", "30", "The C language."}}));
     EXPECT_EQ(CKestrumDlg::GetLiveRecordCount(), 1);
     EXPECT_TRUE(server.WaitFinished());
-    EXPECT_EQ(server.Received(), "CAPABILITIES\r\nMODE READER\r\nlist counts *comp*\r\nlist counts *comp.lang*\r\n");
+    EXPECT_EQ(server.Received(), "CAPABILITIES\r\nMODE READER\r\nlist counts *comp*\r\nlist newsgroups *comp*\r\n"
+                                 "list counts *comp.lang*\r\nlist newsgroups *comp.lang*\r\n");
 
     ASSERT_TRUE(this->User().Press(EKey::Escape));
     EXPECT_TRUE(this->User().IsFinished());
@@ -228,7 +329,8 @@ TYPED_TEST_P(CUserBehaviours, TabMovesAmongTheTabStopsInTemplateOrder)
 {
     this->WriteProfile("127.0.0.1", UnusedPort(), 0);
     this->StartProgram();
-    EXPECT_EQ(this->TabWalk(4), (std::vector<int>{IDC_GROUPS, IDC_ABOUT, IDC_SETUP, IDC_CONNECT, IDC_GROUPS}));
+    EXPECT_EQ(this->TabWalk(5), (std::vector<int>{IDC_GROUPS, IDC_IN_DESCRIPTIONS, IDC_ABOUT, IDC_SETUP,
+                                                   IDC_CONNECT, IDC_GROUPS}));
     EXPECT_EQ(this->TabWalk(2, true), (std::vector<int>{IDC_GROUPS, IDC_CONNECT, IDC_SETUP}));
 
     ASSERT_TRUE(this->User().Click(IDC_SETUP));
@@ -242,7 +344,11 @@ TYPED_TEST_P(CUserBehaviours, TabMovesAmongTheTabStopsInTemplateOrder)
 TYPED_TEST_P(CUserBehaviours, AltMnemonicsClickTheirButtons)
 {
     CFakeServer server;
-    this->Greet(server).WaitForLine("list counts **").Send("215 list\r\nalt.test 5 1 5 y\r\n.\r\n").AcceptNext();
+    this->Greet(server)
+        .WaitForLine("list counts **")
+        .Send("215 list\r\nalt.test 5 1 5 y\r\n.\r\n")
+        .AnswerNewsgroups("**")
+        .AcceptNext();
     this->Greet(server, "200 second\r\n");
     server.Start();
     this->WriteProfile("127.0.0.1", server.Port());
@@ -256,7 +362,7 @@ TYPED_TEST_P(CUserBehaviours, AltMnemonicsClickTheirButtons)
     ASSERT_TRUE(this->User().Press(EKey::Escape));
 
     ASSERT_TRUE(this->User().PressAlt('F'));
-    EXPECT_EQ(this->User().Rows(IDC_LIST), (CUserRows{{"alt.test", "5"}}));
+    EXPECT_EQ(this->User().Rows(IDC_LIST), (CUserRows{{"alt.test", "5", ""}}));
     EXPECT_EQ(this->User().Focus(), IDC_FIND) << "a mnemonic clicks its button as the mouse does";
     ASSERT_TRUE(this->User().PressAlt('C'));
     EXPECT_EQ(this->User().Text(IDC_ANSWER), this->Answer("200 second\r\n"));
@@ -309,7 +415,8 @@ TYPED_TEST_P(CUserBehaviours, PasswordDialogLogsIn)
     this->Greet(server).WaitForLine("AUTHINFO USER alice").Send("381 Enter password\r\n")
         .WaitForLine("AUTHINFO PASS s3cret!").Send("281 Authentication accepted\r\n")
         .AnswerCapabilities()
-        .WaitForLine("list counts *comp*").Send("215 list follows\r\ncomp.a 1 1 10 y\r\n.\r\n");
+        .WaitForLine("list counts *comp*").Send("215 list follows\r\ncomp.a 1 1 10 y\r\n.\r\n")
+        .AnswerNewsgroups("*comp*");
     server.Start();
     WriteWholeFile(this->ProfilePath(), "[Setup]\r\nServer=127.0.0.1\r\nPort=" + std::to_string(server.Port()) +
                                             "\r\nTimeout=5000\r\nUser=alice\r\nPlainLogin=1\r\n");
@@ -324,7 +431,7 @@ TYPED_TEST_P(CUserBehaviours, PasswordDialogLogsIn)
     EXPECT_EQ(this->User().Text(IDC_ANSWER), this->Answer(this->GREETING));
     ASSERT_TRUE(this->User().Type(IDC_GROUPS, "comp"));
     ASSERT_TRUE(this->User().Click(IDC_FIND));
-    EXPECT_EQ(this->User().Rows(IDC_LIST), (CUserRows{{"comp.a", "10"}}));
+    EXPECT_EQ(this->User().Rows(IDC_LIST), (CUserRows{{"comp.a", "10", ""}}));
     EXPECT_EQ(this->User().Text(IDC_ANSWER), "1 group, fast count (LIST COUNTS)");
     EXPECT_TRUE(server.WaitFinished());
     EXPECT_EQ(server.Failure(), "");
@@ -519,6 +626,8 @@ REGISTER_TYPED_TEST_SUITE_P(CUserBehaviours,
                             CloseBoxDuringASearchStopsItAndEnds,
                             EscapeStopsAConnectThatGetsNoGreeting,
                             FindFillsTheListSortedByCountHighestFirst,
+                            RefusedDescriptionsLeaveTheRowsAndTheAnswer,
+                            SearchInDescriptionsFindsAGroupByItsDescription,
                             ColumnClicksFlipAndSwitchTheSort,
                             EnterInTheSearchBoxRunsFind,
                             TabMovesAmongTheTabStopsInTemplateOrder,

@@ -127,3 +127,40 @@ TEST(Settings, ConnectionKeysAreNewAndAFileWithoutThemStaysAsItWas)
     reread.LoadSettings(strFile);
     EXPECT_EQ(reread.m_nSecurity, 1);
 }
+
+// The main dialog's "Search in descriptions too": any number but 0 is on; a profile without
+// the key, as every older one, reads as off and is saved without it until the box is checked.
+TEST(Settings, SearchDescriptionsIsReadAsOnOrOffAndWrittenOnceSet)
+{
+    CTempDir dir;
+    const std::string strFile = dir.File("Kestrum.INI");
+    const std::string strOld = "[Setup]\nServer=news.example\nPort=119\nTimeout=10000\nFast=1\n";
+    const std::pair<const char*, BOOL> reads[] = {
+        {"", FALSE}, {"SearchDescriptions=0\n", FALSE}, {"SearchDescriptions=1\n", TRUE},
+        {"SearchDescriptions=2\n", TRUE}, {"SearchDescriptions=\n", FALSE}, {"SearchDescriptions=no\n", FALSE},
+    };
+    for (const auto& [pszKey, bExpected] : reads) {
+        SCOPED_TRACE(pszKey);
+        WriteWholeFile(strFile, strOld + pszKey);
+        CSettings settings;
+        settings.m_bSearchDescriptions = !bExpected; // every read sets it
+        settings.LoadSettings(strFile);
+        EXPECT_EQ(settings.m_bSearchDescriptions, bExpected);
+    }
+
+    WriteWholeFile(strFile, strOld);
+    CSettings settings;
+    settings.LoadSettings(strFile);
+    ASSERT_TRUE(settings.SaveSettings(strFile));
+    EXPECT_EQ(LfLineEnds(ReadWholeFile(strFile)), strOld);
+    settings.m_bSearchDescriptions = TRUE;
+    ASSERT_TRUE(settings.SaveSettings(strFile));
+    EXPECT_EQ(LfLineEnds(ReadWholeFile(strFile)), strOld + "SearchDescriptions=1\n");
+    settings.m_bSearchDescriptions = FALSE; // unchecked again: the key stays, saying so
+    ASSERT_TRUE(settings.SaveSettings(strFile));
+    EXPECT_EQ(LfLineEnds(ReadWholeFile(strFile)), strOld + "SearchDescriptions=0\n");
+    CSettings reread;
+    reread.m_bSearchDescriptions = TRUE;
+    reread.LoadSettings(strFile);
+    EXPECT_EQ(reread.m_bSearchDescriptions, FALSE);
+}

@@ -81,8 +81,8 @@ TEST_F(CLoginTest, PasswordIsAskedOnceAndKeptForTheRun)
     m_server.WaitForLine("AUTHINFO USER alice").Send("381 Enter password\r\n");
     m_server.WaitForLine(std::string("AUTHINFO PASS ") + PASSWORD).Send("281 Authentication accepted\r\n");
     m_server.AnswerCapabilities().WaitForLine("list counts *comp*").Send(CountsListing("comp.a 1 1 10 y\r\n"));
-    m_server.AcceptNext();
-    GreetAndLogin().WaitForLine("list counts *alt*").Send(CountsListing("alt.b 1 1 20 y\r\n"));
+    m_server.AnswerNewsgroups("*comp*").AcceptNext();
+    GreetAndLogin().WaitForLine("list counts *alt*").Send(CountsListing("alt.b 1 1 20 y\r\n")).AnswerNewsgroups("*alt*");
     m_server.Start();
     WriteLoginProfile();
     StartProgram();
@@ -91,11 +91,11 @@ TEST_F(CLoginTest, PasswordIsAskedOnceAndKeptForTheRun)
     ASSERT_EQ(User().ActiveDialog(), IDD_KESTRUM_DIALOG);
     EXPECT_EQ(User().Text(IDC_ANSWER), GREETING);
     Find("comp"); // answered 480: a login, then the search again
-    EXPECT_EQ(User().Rows(IDC_LIST), (CRows{{"comp.a", "10"}}));
+    EXPECT_EQ(User().Rows(IDC_LIST), (CRows{{"comp.a", "10", ""}}));
     ASSERT_TRUE(User().Click(IDC_CONNECT));
     EXPECT_EQ(User().Text(IDC_ANSWER), GREETING);
     Find("alt");
-    EXPECT_EQ(User().Rows(IDC_LIST), (CRows{{"alt.b", "20"}}));
+    EXPECT_EQ(User().Rows(IDC_LIST), (CRows{{"alt.b", "20", ""}}));
     EXPECT_EQ(User().Text(IDC_ANSWER), "1 group, fast count (LIST COUNTS)");
 
     EXPECT_EQ(PasswordDialogsShown(), 1);
@@ -228,6 +228,7 @@ TEST_P(CAnswerWayTest, AnswerNamesTheWayOfTheSearch)
             .WaitForLine("group comp.a").Send("211 10 1 10 comp.a\r\n")
             .WaitForLine("group comp.b").Send("211 20 1 20 comp.b\r\n");
     }
+    m_server.AnswerNewsgroups("*comp*"); // the rows' descriptions, whichever way they came
     m_server.Start();
     WriteProfile("127.0.0.1", m_server.Port(), 5000, test.m_nFast);
     StartProgram();

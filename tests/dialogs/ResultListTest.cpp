@@ -27,7 +27,9 @@ TEST_F(CResultListTest, EstimatedWaySendsEachNameBackAsItsOwnBytes)
         .WaitForLine("group " + LATIN1_NAME)
         .Send("211 20 1 20 " + LATIN1_NAME + "\r\n")
         .WaitForLine("group " + JAPANESE_NAME)
-        .Send("211 10 1 10 " + JAPANESE_NAME + "\r\n");
+        .Send("211 10 1 10 " + JAPANESE_NAME + "\r\n")
+        // The descriptions are found by the names' bytes and shown as the server's bytes too.
+        .AnswerNewsgroups("*.*", LATIN1_NAME + "\tMusik f\xFCr alle\r\n" + UTF8_NAME + "\tMusik f\xC3\xBCr alle\r\n");
     m_server.Start();
     WriteProfile("127.0.0.1", m_server.Port(), 5000, 0);
     StartProgram();
@@ -36,10 +38,18 @@ TEST_F(CResultListTest, EstimatedWaySendsEachNameBackAsItsOwnBytes)
 
     EXPECT_TRUE(m_server.WaitFinished());
     EXPECT_EQ(m_server.Failure(), "");
-    EXPECT_EQ(User().Rows(IDC_LIST), (CRows{{UTF8_NAME, "30"}, {LATIN1_NAME, "20"}, {JAPANESE_NAME, "10"}}));
+    const CRows rows{{UTF8_NAME, "30", "Musik f\xC3\xBCr alle"},
+                     {LATIN1_NAME, "20", "Musik f\xFCr alle"},
+                     {JAPANESE_NAME, "10", ""}};
+    EXPECT_EQ(User().Rows(IDC_LIST), rows);
     // Names A to Z compare bytes: 'a' < 0xC3 (UTF-8's lead byte) < 0xFC (Latin-1's u-umlaut).
     ASSERT_TRUE(User().ClickColumn(IDC_LIST, 0));
-    EXPECT_EQ(User().Rows(IDC_LIST), (CRows{{JAPANESE_NAME, "10"}, {UTF8_NAME, "30"}, {LATIN1_NAME, "20"}}));
+    EXPECT_EQ(User().Rows(IDC_LIST), (CRows{rows[2], rows[0], rows[1]}));
+    // Descriptions too: none first, then "...f\xC3" before "...f\xFC".
+    ASSERT_TRUE(User().ClickColumn(IDC_LIST, 2));
+    EXPECT_EQ(User().Rows(IDC_LIST), (CRows{rows[2], rows[0], rows[1]}));
+    ASSERT_TRUE(User().ClickColumn(IDC_LIST, 2));
+    EXPECT_EQ(User().Rows(IDC_LIST), (CRows{rows[1], rows[0], rows[2]}));
 }
 
 // A click on a header and the insert of a search are one sort: rows of equal counts come in
@@ -50,18 +60,20 @@ TEST_F(CResultListTest, HeaderClickSortsAsTheNextSearchDoes)
     Greet(m_server)
         .WaitForLine("list counts *comp*")
         .Send(strListing)
+        .AnswerNewsgroups("*comp*")
         .WaitForLine("list counts *comp*")
-        .Send(strListing);
+        .Send(strListing)
+        .AnswerNewsgroups("*comp*");
     m_server.Start();
     WriteProfile("127.0.0.1", m_server.Port());
     StartProgram();
     ASSERT_TRUE(User().Type(IDC_GROUPS, "comp"));
     ASSERT_TRUE(User().Click(IDC_FIND));
-    const CRows byCount{{"comp.c", "9"}, {"comp.b", "5"}, {"comp.a", "5"}};
+    const CRows byCount{{"comp.c", "9", ""}, {"comp.b", "5", ""}, {"comp.a", "5", ""}};
     EXPECT_EQ(User().Rows(IDC_LIST), byCount);
 
     ASSERT_TRUE(User().ClickColumn(IDC_LIST, 0));
-    EXPECT_EQ(User().Rows(IDC_LIST), (CRows{{"comp.a", "5"}, {"comp.b", "5"}, {"comp.c", "9"}}));
+    EXPECT_EQ(User().Rows(IDC_LIST), (CRows{{"comp.a", "5", ""}, {"comp.b", "5", ""}, {"comp.c", "9", ""}}));
     ASSERT_TRUE(User().ClickColumn(IDC_LIST, 1)); // the flag stays: highest first
     EXPECT_EQ(User().Rows(IDC_LIST), byCount);
     // The row that arrived first kept its selection and focus through both sorts.
@@ -78,10 +90,13 @@ TEST_F(CResultListTest, CountColumnWidensToItsWidestCountAndNeverNarrows)
     Greet(m_server)
         .WaitForLine("list counts *a*")
         .Send(CountsListing("a.small 1 1 7 y\r\n"))
+        .AnswerNewsgroups("*a*")
         .WaitForLine("list counts *ab*") // typing goes on at the end of the text
         .Send(CountsListing("b.big 1 1 5000000000 y\r\nb.small 1 1 12 y\r\n"))
+        .AnswerNewsgroups("*ab*")
         .WaitForLine("list counts *abc*")
-        .Send(CountsListing("c.small 1 1 3 y\r\n"));
+        .Send(CountsListing("c.small 1 1 3 y\r\n"))
+        .AnswerNewsgroups("*abc*");
     m_server.Start();
     WriteProfile("127.0.0.1", m_server.Port());
     StartProgram();
@@ -96,11 +111,12 @@ TEST_F(CResultListTest, CountColumnWidensToItsWidestCountAndNeverNarrows)
         ASSERT_TRUE(User().Type(IDC_GROUPS, search.m_pszText));
         ASSERT_TRUE(User().Click(IDC_FIND));
         const std::vector<CMemoryColumn> columns = User().Columns(IDC_LIST);
-        ASSERT_EQ(columns.size(), 2u);
+        ASSERT_EQ(columns.size(), 3u);
         EXPECT_EQ(columns[0].m_nWidth, 360); // the group column keeps its width
+        EXPECT_EQ(columns[2].m_nWidth, 300); // and so does the description column
         EXPECT_EQ(columns[1].m_nWidth, search.m_nCountWidth);
     }
-    EXPECT_EQ(User().Rows(IDC_LIST), (CRows{{"c.small", "3"}}));
+    EXPECT_EQ(User().Rows(IDC_LIST), (CRows{{"c.small", "3", ""}}));
     EXPECT_EQ(m_server.Failure(), "");
 }
 

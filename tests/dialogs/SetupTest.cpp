@@ -67,6 +67,24 @@ TEST_F(CSetupTest, HandEditedValuesSurviveOkAsStored)
                   "\n");
 }
 
+// The main dialog's "Search in &descriptions too" is saved as it is clicked, and Setup's OK,
+// which writes every key, keeps it; neither touches the connection.
+TEST_F(CSetupTest, OkKeepsTheSearchDescriptionsKey)
+{
+    StartWithProfile("");
+    EXPECT_EQ(User().Check(IDC_IN_DESCRIPTIONS), 0);
+    ASSERT_TRUE(User().Click(IDC_IN_DESCRIPTIONS));
+    const std::string strSaved = "[Setup]\nServer=127.0.0.1\nPort=" + std::to_string(m_server.Port()) +
+                                 "\nTimeout=10000\nFast=1\nSearchDescriptions=1\n";
+    EXPECT_EQ(LfLineEnds(ReadWholeFile(ProfilePath())), strSaved);
+
+    ASSERT_TRUE(User().Click(IDC_SETUP));
+    ASSERT_TRUE(User().Click(IDOK));
+    EXPECT_EQ(LfLineEnds(ReadWholeFile(ProfilePath())), strSaved);
+    EXPECT_EQ(User().Check(IDC_IN_DESCRIPTIONS), 1);
+    ExpectConnectionUntouched();
+}
+
 // The connection's keys: an older profile without them shows no TLS and no user; each value
 // is shown as stored (an unknown security as TLS, never less than asked for).
 struct CKeysCase {

@@ -35,7 +35,11 @@ const CControlRow s_controls[] = {
     {IDD_KESTRUM_DIALOG, "STATIC", -1, "Enter Group(s):", 23, 70, 48, 8, CHILD | SS_LEFT},
     {IDD_KESTRUM_DIALOG, "EDIT", 1004, "", 82, 68, 145, 14, CHILD | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
     {IDD_KESTRUM_DIALOG, "BUTTON", 1005, "&Find", 233, 68, 30, 14, CHILD | BS_PUSHBUTTON},
-    {IDD_KESTRUM_DIALOG, "SysListView32", 1006, "", 21, 95, 304, 130, CHILD | LVS_REPORT | WS_BORDER},
+    // Added below the search box, in tab order after it; the list moved down for it, keeping
+    // its bottom edge.
+    {IDD_KESTRUM_DIALOG, "BUTTON", 1021, "Search in &descriptions too", 82, 84, 145, 10,
+     CHILD | BS_AUTOCHECKBOX | WS_TABSTOP},
+    {IDD_KESTRUM_DIALOG, "SysListView32", 1006, "", 21, 97, 304, 128, CHILD | LVS_REPORT | WS_BORDER},
     {IDD_KESTRUM_DIALOG, "BUTTON", 1007, "&About", 282, 33, 43, 14, CHILD | BS_PUSHBUTTON | WS_TABSTOP},
     {IDD_KESTRUM_DIALOG, "BUTTON", 1008, "&Setup", 282, 51, 43, 14, CHILD | BS_PUSHBUTTON | WS_TABSTOP},
     {IDD_KESTRUM_DIALOG, "BUTTON", 1009, "&Connect", 282, 69, 43, 14, CHILD | BS_PUSHBUTTON | WS_TABSTOP},
@@ -90,7 +94,7 @@ constexpr std::uint32_t FRAME = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRA
 
 const CDialogRow s_dialogs[] = {
     {IDD_ABOUTBOX, "About Kestrum", 217, 90, FRAME, 0, 3},
-    {IDD_KESTRUM_DIALOG, "Kestrum", 339, 262, FRAME | WS_VISIBLE, WS_EX_APPWINDOW, 15},
+    {IDD_KESTRUM_DIALOG, "Kestrum", 339, 262, FRAME | WS_VISIBLE, WS_EX_APPWINDOW, 16},
     {IDD_SETUP, "Setup", 206, 195, FRAME, 0, 18},
     {IDD_PASSWORD, "Login", 200, 95, FRAME, 0, 9},
 };
@@ -161,6 +165,22 @@ TEST(Templates, SetupAddsItsControlsBelowTheOldOnes)
         EXPECT_GE(control.m_y, nOldBottom);
         EXPECT_LE(control.m_y + control.m_cy, pSetup->m_cy);
         EXPECT_LE(control.m_x + control.m_cx, pSetup->m_cx);
+    }
+}
+
+// Alt+letter reaches one control of a dialog: no two controls mark the same letter.
+TEST(Templates, NoTwoControlsOfADialogShareAMnemonic)
+{
+    for (const CDialogTemplate& dialog : KestrumResources().m_templates) {
+        std::string strSeen;
+        for (const CControlTemplate& control : dialog.m_controls) {
+            const char chLetter = MnemonicOf(control.m_strText);
+            if (chLetter == 0 || (control.m_eClass == EControlClass::Static && (control.m_dwStyle & SS_NOPREFIX) != 0))
+                continue;
+            EXPECT_EQ(strSeen.find(chLetter), std::string::npos)
+                << "dialog " << dialog.m_nID << ": '" << control.m_strText << "'";
+            strSeen += chLetter;
+        }
     }
 }
 
