@@ -31,7 +31,8 @@ CRows FindRows(const std::string& strPassword, const std::string& strText)
     options.m_bNoTerminal = true;
     const CProcessResult result = RunProcess(
         KESTRUM_FIND_PATH, {"--server", "127.0.0.1", "--port", std::to_string(KESTRUM_CYRUS_PORT), "--profile",
-                            "/nonexistent/kestrum.INI", "--user", "reader", "--plain-login", "--format", "tsv", strText},
+                            "/nonexistent/kestrum.INI", "--user", "reader", "--plain-login", "--format", "tsv",
+                            "--descriptions", strText},
         options);
     EXPECT_EQ(result.m_nExitCode, 0) << result.m_strErr;
     CRows rows;
@@ -39,8 +40,11 @@ CRows FindRows(const std::string& strPassword, const std::string& strText)
     while (nPos < result.m_strOut.size()) {
         const std::size_t nEnd = result.m_strOut.find('\n', nPos);
         const std::string strLine = result.m_strOut.substr(nPos, nEnd - nPos);
+        // NAME, COUNT and DESCRIPTION, as the main dialog's three columns.
         const std::size_t nTab = strLine.find('\t');
-        rows.push_back({strLine.substr(0, nTab), strLine.substr(nTab + 1)});
+        const std::size_t nSecondTab = strLine.find('\t', nTab + 1);
+        rows.push_back({strLine.substr(0, nTab), strLine.substr(nTab + 1, nSecondTab - nTab - 1),
+                        nSecondTab == std::string::npos ? std::string() : strLine.substr(nSecondTab + 1)});
         nPos = nEnd + 1;
     }
     return rows;

@@ -62,11 +62,11 @@ TEST_P(CInnLoginTest, PasswordDialogLogsInAndTheSearchGivesTheServersRows)
     ASSERT_TRUE(User().Type(IDC_GROUPS, "comp.lang.c"));
     ASSERT_TRUE(User().Click(IDC_FIND));
     ASSERT_TRUE(User().ClickColumn(IDC_LIST, 0)); // names, A to Z
-    EXPECT_EQ(User().Rows(IDC_LIST), (CRows{{"comp.lang.c", "11"},
-                                          {"comp.lang.c++", "7"},
-                                          {"comp.lang.c.learn", "3"},
-                                          {"de.comp.lang.c", "3"},
-                                          {"fr.comp.lang.c", "0"}}));
+    EXPECT_EQ(User().Rows(IDC_LIST), (CRows{{"comp.lang.c", "11", "Discussion about C."},
+                                          {"comp.lang.c++", "7", "The object-oriented C++ language."},
+                                          {"comp.lang.c.learn", "3", "Beginners: arrays vs. pointers, e.g. char* and int[]."},
+                                          {"de.comp.lang.c", "3", "Die Sprache C. Fragen & Antworten für Anfänger."},
+                                          {"fr.comp.lang.c", "0", "Langage C : questions fréquentes, débutants."}}));
     EXPECT_EQ(User().Text(IDC_ANSWER), "5 groups, fast count (LIST COUNTS)"); // INN lists COUNTS
     ASSERT_TRUE(User().Click(IDC_SETUP));
     ASSERT_TRUE(User().Click(IDOK)); // the settings saved again: the password stays out

@@ -20,7 +20,8 @@ void PrintTo(const CInnCase& test, std::ostream* pOut)
 class CInnSearchTest : public CProgramTest, public ::testing::WithParamInterface<CInnCase> {};
 
 // Both ways find every group holding comp.lang.c with its article count, highest first;
-// descriptions with periods ("Discussion about C.") give no rows of their own.
+// descriptions with periods ("Discussion about C.") give no rows of their own, and each row
+// shows its description as the server's newsgroups file holds it (UTF-8 bytes as they came).
 TEST_P(CInnSearchTest, FindsGroupsWithTheirCountsSorted)
 {
     WriteProfile("127.0.0.1", KESTRUM_INN_PORT, 10000, GetParam().m_nFast);
@@ -36,11 +37,11 @@ TEST_P(CInnSearchTest, FindsGroupsWithTheirCountsSorted)
     EXPECT_EQ(CKestrumDlg::GetLiveRecordCount(), 5);
 
     ASSERT_TRUE(User().ClickColumn(IDC_LIST, 0)); // names, A to Z
-    EXPECT_EQ(User().Rows(IDC_LIST), (CRows{{"comp.lang.c", "11"},
-                                          {"comp.lang.c++", "7"},
-                                          {"comp.lang.c.learn", "3"},
-                                          {"de.comp.lang.c", "3"},
-                                          {"fr.comp.lang.c", "0"}}));
+    EXPECT_EQ(User().Rows(IDC_LIST), (CRows{{"comp.lang.c", "11", "Discussion about C."},
+                                          {"comp.lang.c++", "7", "The object-oriented C++ language."},
+                                          {"comp.lang.c.learn", "3", "Beginners: arrays vs. pointers, e.g. char* and int[]."},
+                                          {"de.comp.lang.c", "3", "Die Sprache C. Fragen & Antworten für Anfänger."},
+                                          {"fr.comp.lang.c", "0", "Langage C : questions fréquentes, débutants."}}));
     ASSERT_TRUE(User().Press(EKey::Escape));
     EXPECT_TRUE(User().IsFinished());
     EXPECT_EQ(CKestrumDlg::GetLiveRecordCount(), 0);

@@ -80,10 +80,14 @@ TEST_F(CQtProgramTest, SearchSortSetupAndClose)
     EXPECT_EQ(strAnswer.rfind("200 ", 0), 0u) << strAnswer;
     EXPECT_EQ(nFocusAtStart, IDC_GROUPS);
     ASSERT_EQ(found.size(), 5u);
-    EXPECT_EQ(found.front(), "comp.lang.c 11"); // highest count first
-    EXPECT_EQ(sortedByName, (std::vector<std::string>{"comp.lang.c 11", "comp.lang.c++ 7",
-                                                      "comp.lang.c.learn 3", "de.comp.lang.c 3",
-                                                      "fr.comp.lang.c 0"}));
+    EXPECT_EQ(found.front(), "comp.lang.c 11 Discussion about C."); // highest count first
+    // Each row with the description of the server's newsgroups file, UTF-8 shown as UTF-8.
+    EXPECT_EQ(sortedByName,
+              (std::vector<std::string>{"comp.lang.c 11 Discussion about C.",
+                                        "comp.lang.c++ 7 The object-oriented C++ language.",
+                                        "comp.lang.c.learn 3 Beginners: arrays vs. pointers, e.g. char* and int[].",
+                                        "de.comp.lang.c 3 Die Sprache C. Fragen & Antworten für Anfänger.",
+                                        "fr.comp.lang.c 0 Langage C : questions fréquentes, débutants."}));
     EXPECT_EQ(strProfileAfterSetup,
               "[Setup]\nServer=127.0.0.1\nPort=" + strPort + "\nTimeout=5000\nFast=1\n");
     EXPECT_TRUE(m_backend.GetDialogs().empty());
@@ -113,9 +117,10 @@ TEST_F(CQtProgramTest, NonAsciiTextFindsUtf8Groups)
     });
     AfxWinMain(m_backend);
     CancelPendingRuns();
-    EXPECT_EQ(german, std::vector<std::string>{"de.rec.b\xC3\xBC" "cher 3"});
+    EXPECT_EQ(german, std::vector<std::string>{"de.rec.b\xC3\xBC" "cher 3 B\xC3\xBC" "cher, Lesen und Schreiben."});
     EXPECT_EQ(cyrillic, std::vector<std::string>{"ru.\xD0\xBA\xD0\xBE\xD0\xBC\xD0\xBF\xD1\x8C\xD1\x8E"
-                                                 "\xD1\x82\xD0\xB5\xD1\x80\xD1\x8B 2"});
+                                                 "\xD1\x82\xD0\xB5\xD1\x80\xD1\x8B 2 "
+                                                 "Компьютеры и программы."});
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The whole program on real widgets against a scripted server: group names show as their
-// servers mean them (UTF-8 as UTF-8, Latin-1 as before) while the estimated way sends each
-// name back as its own bytes, and the Count column widens so that 5,000,000,000 shows whole.
+// servers mean them (UTF-8 as UTF-8, Latin-1 as before), and so do their descriptions, while
+// the estimated way sends each name back as its own bytes, and the Count column widens so
+// that 5,000,000,000 shows whole.
 #include "QtTestSupport.h"
 
 #include <QHeaderView>
@@ -49,7 +50,8 @@ TEST_F(CQtResultListTest, NamesShowAsTheirServersMeanThemAndCountsShowWhole)
         .WaitForLine("group " + LATIN1_NAME)
         .Send("211 20 1 20 " + LATIN1_NAME + "\r\n")
         .WaitForLine("group " + JAPANESE_NAME)
-        .Send("211 7 1 7 " + JAPANESE_NAME + "\r\n");
+        .Send("211 7 1 7 " + JAPANESE_NAME + "\r\n")
+        .AnswerNewsgroups("*e*", UTF8_NAME + "\tMusik f\xC3\xBCr alle\r\n" + LATIN1_NAME + "\tM\xFC" "fe\r\n");
     m_server.Start();
     WriteWholeFile(m_configDir.File("qt_backend_tests.INI"),
                    "[Setup]\nServer=127.0.0.1\nPort=" + std::to_string(m_server.Port()) +
@@ -76,8 +78,9 @@ TEST_F(CQtResultListTest, NamesShowAsTheirServersMeanThemAndCountsShowWhole)
 
     EXPECT_TRUE(m_server.WaitFinished());
     EXPECT_EQ(m_server.Failure(), ""); // each GROUP carried the name's own bytes
-    EXPECT_EQ(shown, (std::vector<std::string>{"de.rec.müsik 5000000000", "de.rec.müfe 20",
-                                              "alt.日本 7"}));
+    // Descriptions too: UTF-8 as UTF-8, Latin-1 as before; the group without one shows none.
+    EXPECT_EQ(shown, (std::vector<std::string>{"de.rec.müsik 5000000000 Musik für alle", "de.rec.müfe 20 Müfe",
+                                              "alt.日本 7 "}));
     EXPECT_EQ(nCountWidthAtStart, 60);
     EXPECT_EQ(nGroupWidth, 360);
     EXPECT_GT(nCountWidth, 60);

@@ -39,7 +39,14 @@ TEST(CScreenshotTest, DISABLED_TheThreeDialogs)
         .Send("215 Newsgroups in form \"group high low count status\"\r\n"
               "comp.lang.c 1212 1 1212 y\r\ncomp.lang.c++ 845 1 845 y\r\ncomp.os.linux.misc 3401 1 3401 y\r\n"
               "comp.lang.python 2904 1 2904 y\r\ncomp.sys.amiga.misc 77 1 77 y\r\n"
-              "comp.std.c 310 1 310 y\r\ncomp.unix.shell 1520 1 1520 y\r\n.\r\n");
+              "comp.std.c 310 1 310 y\r\ncomp.unix.shell 1520 1 1520 y\r\n.\r\n")
+        .AnswerNewsgroups("*comp*", "comp.lang.c\tDiscussion about C.\r\n"
+                                    "comp.lang.c++\tThe object-oriented C++ language.\r\n"
+                                    "comp.os.linux.misc\tLinux-specific topics not covered by other groups.\r\n"
+                                    "comp.lang.python\tThe Python computer language.\r\n"
+                                    "comp.sys.amiga.misc\tDiscussion about Amiga computers.\r\n"
+                                    "comp.std.c\tDiscussion about C language standards.\r\n"
+                                    "comp.unix.shell\tUsing and programming the Unix shell.\r\n");
     server.Start();
 
     CTestWin32Backend backend("C:\\kestrum\\KestrumScreenshots.exe");

@@ -40,6 +40,7 @@ TEST_F(CWindowBehaviourTest, SearchTextGoesToTheServerInUtf8)
     Greet(server)
         .WaitForLine("list counts *b\xC3\xBC" "cher*")
         .Send("215 list\r\nde.rec.b\xC3\xBC" "cher 2 1 2 y\r\n.\r\n")
+        .AnswerNewsgroups("*b\xC3\xBC" "cher*")
         .WaitForLine("list counts *\xD0\xBA\xD0\xBE\xD0\xBC*")
         .Send("215 list\r\n.\r\n");
     server.Start();
