@@ -82,7 +82,10 @@ TEST_F(CLoginTest, PasswordIsAskedOnceAndKeptForTheRun)
     m_server.WaitForLine(std::string("AUTHINFO PASS ") + PASSWORD).Send("281 Authentication accepted\r\n");
     m_server.AnswerCapabilities().WaitForLine("list counts *comp*").Send(CountsListing("comp.a 1 1 10 y\r\n"));
     m_server.AnswerNewsgroups("*comp*").AcceptNext();
-    GreetAndLogin().WaitForLine("list counts *alt*").Send(CountsListing("alt.b 1 1 20 y\r\n")).AnswerNewsgroups("*alt*");
+    GreetAndLogin()
+        .WaitForLine("list counts *alt*")
+        .Send(CountsListing("alt.b 1 1 20 y\r\n"))
+        .AnswerNewsgroups("*alt*");
     m_server.Start();
     WriteLoginProfile();
     StartProgram();
