@@ -3,6 +3,8 @@
 
 #include "Win32User.h"
 
+#include <algorithm>
+
 #include "ScreenCapture.h"
 
 #include "kit/ui/PumpEvents.h"
@@ -378,7 +380,14 @@ bool CWin32User::ClickColumn(int nID, int nColumn)
         RECT item{};
         if (hHeader == nullptr || !SendMessageW(hHeader, HDM_GETITEMRECT, nColumn, reinterpret_cast<LPARAM>(&item)))
             return false;
-        PostClick(hHeader, (item.left + item.right) / 2, (item.top + item.bottom) / 2);
+        // A user clicks the part of the heading that shows: a column that runs past the
+        // list's right edge is clicked in the middle of what is visible of it.
+        RECT client{};
+        GetClientRect(hHeader, &client);
+        const LONG nLeft = std::max(item.left, client.left), nRight = std::min(item.right, client.right);
+        if (nRight - nLeft < 8)
+            return false; // out of sight: a user would scroll first
+        PostClick(hHeader, (nLeft + nRight) / 2, (item.top + item.bottom) / 2);
         return true;
     });
 }
