@@ -101,6 +101,23 @@ protected:
         EXPECT_EQ(User().OpenDialogs(), std::vector<int>{IDD_KESTRUM_DIALOG});
     }
 
+    // A server whose listing for "comp" stops after strEntries and then waits for the program
+    // to close the connection; the program started, "comp" searched, and the user watching
+    // its work.
+    void StartStalledSearch(CFakeServer& server, const std::string& strEntries)
+    {
+        this->Greet(server)
+            .WaitForLine("list counts *comp*")
+            .Send("215 list follows\r\n" + strEntries)
+            .WaitForClientClose(10000);
+        server.Start();
+        this->WriteProfile("127.0.0.1", server.Port());
+        this->StartProgram();
+        ASSERT_TRUE(User().Type(IDC_GROUPS, "comp"));
+        User().WatchWork(true);
+        ASSERT_TRUE(User().Click(IDC_FIND));
+    }
+
     // True once the Answer box shows strText, looked at every 20 ms for up to 10 s (a user
     // who watches the program's work sees it change).
     bool AnswerBecomes(const std::string& strText)
@@ -536,17 +553,7 @@ TYPED_TEST_P(CUserBehaviours, AboutOpensFromItsButtonAndTheWindowMenu)
 TYPED_TEST_P(CUserBehaviours, EscapeStopsARunningSearchAndKeepsItsRows)
 {
     CFakeServer server;
-    this->Greet(server)
-        .WaitForLine("list counts *comp*")
-        .Send("215 list follows\r\ncomp.a 1 1 10 y\r\ncomp.b 1 1 30 y\r\ncomp.c 1 1 20 y\r\n")
-        .WaitForClientClose(10000);
-    server.Start();
-    this->WriteProfile("127.0.0.1", server.Port());
-    this->StartProgram();
-    ASSERT_TRUE(this->User().Type(IDC_GROUPS, "comp"));
-
-    this->User().WatchWork(true);
-    ASSERT_TRUE(this->User().Click(IDC_FIND));
+    this->StartStalledSearch(server, "comp.a 1 1 10 y\r\ncomp.b 1 1 30 y\r\ncomp.c 1 1 20 y\r\n");
     EXPECT_TRUE(this->AnswerBecomes("3 groups so far"));
     // Find, Connect and Setup do nothing while the search runs, and nothing is kept for later.
     EXPECT_TRUE(this->User().Click(IDC_FIND));
@@ -574,17 +581,7 @@ TYPED_TEST_P(CUserBehaviours, EscapeStopsARunningSearchAndKeepsItsRows)
 TYPED_TEST_P(CUserBehaviours, CloseBoxDuringASearchStopsItAndEnds)
 {
     CFakeServer server;
-    this->Greet(server)
-        .WaitForLine("list counts *comp*")
-        .Send("215 list follows\r\ncomp.a 1 1 10 y\r\n")
-        .WaitForClientClose(10000);
-    server.Start();
-    this->WriteProfile("127.0.0.1", server.Port());
-    this->StartProgram();
-    ASSERT_TRUE(this->User().Type(IDC_GROUPS, "comp"));
-
-    this->User().WatchWork(true);
-    ASSERT_TRUE(this->User().Click(IDC_FIND));
+    this->StartStalledSearch(server, "comp.a 1 1 10 y\r\n");
     EXPECT_TRUE(this->AnswerBecomes("1 group so far"));
     this->User().CloseBox();
     this->User().WatchWork(false);

@@ -2,25 +2,14 @@
 // scripted server: the descriptions LIST NEWSGROUPS gives, shown with their rows.
 #include <gtest/gtest.h>
 
-#include "FakeServer.h"
-#include "Process.h"
+#include "FindProcess.h"
 #include "TempDir.h"
 
 namespace {
 
-const char GREETING[] = "200 news.example ready\r\n";
-
-CProcessResult RunFind(const CFakeServer& server, std::vector<std::string> args)
-{
-    std::vector<std::string> full = {"--server", "127.0.0.1", "--port", std::to_string(server.Port()),
-                                     "--profile", "/nonexistent/kestrum.INI"};
-    full.insert(full.end(), args.begin(), args.end());
-    return RunProcess(KESTRUM_FIND_PATH, full);
-}
-
 void Greet(CFakeServer& server)
 {
-    server.Send(GREETING).AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader\r\n");
+    server.Send(FIND_GREETING).AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader\r\n");
 }
 
 const char COUNTS[] = "215 list\r\njunk 0 1 0 y\r\ncomp.lang.c++ 9 3 7 y\r\ncomp.lang.c 13 1 11 y\r\n.\r\n";

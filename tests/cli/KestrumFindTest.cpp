@@ -3,33 +3,19 @@
 
 #include <chrono>
 
-#include "FakeServer.h"
+#include "FindProcess.h"
 #include "NetrcHome.h"
-#include "Process.h"
 #include "TempDir.h"
 
 namespace {
 
-const char GREETING[] = "200 news.example ready\r\n";
-
-CProcessResult RunFind(const CFakeServer& server, std::vector<std::string> args)
-{
-    std::vector<std::string> full = {"--server", "127.0.0.1", "--port", std::to_string(server.Port()),
-                                     "--profile", "/nonexistent/kestrum.INI"};
-    full.insert(full.end(), args.begin(), args.end());
-    return RunProcess(KESTRUM_FIND_PATH, full);
-}
-
-// The same with HOME at home (where its .netrc is found) and no terminal to ask a password on.
+// kestrum-find (FindProcess.h) with HOME at home (where its .netrc is found) and no terminal to ask a password on.
 CProcessResult RunFindAtHome(const CFakeServer& server, const CNetrcHome& home, std::vector<std::string> args)
 {
-    std::vector<std::string> full = {"--server", "127.0.0.1", "--port", std::to_string(server.Port()),
-                                     "--profile", "/nonexistent/kestrum.INI"};
-    full.insert(full.end(), args.begin(), args.end());
     CProcessOptions options;
     options.m_environment = {{"HOME", home.Path()}};
     options.m_bNoTerminal = true;
-    return RunProcess(KESTRUM_FIND_PATH, full, options);
+    return RunFind(server, args, options);
 }
 
 } // namespace
@@ -52,7 +38,7 @@ TEST(KestrumFind, PrintsTheRowsSortedAndExitsZero)
     };
     for (const auto& c : cases) {
         CFakeServer server;
-        server.Send(GREETING).AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader\r\n")
+        server.Send(FIND_GREETING).AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader\r\n")
             .WaitForLine("list counts *c*")
             .Send("215 list\r\njunk 0 1 0 y\r\ncomp.lang.c++ 9 3 7 y\r\ncomp.lang.c 13 1 11 y\r\n.\r\n");
         server.Start();
@@ -68,7 +54,7 @@ TEST(KestrumFind, PrintsTheRowsSortedAndExitsZero)
 TEST(KestrumFind, SettingsComeFromTheProfileUnlessGiven)
 {
     CFakeServer server;
-    server.Send(GREETING).AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader\r\n")
+    server.Send(FIND_GREETING).AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader\r\n")
         .WaitForLine("list active *x*").Send("215 desc\r\n.\r\n");
     server.Start();
     CTempDir dir;
@@ -101,7 +87,7 @@ TEST(KestrumFind, FailuresGiveTheirExitStatusAndAClearMessage)
     };
     for (const auto& c : cases) {
         CFakeServer server;
-        server.Send(GREETING).AnswerCapabilities().WaitForLine("MODE READER");
+        server.Send(FIND_GREETING).AnswerCapabilities().WaitForLine("MODE READER");
         for (const std::string& strStep : c.script) {
             if (strStep == "<close>")
                 server.StopListening().CloseConnection(); // a reconnect finds nobody
@@ -126,7 +112,7 @@ TEST(KestrumFind, FailuresGiveTheirExitStatusAndAClearMessage)
 TEST(KestrumFind, ForgedBytesAfterStartTlsEndTheSearch)
 {
     CFakeServer server;
-    server.Send(GREETING)
+    server.Send(FIND_GREETING)
         .AnswerCapabilities("101 caps\r\nVERSION 2\r\nREADER\r\nSTARTTLS\r\n.\r\n")
         .WaitForLine("STARTTLS")
         .Send("382 go ahead\r\n101 Capability list:\r\nVERSION 2\r\nREADER\r\nLIST ACTIVE COUNTS\r\n.\r\n");
@@ -143,7 +129,7 @@ TEST(KestrumFind, ForgedBytesAfterStartTlsEndTheSearch)
 TEST(KestrumFind, GroupsNotCountedAreSaidAndMarked)
 {
     CFakeServer server;
-    server.Send(GREETING).AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader\r\n")
+    server.Send(FIND_GREETING).AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader\r\n")
         .WaitForLine("list active *linux*")
         .Send("215 active\r\nlinux.kernel 12 1 y\r\nlinux.misc 3 1 y\r\n.\r\n")
         .WaitForLine("group linux.kernel").Send("501 Unexpected extra argument\r\n")
@@ -194,7 +180,7 @@ TEST(KestrumFind, ServerBytesReachTheTerminalOnlyEscaped)
                                    ".\r\n";
     const auto run = [&](const std::string& strFormat) {
         CFakeServer server;
-        server.Send(GREETING).AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader\r\n")
+        server.Send(FIND_GREETING).AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader\r\n")
             .WaitForLine("list counts **").Send(strListing);
         server.Start();
         return RunFind(server, {"--format", strFormat});
@@ -218,7 +204,7 @@ TEST(KestrumFind, ServerBytesReachTheTerminalOnlyEscaped)
         const char* pszShown;
     } const messages[] = {
         {"400 \x1b]0;pwned\x07" "bye\r\n", "", "turned the connection away: 400 \\x1b]0;pwned\\x07bye"},
-        {GREETING, "502 \x1b[2Jno\\way\r\n", "refused the search: 502 \\x1b[2Jno\\\\way"},
+        {FIND_GREETING, "502 \x1b[2Jno\\way\r\n", "refused the search: 502 \\x1b[2Jno\\\\way"},
     };
     for (const auto& m : messages) {
         CFakeServer server;
@@ -236,7 +222,7 @@ TEST(KestrumFind, ServerBytesReachTheTerminalOnlyEscaped)
 TEST(KestrumFind, OneLongNameDoesNotWidenTheWholeTable)
 {
     CFakeServer server;
-    server.Send(GREETING).AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader\r\n")
+    server.Send(FIND_GREETING).AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader\r\n")
         .WaitForLine("list counts **")
         .Send("215 list\r\nlong." + std::string(60000, 'n') + " 1 1 9 y\r\na.b 1 1 5 y\r\n.\r\n");
     server.Start();
@@ -261,7 +247,7 @@ TEST(KestrumFind, EndlessServersEndWithAClearErrorAndNoRows)
     };
     for (const auto& c : cases) {
         CFakeServer server;
-        server.Send(GREETING).AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader\r\n")
+        server.Send(FIND_GREETING).AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader\r\n")
             .WaitForLine("list counts **").Send("215 list\r\n").Repeat(c.strRepeat);
         server.Start();
         const CProcessResult result = RunFind(server, {});
@@ -283,7 +269,7 @@ TEST(KestrumFind, MaxTimeStopsAServerThatDrips)
         if (c.bInGreeting)
             server.Repeat("2", 50);
         else
-            server.Send(GREETING).AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader\r\n")
+            server.Send(FIND_GREETING).AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader\r\n")
                 .WaitForLine("list counts **").Send("215 list\r\n").Repeat("x", 50);
         server.Start();
         const auto start = std::chrono::steady_clock::now();
@@ -315,7 +301,7 @@ TEST(KestrumFind, NetrcUserLogsInOnlyWhenTheServerAsks)
     };
     for (const auto& c : cases) {
         CFakeServer server;
-        server.Send(GREETING).AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader\r\n");
+        server.Send(FIND_GREETING).AnswerCapabilities().WaitForLine("MODE READER").Send("200 reader\r\n");
         const bool bAtConnect = c.bLoginExpected && !c.bAsks;
         const auto login = [&] {
             server.WaitForLine("AUTHINFO USER alice").Send("381 Enter password\r\n")
