@@ -168,7 +168,9 @@ TEST_F(CKeyboardTest, F1TellsThatHelpCannotBeShown)
                 });
         PressKey(dialog, Qt::Key_F1);
     });
-    EXPECT_EQ(strText, QStringLiteral("Die Hilfe konnte nicht aufgerufen werden."));
+    EXPECT_EQ(strText, QStringLiteral("Die Hilfe konnte nicht aufgerufen werden.\n\n"
+                                      "No web browser could be started. The manual is this file:\n") +
+                           QApplication::applicationDirPath() + QStringLiteral("/qt_backend_tests.html"));
     EXPECT_EQ(strCaption, QStringLiteral("qt_backend_tests"));
     EXPECT_TRUE(dlg.m_commands.empty());
 }
