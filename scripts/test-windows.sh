@@ -61,11 +61,11 @@ for arch in i686 x86_64; do
         [ -f "$exe" ] || continue
         name=$(basename "$exe")
         # The version block's strings are UTF-16: without the zero bytes each key runs into its value.
-        wrestool -x --type=16 "$exe" | tr -d '\000' > "$RES_DIR/version"
+        wrestool -x --raw --type=16 "$exe" | tr -d '\000' > "$RES_DIR/version"
         for pair in "OriginalFilename$name" "FileVersion$VERSION" "ProductVersion$VERSION" ProductNameKestrum; do
             grep -aq "$pair" "$RES_DIR/version" || fail "$arch: $name's version resource lacks $pair"
         done
-        wrestool -x --type=24 "$exe" > "$RES_DIR/manifest"
+        wrestool -x --raw --type=24 "$exe" > "$RES_DIR/manifest"
         grep -q 'requestedExecutionLevel level="asInvoker"' "$RES_DIR/manifest" && grep -q "version=\"$VERSION\.0\.0\"" "$RES_DIR/manifest" ||
             fail "$arch: $name has no manifest asking for no elevation, version $VERSION: $(cat "$RES_DIR/manifest")"
     done
@@ -77,7 +77,7 @@ for arch in i686 x86_64; do
     # Each image resource: a PNG, or a bitmap header with its width at byte 4.
     small="" big="" png=""
     for n in 1 2 3 4; do
-        wrestool -x --type=3 --name=$n "$gui" > "$RES_DIR/image$n"
+        wrestool -x --raw --type=3 --name=$n "$gui" > "$RES_DIR/image$n"
         if [ "$(od -An -tx1 -N4 "$RES_DIR/image$n" | tr -d ' ')" = 89504e47 ]; then png="$png$n"; continue; fi
         case $(od -An -tu4 -j4 -N4 "$RES_DIR/image$n" | tr -d ' ') in
             16) small=$n ;;
