@@ -149,8 +149,16 @@ if wine msiexec /i "$WORK/v1.msi" /qn > /dev/null 2>&1; then fail "msiexec insta
 [ "$(wine_list)" = "$(property "$WORK/v2.msi" ProductCode)|||Kestrum" ] || fail "the refused downgrade changed the list: $(wine_list)"
 echo "upgrade in place: $VERSION, its rebuild, then $NEWER, one entry each time; $VERSION over $NEWER refused"
 
-# Uninstalled, nothing is left: no file, no shortcut, no list entry, no registry key.
-wine msiexec /x "$WORK/v2.msi" /qn > /dev/null 2>&1 || fail "msiexec /x failed ($?)"
+# The list's entry removes it: its uninstall command names the product, and so does the quiet
+# removal. Then nothing is left: no file, no shortcut, no list entry, no registry key.
+product=$(property "$WORK/v2.msi" ProductCode)
+for root in HKCU HKLM; do
+    wine reg query "$root\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$product" /v UninstallString \
+        > "$WORK/uninstall" 2>/dev/null && break
+done
+tr -d '\r' < "$WORK/uninstall" | grep -iq "msiexec.exe /X$product\$" ||
+    fail "the list's entry does not uninstall $product: $(cat "$WORK/uninstall")"
+wine msiexec /x "$product" /qn > /dev/null 2>&1 || fail "msiexec /x $product failed ($?)"
 [ -z "$(wine_list)" ] || fail "after the uninstall the list still has: $(wine_list)"
 [ ! -e "$PROGRAMS" ] || fail "the uninstall left $PROGRAMS: $(ls "$PROGRAMS" | tr '\n' ' ')"
 [ ! -e "$SHORTCUT" ] || fail "the uninstall left the shortcut"
