@@ -161,19 +161,45 @@ constexpr std::uint32_t IconColour(char ch)
     }
 }
 
-constexpr std::array<std::uint32_t, 32 * 32> DrawIcon()
+// The same icon drawn for 16 x 16, not reduced from the one above: the paper, the masthead,
+// two lines of print and the wing as an arch, each on whole pixels, so it stays sharp.
+constexpr std::string_view s_smallIconArt[16] = {
+    ".#############..",
+    ".#wwwwwwwwwww#k.",
+    ".#wKKKKKKKKKw#k.",
+    ".#wKKKKKKKKKw#k.",
+    ".#wwwwwwwwwww#k.",
+    ".#wgggggggggw#k.",
+    ".#wwwbbbbwwww#k.",
+    ".#wwbbbbbbbww#k.",
+    ".#wbbbbbbbbbw#k.",
+    ".#wwwwwwbbbbw#k.",
+    ".#wgggwwwwbbw#k.",
+    ".#wwwwwwwwwww#k.",
+    ".#wgggggggggw#k.",
+    ".#wwwwwwwwwww#k.",
+    ".#############k.",
+    "..kkkkkkkkkkkkk.",
+};
+
+template <int nSize>
+constexpr std::array<std::uint32_t, nSize * nSize> DrawIcon(const std::string_view (&art)[nSize])
 {
-    std::array<std::uint32_t, 32 * 32> pixels{};
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x)
-            pixels[y * 32 + x] = IconColour(s_iconArt[y][x]);
+    std::array<std::uint32_t, nSize * nSize> pixels{};
+    for (int y = 0; y < nSize; ++y)
+        for (int x = 0; x < nSize; ++x)
+            pixels[y * nSize + x] = IconColour(art[y][x]);
     return pixels;
 }
 
-constexpr std::array<std::uint32_t, 32 * 32> s_iconPixels = DrawIcon();
+constexpr std::array<std::uint32_t, 32 * 32> s_iconPixels = DrawIcon(s_iconArt);
+constexpr std::array<std::uint32_t, 16 * 16> s_smallIconPixels = DrawIcon(s_smallIconArt);
 
+// Each image of an icon is an entry with its number, largest first: FindIcon gives the 32 x 32
+// one, which the windows show; the .ico file holds them all (win32/MakeIcoFile.cpp).
 constexpr CIcon s_icons[] = {
     {IDR_MAINFRAME, 32, 32, s_iconPixels},
+    {IDR_MAINFRAME, 16, 16, s_smallIconPixels},
 };
 
 constexpr CResourceTable s_resources = {s_templates, s_strings, s_icons};

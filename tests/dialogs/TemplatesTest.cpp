@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "kestrum/Resource.h"
 #include "kestrum/Resources.h"
@@ -199,6 +201,45 @@ TEST(Templates, StringsAndIcon)
     for (std::uint32_t nPixel : pIcon->m_pixels)
         nOpaque += (nPixel >> 24) == 0xFF;
     EXPECT_GT(nOpaque, pIcon->m_cx * pIcon->m_cy / 3); // something is drawn
+}
+
+// The icon has a 32 x 32 image, the one FindIcon gives, and a 16 x 16 one drawn for its size:
+// only colours of the big one's palette (a reduction blends them into greys and pale blues)
+// and not every second pixel of the big one either.
+TEST(Templates, SmallIconIsItsOwnArt)
+{
+    const CResourceTable& resources = KestrumResources();
+    const CIcon* pBig = nullptr;
+    const CIcon* pSmall = nullptr;
+    for (const CIcon& icon : resources.m_icons) {
+        if (icon.m_nID != IDR_MAINFRAME)
+            continue;
+        ASSERT_EQ(icon.m_pixels.size(), static_cast<std::size_t>(icon.m_cx * icon.m_cy));
+        if (icon.m_cx == 32 && icon.m_cy == 32)
+            pBig = &icon;
+        else if (icon.m_cx == 16 && icon.m_cy == 16)
+            pSmall = &icon;
+        else
+            ADD_FAILURE() << "icon " << icon.m_nID << " has an image of " << icon.m_cx << " x " << icon.m_cy;
+    }
+    ASSERT_NE(pBig, nullptr);
+    ASSERT_NE(pSmall, nullptr);
+    EXPECT_EQ(resources.FindIcon(IDR_MAINFRAME), pBig);
+
+    const std::set<std::uint32_t> palette(pBig->m_pixels.begin(), pBig->m_pixels.end());
+    int nEveryOther = 0;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const std::uint32_t nPixel = pSmall->m_pixels[static_cast<std::size_t>(y * 16 + x)];
+            EXPECT_TRUE(palette.count(nPixel) == 1) << "pixel " << x << "," << y << ": " << std::hex << nPixel;
+            nEveryOther += nPixel == pBig->m_pixels[static_cast<std::size_t>(2 * y * 32 + 2 * x)];
+        }
+    }
+    EXPECT_LT(nEveryOther, 16 * 16 * 9 / 10);
+    int nOpaque = 0;
+    for (std::uint32_t nPixel : pSmall->m_pixels)
+        nOpaque += (nPixel >> 24) == 0xFF;
+    EXPECT_GT(nOpaque, 16 * 16 / 2);
 }
 
 } // namespace
