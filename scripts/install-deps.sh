@@ -65,9 +65,9 @@ need_all() {
 [ $want_package = 1 ] && for p in dpkg-dev binutils desktop-file-utils appstream man-db groff-base \
     bash-completion lintian; do need $p; done
 # The -posix compilers (std::mutex, std::thread); GoogleTest's sources are built for Windows;
-# g++ and zlib for the build tool that writes the program's .ico from its images.
+# g++ and libpng for the build tool that writes the program's .ico from its images.
 [ $want_winbuild = 1 ] && for p in cmake make libgtest-dev g++-mingw-w64-i686-posix \
-    g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 g++ zlib1g-dev; do need $p; done
+    g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 g++ libpng-dev; do need $p; done
 [ $want_msi = 1 ] && for p in wixl msitools; do need $p; done
 # NOTE: 64-bit Wine only: wine32 and the i386 architecture break /usr/bin/wine here.
 # Wine's Schannel is GnuTLS, loaded at run time (libgnutls30 is only a recommends of libwine).

@@ -1,6 +1,6 @@
 #pragma once
 // Build tool code, run on the build machine: reads the rendered icon images that the .ico
-// file takes from data/icons (8-bit RGBA PNGs, as rsvg-convert writes them).
+// file takes from data/icons, through libpng.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,6 +11,5 @@ struct CPngFile {
     std::vector<std::uint32_t> m_pixels; // 0xAARRGGBB, rows top to bottom
 };
 
-// Reads and decodes FILE; false with strError set when it is no 8-bit RGBA PNG without
-// interlacing, or is damaged.
+// Reads and decodes FILE; false with strError set when it is no PNG or is damaged.
 bool ReadPngFile(const std::string& strFile, CPngFile& png, std::string& strError);
