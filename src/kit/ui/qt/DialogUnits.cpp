@@ -1,10 +1,7 @@
 #include "kit/ui/qt/DialogUnits.h"
 
-#include <QFontDatabase>
-#include <QFontInfo>
 #include <QFontMetrics>
-
-#include "kit/ui/qt/Cp1252.h"
+#include <QGuiApplication>
 
 namespace {
 
@@ -20,19 +17,22 @@ int MulDiv(int a, int b, int c)
 
 QFont DialogFont(const CDialogTemplate& dialogTemplate)
 {
+    // The desktop's own font at the desktop's size, whatever face the template names (there
+    // is no "MS Sans Serif" here): a user who chose a larger font gets larger dialogs, their
+    // dialog units measured from it. The platform's usual 8 points stand for the desktop's
+    // size; a template asking for another size gets the desktop's scaled alike.
+    QFont font = QGuiApplication::font();
     const int nPoints = dialogTemplate.m_nPointSize > 0 ? dialogTemplate.m_nPointSize : 8;
-    const QString strFace = FromCp1252(dialogTemplate.m_strFont);
-    QFont font;
-    // NOTE: fontconfig answers every family with some font, so ask the database whether the
-    // face itself exists rather than trusting QFontInfo.
-    if (!strFace.isEmpty() && QFontDatabase::hasFamily(strFace))
-        font = QFont(strFace);
-    else
-        font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPointSize(nPoints);
+    if (nPoints != 8) {
+        if (font.pointSizeF() > 0)
+            font.setPointSizeF(font.pointSizeF() * nPoints / 8);
+        else if (font.pixelSize() > 0)
+            font.setPixelSize(MulDiv(font.pixelSize(), nPoints, 8));
+    }
     if (dialogTemplate.m_nWeight >= 700)
         font.setBold(true);
-    font.setItalic(dialogTemplate.m_bItalic);
+    if (dialogTemplate.m_bItalic)
+        font.setItalic(true);
     return font;
 }
 

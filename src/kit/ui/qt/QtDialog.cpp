@@ -224,6 +224,8 @@ void CQtDialog::CreateControls(const CResourceTable& resources)
         pWidget->setVisible(controlTemplate.m_dwStyle & WS_VISIBLE);
         ShowText(control);
     }
+    ConnectLabels();
+    GroupRadioButtons();
     // The first control of a template lies on top, as the platform stacks them.
     for (auto it = m_controls.rbegin(); it != m_controls.rend(); ++it)
         it->m_pWidget->raise();
@@ -254,10 +256,11 @@ QWidget* CQtDialog::CreateControl(CControl& control, const CResourceTable& resou
             return pCheck;
         }
         if (IsRadioButton(controlTemplate)) {
-            // The group is the template's (WS_GROUP), not the parent widget's: Qt's own
-            // exclusivity is off and the kit's applies.
+            // The group is the template's (WS_GROUP), not the parent widget's: each group is
+            // a button group that leaves the checking to the kit (GroupRadioButtons). Auto-
+            // exclusive all the same, which is what makes Qt present it as a radio button.
             auto* pRadio = new QRadioButton(m_pWindow);
-            pRadio->setAutoExclusive(false);
+            pRadio->setAutoExclusive(true);
             const int nIndex = static_cast<int>(&controlTemplate - m_template.m_controls.data());
             const bool bAuto = IsAutoCheck(controlTemplate);
             QObject::connect(pRadio, &QRadioButton::clicked, [this, pRadio, nID, nIndex, bAuto] {
@@ -283,9 +286,7 @@ QWidget* CQtDialog::CreateControl(CControl& control, const CResourceTable& resou
         if (dwStyle & ES_READONLY) {
             pEdit->setReadOnly(true);
             // A read-only box looks like the dialog's face, as on the platform.
-            QPalette palette = pEdit->palette();
-            palette.setBrush(QPalette::Base, palette.window());
-            pEdit->setPalette(palette);
+            MatchReadOnlyBackground(pEdit);
         }
         if (!(dwStyle & ES_MULTILINE))
             pEdit->setValidator(new CFirstLineValidator(pEdit));
@@ -345,8 +346,12 @@ void CQtDialog::ShowText(CControl& control)
     const CControlTemplate& controlTemplate = *control.m_pTemplate;
     QWidget* pWidget = control.m_pWidget;
     if (QLineEdit* pEdit = EditOf(pWidget)) {
-        pEdit->setText(FromCp1252(control.m_strText));
+        const QString strText = FromCp1252(control.m_strText);
+        const bool bChanged = strText != pEdit->text();
+        pEdit->setText(strText);
         pEdit->setCursorPosition(0);
+        if (bChanged && pEdit->isReadOnly())
+            AnnounceText(control);
     } else if (QAbstractButton* pButton = ButtonOf(pWidget)) {
         pButton->setText(FromCp1252(control.m_strText));
         // The dialog manager handles mnemonics; the button must not grab the key itself.
@@ -368,6 +373,9 @@ void CQtDialog::ShowText(CControl& control)
         pLabel->setGeometry(bLeft && nNeeded > place.width()
                                 ? QRect(place.topLeft(), QSize(nNeeded, place.height()))
                                 : place);
+        if (bMarked) // read out without the markup of the underlined letter
+            pLabel->setAccessibleName(FromCp1252(TextWithoutMarks(control.m_strText)));
+        RenameBuddy(control);
     }
 }
 
@@ -596,6 +604,12 @@ bool CQtDialog::FilterEvent(QObject* pWatched, QEvent* pEvent)
         return true; // a disabled window takes no input
     if (eType == QEvent::KeyPress)
         return FilterKey(pWatched, static_cast<QKeyEvent*>(pEvent));
+    if (eType == QEvent::PaletteChange || eType == QEvent::ApplicationPaletteChange) {
+        const CControl* pControl = ControlOf(static_cast<QWidget*>(pWatched));
+        if (pControl != nullptr && IsEdit(*pControl->m_pTemplate) &&
+            (pControl->m_pTemplate->m_dwStyle & ES_READONLY))
+            MatchReadOnlyBackground(pControl->m_pWidget);
+    }
     if (eType == QEvent::FocusIn || eType == QEvent::FocusOut) {
         const CControl* pControl = ControlOf(static_cast<QWidget*>(pWatched));
         if (pControl != nullptr && pControl->m_pList != nullptr &&
@@ -618,6 +632,9 @@ bool CQtDialog::FilterKey(QObject* pWatched, QKeyEvent* pEvent)
         return false;
 
     const std::optional<CKeyPress> key = KeyPressOf(*pEvent);
+    if (key && (key->m_bAlt || key->m_eKey == EKey::Tab || key->m_eKey == EKey::Left ||
+                key->m_eKey == EKey::Right || key->m_eKey == EKey::Up || key->m_eKey == EKey::Down))
+        ShowFocusMarks();
     if (key && m_events.OnKeyDown(*key))
         return true;
     if (key && key->m_eKey == EKey::Space && key->m_bAlt && !key->m_bCtrl) {
