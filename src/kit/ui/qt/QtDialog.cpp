@@ -26,9 +26,11 @@
 #include "kit/ui/qt/Cp1252.h"
 #include "kit/ui/qt/DialogUnits.h"
 #include "kit/ui/qt/FirstLineValidator.h"
+#include "kit/ui/qt/FocusMarkStyle.h"
 #include "kit/ui/qt/GroupFrame.h"
 #include "kit/ui/qt/IconImage.h"
 #include "kit/ui/qt/ListModel.h"
+#include "kit/ui/qt/ReadOnlyEdit.h"
 #include "kit/ui/qt/QtBackend.h"
 #include "kit/ui/qt/ReportView.h"
 
@@ -273,6 +275,11 @@ QWidget* CQtDialog::CreateControl(CControl& control, const CResourceTable& resou
             return pRadio;
         }
         auto* pButton = new QPushButton(m_pWindow);
+        if (m_pFocusMarkStyle == nullptr) {
+            m_pFocusMarkStyle = new CFocusMarkStyle();
+            m_pFocusMarkStyle->setParent(m_pWindow);
+        }
+        pButton->setStyle(m_pFocusMarkStyle);
         pButton->setAutoDefault(false);
         pButton->setDefault(IsDefPushButton(controlTemplate));
         QObject::connect(pButton, &QPushButton::clicked,
@@ -281,13 +288,10 @@ QWidget* CQtDialog::CreateControl(CControl& control, const CResourceTable& resou
         return pButton;
     }
     case EControlClass::Edit: {
-        auto* pEdit = new QLineEdit(m_pWindow);
+        auto* pEdit = dwStyle & ES_READONLY ? new CReadOnlyEdit(m_pWindow) : new QLineEdit(m_pWindow);
         pEdit->setFrame(dwStyle & WS_BORDER);
-        if (dwStyle & ES_READONLY) {
-            pEdit->setReadOnly(true);
-            // A read-only box looks like the dialog's face, as on the platform.
+        if (dwStyle & ES_READONLY) // it looks like the dialog's face, as on the platform
             MatchReadOnlyBackground(pEdit);
-        }
         if (!(dwStyle & ES_MULTILINE))
             pEdit->setValidator(new CFirstLineValidator(pEdit));
         if (dwStyle & ES_PASSWORD)

@@ -18,6 +18,7 @@ class QPoint;
 class CReportView;
 class QWidget;
 class CDialogWindow;
+class CFocusMarkStyle;
 class CQtBackend;
 class CQtListModel;
 
@@ -134,6 +135,7 @@ private:
     CDialogEvents& m_events;
     QPointer<CDialogWindow> m_pWindow; // the owner's window deletes it when that goes first
     QMenu* m_pSystemMenu = nullptr;    // owned by the window
+    CFocusMarkStyle* m_pFocusMarkStyle = nullptr; // push buttons' style; owned by the window
     QSize m_baseUnits;
     QImage m_imageBig, m_imageSmall;   // the window's icons, as the program set them
     std::vector<CControl> m_controls;  // template order

@@ -60,7 +60,7 @@ void CQtDialog::AnnounceText(const CControl& control)
     // forwards ("object:property-change:accessible-value"), on top of the line edit's own
     // text-changed events.
     auto* pEdit = qobject_cast<QLineEdit*>(control.m_pWidget);
-    if (pEdit == nullptr || !QAccessible::isActive())
+    if (pEdit == nullptr)
         return;
     QAccessibleValueChangeEvent event(pEdit, pEdit->text());
     QAccessible::updateAccessibility(&event);
