@@ -150,39 +150,46 @@ TEST_F(CAccessibilityTest, TabGoesFromTheSearchBoxToTheResults)
     });
 }
 
-// What the accessibility update handler hears.
-std::vector<std::pair<QObject*, QString>> s_valueChanges;
+// What the accessibility update handler hears: the texts each box says it now shows.
+std::vector<std::pair<QObject*, QString>> s_textUpdates;
 
 void RecordUpdate(QAccessibleEvent* pEvent)
 {
-    if (pEvent->type() == QAccessible::ValueChanged)
-        s_valueChanges.emplace_back(pEvent->object(),
-                                    static_cast<QAccessibleValueChangeEvent*>(pEvent)->value().toString());
+    // A box that was empty reports an insertion, one that held a text an update.
+    if (pEvent->type() == QAccessible::TextUpdated)
+        s_textUpdates.emplace_back(pEvent->object(),
+                                   static_cast<QAccessibleTextUpdateEvent*>(pEvent)->textInserted());
+    else if (pEvent->type() == QAccessible::TextInserted)
+        s_textUpdates.emplace_back(pEvent->object(),
+                                   static_cast<QAccessibleTextInsertEvent*>(pEvent)->textInserted());
 }
 
-// A new text the program writes to the Answer box is sent to screen readers as the box's new
-// value; the same text again is no news. The box keeps its name. Qt hands events on only
-// while a screen reader's bridge is active, which the offscreen platform never has: this runs
-// on xcb inside an AT-SPI session with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-// (scripts/atspi-check.sh).
+// A new text the program writes to the Answer box reaches screen readers as the box's text
+// update (AT-SPI: object:text-changed), which they read out; the same text again is no news.
+// The box keeps its name. Qt hands events on only while a screen reader's bridge is active,
+// which the offscreen platform never has: this runs on xcb inside an AT-SPI session with
+// QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 (scripts/atspi-check.sh).
 TEST_F(CAccessibilityTest, TheAnswerBoxAnnouncesItsNewText)
 {
     if (!QAccessible::isActive())
         GTEST_SKIP() << "no active accessibility bridge on this platform";
     auto pWindow = Create(IDD_KESTRUM_DIALOG);
     auto& dialog = static_cast<CQtDialog&>(*pWindow);
-    s_valueChanges.clear();
+    s_textUpdates.clear();
     QAccessible::installUpdateHandler(RecordUpdate);
     dialog.SetControlText(IDC_ANSWER, "200 news.example.org ready");
     dialog.SetControlText(IDC_ANSWER, "200 news.example.org ready");
+    dialog.SetControlText(IDC_STATUS, "0");
+    dialog.SetControlText(IDC_STATUS, "0");
     dialog.SetControlText(IDC_ANSWER, "3 groups, fast count (LIST COUNTS)");
     QAccessible::installUpdateHandler(nullptr);
 
     QWidget* pAnswer = dialog.GetControl(IDC_ANSWER);
     const std::vector<std::pair<QObject*, QString>> expected = {
         {pAnswer, QStringLiteral("200 news.example.org ready")},
+        {dialog.GetControl(IDC_STATUS), QStringLiteral("0")},
         {pAnswer, QStringLiteral("3 groups, fast count (LIST COUNTS)")}};
-    EXPECT_EQ(s_valueChanges, expected);
+    EXPECT_EQ(s_textUpdates, expected);
     QAccessibleInterface* pBox = Accessible(pAnswer);
     EXPECT_EQ(pBox->text(QAccessible::Name), QStringLiteral("Answer:"));
     EXPECT_EQ(pBox->text(QAccessible::Value), QStringLiteral("3 groups, fast count (LIST COUNTS)"));

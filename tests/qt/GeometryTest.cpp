@@ -107,11 +107,13 @@ TEST_F(CGeometryTest, ClientAreaIsTheTemplateSize)
     }
 }
 
-// Each text fits its control in the dialog font: labels, check boxes, radio buttons and push
-// buttons show their whole text.
+// Each text fits its control in the dialog font, at the sizes desktops use: labels, check
+// boxes, radio buttons and push buttons show their whole text.
 TEST_F(CGeometryTest, TextsFitTheirControls)
 {
+    for (const int nPoints : {8, 9, 10, 11, 12, 14, 16})
     for (const int nTemplate : {IDD_KESTRUM_DIALOG, IDD_SETUP, IDD_PASSWORD, IDD_ABOUTBOX}) {
+        QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), nPoints));
         auto pWindow = Create(nTemplate);
         const auto& dialog = static_cast<CQtDialog&>(*pWindow);
         const auto& controls = KestrumResources().FindTemplate(nTemplate)->m_controls;
@@ -122,7 +124,7 @@ TEST_F(CGeometryTest, TextsFitTheirControls)
                 nNeeded = widget.sizeHint().width();
             else if (const auto* pButton = qobject_cast<const QPushButton*>(&widget))
                 nNeeded = widget.fontMetrics().horizontalAdvance(pButton->text().remove(u'&')) + 6;
-            EXPECT_LE(nNeeded, widget.width()) << "template " << nTemplate << ", control " << i
+            EXPECT_LE(nNeeded, widget.width()) << nPoints << " pt, template " << nTemplate << ", control " << i
                                                << ": " << controls[i].m_strText;
         }
     }

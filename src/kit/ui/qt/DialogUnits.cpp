@@ -41,7 +41,11 @@ QSize BaseUnits(const QFont& font)
     const QFontMetrics metrics(font);
     const int nWidth = metrics.horizontalAdvance(
         QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    return QSize((nWidth / 26 + 1) / 2, metrics.height());
+    // NOTE: the platform rounds half the average to the nearest pixel. Its dialog font is the
+    // one the templates were drawn in; the desktop's is not, and at some sizes (DejaVu Sans 9
+    // to 11 points) rounding down lets a long text outgrow its control. Rounding up keeps
+    // every text whole and gives the same units where the templates' texts fit either way.
+    return QSize((nWidth + 51) / 52, metrics.height());
 }
 
 QRect MapDialogRect(int x, int y, int cx, int cy, const QSize& baseUnits)

@@ -13,8 +13,8 @@
 // template's 8 points, bold or italic as the template asks.
 QFont DialogFont(const CDialogTemplate& dialogTemplate);
 
-// The base units of a font: the average width of "A".."Z" "a".."z" rounded as the platform
-// does, and the font's line height.
+// The base units of a font: half the average width of "A".."Z" "a".."z", rounded up to a
+// whole pixel, and the font's line height.
 QSize BaseUnits(const QFont& font);
 
 // A place and size in dialog units in pixels, each rounded to the nearest pixel.

@@ -350,18 +350,20 @@ void CQtDialog::ShowText(CControl& control)
     const CControlTemplate& controlTemplate = *control.m_pTemplate;
     QWidget* pWidget = control.m_pWidget;
     if (QLineEdit* pEdit = EditOf(pWidget)) {
+        // Each new text reaches screen readers as the box's text-changed events, which they
+        // read out from the program's output boxes; the same text again is no news, and a
+        // read-only box does not send it ("Status: 0" after every connect).
         const QString strText = FromCp1252(control.m_strText);
-        const bool bChanged = strText != pEdit->text();
-        pEdit->setText(strText);
+        if (!pEdit->isReadOnly() || strText != pEdit->text())
+            pEdit->setText(strText);
         pEdit->setCursorPosition(0);
-        if (bChanged && pEdit->isReadOnly())
-            AnnounceText(control);
     } else if (QAbstractButton* pButton = ButtonOf(pWidget)) {
         pButton->setText(FromCp1252(control.m_strText));
         // The dialog manager handles mnemonics; the button must not grab the key itself.
         pButton->setShortcut(QKeySequence());
     } else if (auto* pGroup = dynamic_cast<CGroupFrame*>(pWidget)) {
         pGroup->SetTitle(FromCp1252(control.m_strText));
+        pGroup->setAccessibleName(FromCp1252(TextWithoutMarks(control.m_strText)));
     } else if (auto* pLabel = dynamic_cast<QLabel*>(pWidget); pLabel && IsStaticText(controlTemplate)) {
         const bool bMarked = !(controlTemplate.m_dwStyle & SS_NOPREFIX) &&
                              control.m_strText.find('&') != std::string::npos;

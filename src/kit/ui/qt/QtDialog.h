@@ -122,8 +122,6 @@ private:
     // Puts each template radio group in a button group of its own, so each button reads as a
     // radio button of that group; the kit still decides which is checked.
     void GroupRadioButtons();
-    // Tells screen readers that a read-only box the program writes to shows a new text.
-    void AnnounceText(const CControl& control);
     // The keyboard is in use: focus marks show from now on, as the platform shows them once a
     // navigation key has been pressed.
     void ShowFocusMarks();

@@ -2,7 +2,6 @@
 // announced output, focus marks and read-only boxes that stay apart from the window.
 #include <map>
 
-#include <QAccessible>
 #include <QButtonGroup>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,18 +51,6 @@ void CQtDialog::GroupRadioButtons()
         }
         pGroup->addButton(pRadio);
     }
-}
-
-void CQtDialog::AnnounceText(const CControl& control)
-{
-    // NOTE: Qt 6.4 has no announcement of its own; a value change of the box is what AT-SPI
-    // forwards ("object:property-change:accessible-value"), on top of the line edit's own
-    // text-changed events.
-    auto* pEdit = qobject_cast<QLineEdit*>(control.m_pWidget);
-    if (pEdit == nullptr)
-        return;
-    QAccessibleValueChangeEvent event(pEdit, pEdit->text());
-    QAccessible::updateAccessibility(&event);
 }
 
 void CQtDialog::ShowFocusMarks()
