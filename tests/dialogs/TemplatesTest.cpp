@@ -35,7 +35,8 @@ const CControlRow s_controls[] = {
     {IDD_KESTRUM_DIALOG, "STATIC", -1, "Enter Group(s):", 23, 70, 48, 8, CHILD | SS_LEFT},
     {IDD_KESTRUM_DIALOG, "EDIT", 1004, "", 82, 68, 145, 14, CHILD | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
     {IDD_KESTRUM_DIALOG, "BUTTON", 1005, "&Find", 233, 68, 30, 14, CHILD | BS_PUSHBUTTON},
-    // The results are the tab stop after the search box.
+    // The results are the tab stop after the search box, named by an invisible label.
+    {IDD_KESTRUM_DIALOG, "STATIC", -1, "Groups found:", 21, 86, 56, 8, WS_CHILD | SS_LEFT},
     {IDD_KESTRUM_DIALOG, "SysListView32", 1006, "", 21, 97, 304, 128, CHILD | LVS_REPORT | WS_BORDER | WS_TABSTOP},
     // Added below the search box, in tab order after it; the list moved down for it, keeping
     // its bottom edge.
@@ -95,7 +96,7 @@ constexpr std::uint32_t FRAME = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRA
 
 const CDialogRow s_dialogs[] = {
     {IDD_ABOUTBOX, "About Kestrum", 217, 90, FRAME, 0, 3},
-    {IDD_KESTRUM_DIALOG, "Kestrum", 339, 262, FRAME | WS_VISIBLE, WS_EX_APPWINDOW, 16},
+    {IDD_KESTRUM_DIALOG, "Kestrum", 339, 262, FRAME | WS_VISIBLE, WS_EX_APPWINDOW, 17},
     {IDD_SETUP, "Setup", 206, 195, FRAME, 0, 18},
     {IDD_PASSWORD, "Login", 200, 95, FRAME, 0, 9},
 };
@@ -223,12 +224,13 @@ TEST(Templates, EveryEditBoxHasTheLabelBeforeIt)
         {IDD_SETUP, IDC_PORT, "Port:"},
         {IDD_SETUP, IDC_USER, "User:"},
         {IDD_PASSWORD, IDC_PASSWORD, "Password:"},
+        {IDD_KESTRUM_DIALOG, IDC_LIST, "Groups found:"}, // the list too
     };
     std::size_t nEdits = 0;
     for (const CDialogTemplate& dialog : KestrumResources().m_templates)
         for (const CControlTemplate& control : dialog.m_controls)
             nEdits += IsEdit(control);
-    EXPECT_EQ(nEdits, std::size(named)) << "an edit box without a row here";
+    EXPECT_EQ(nEdits + 1, std::size(named)) << "an edit box without a row here";
     for (const CNamed& row : named) {
         SCOPED_TRACE(row.m_pszLabel);
         const auto& controls = KestrumResources().FindTemplate(row.m_nTemplate)->m_controls;

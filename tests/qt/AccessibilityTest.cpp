@@ -131,7 +131,8 @@ TEST_F(CAccessibilityTest, SecurityChoicesAreOneGroupOfRadioButtons)
     });
 }
 
-// From the search box Tab reaches the list of results, which takes the focus as a table.
+// From the search box Tab reaches the list of results, which takes the focus as a table named
+// by its label (an invisible one, so Qt reports no labelled-by relation for it).
 TEST_F(CAccessibilityTest, TabGoesFromTheSearchBoxToTheResults)
 {
     CRecordingDlg dlg(IDD_KESTRUM_DIALOG);
@@ -141,6 +142,7 @@ TEST_F(CAccessibilityTest, TabGoesFromTheSearchBoxToTheResults)
         EXPECT_EQ(FocusedID(dialog), IDC_LIST);
         QAccessibleInterface* pList = Accessible(dialog.GetControl(IDC_LIST));
         EXPECT_EQ(pList->role(), QAccessible::Table);
+        EXPECT_EQ(pList->text(QAccessible::Name), QStringLiteral("Groups found:"));
         EXPECT_TRUE(pList->state().focused);
         PressKey(dialog, Qt::Key_Tab);
         EXPECT_EQ(FocusedID(dialog), IDC_IN_DESCRIPTIONS);

@@ -36,8 +36,8 @@ const CPlace PLACES[] = {
     {IDD_KESTRUM_DIALOG, 0, QRect(494, 24, 75, 23)},   // "Cl&ose" 282,15 43x14: 493.5 -> 494
     {IDD_KESTRUM_DIALOG, 7, QRect(119, 67, 340, 23)},  // the Answer box 68,41 194x14
     {IDD_KESTRUM_DIALOG, 6, QRect(35, 15, 441, 85)},   // the group box 20,9 252x52
-    {IDD_KESTRUM_DIALOG, 12, QRect(144, 137, 254, 16)}, // the check box 82,84 145x10
-    {IDD_KESTRUM_DIALOG, 11, QRect(37, 158, 532, 208)}, // the list 21,97 304x128
+    {IDD_KESTRUM_DIALOG, 13, QRect(144, 137, 254, 16)}, // the check box 82,84 145x10
+    {IDD_KESTRUM_DIALOG, 12, QRect(37, 158, 532, 208)}, // the list 21,97 304x128
     {IDD_SETUP, 4, QRect(33, 86, 133, 13)},            // "Timeout in Milliseconds:" 19,53 76x8
     {IDD_SETUP, 8, QRect(33, 114, 306, 16)},           // the check box 19,70 175x10
     {IDD_ABOUTBOX, 0, QRect(33, 28, 32, 32)},          // the icon 19,17, at the icon's size

@@ -29,7 +29,7 @@ TEST_F(CAccessibilityTest, EveryEditBoxIsNamedByTheStaticBeforeIt)
     WriteProfile("127.0.0.1", UnusedPort(), 0);
     StartProgram();
     const CNames main = {{IDC_ERROR, "Error:"}, {IDC_STATUS, "Status:"}, {IDC_ANSWER, "Answer:"},
-                         {IDC_GROUPS, "Enter Group(s):"}};
+                         {IDC_GROUPS, "Enter Group(s):"}, {IDC_LIST, "Groups found:"}};
     EXPECT_EQ(NamesOf(User(), main), main);
 
     ASSERT_TRUE(User().Click(IDC_SETUP));

@@ -114,8 +114,8 @@ private:
     void ShowListSelection(const CControl& control, bool bShow);
 
     // ---- What screen readers and keyboard users get (QtDialogAccess.cpp).
-    // Each edit box with a label before it in the template (LabelOf) becomes the label's buddy
-    // and takes the label's text, marks dropped, as its accessible name.
+    // Each edit box and list with a label before it in the template (LabelOf) becomes the
+    // label's buddy and takes the label's text, marks dropped, as its accessible name.
     void ConnectLabels();
     // The label's buddy takes its new text as its name.
     void RenameBuddy(const CControl& label);

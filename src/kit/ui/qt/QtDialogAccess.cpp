@@ -15,9 +15,8 @@ void CQtDialog::ConnectLabels()
 {
     for (std::size_t i = 0; i < m_controls.size(); ++i) {
         const CControl& control = m_controls[i];
-        // Edit boxes only: buttons carry their own text, and the static before the list of
-        // the main dialog names the search box, not the results.
-        if (!IsEdit(*control.m_pTemplate))
+        // Edit boxes and lists: buttons carry their own text.
+        if (!IsEdit(*control.m_pTemplate) && control.m_pList == nullptr)
             continue;
         const int nLabel = LabelOf(m_template.m_controls, static_cast<int>(i));
         if (nLabel < 0)
