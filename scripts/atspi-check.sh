@@ -178,7 +178,9 @@ xdotool key alt+s
 setup=$(window Setup)
 xdotool windowfocus --sync "$setup"
 sleep 0.5
-xdotool key Tab Tab Tab Tab    # from the server box to the security buttons
+echo "== Setup as it opens: the focus"
+/usr/bin/python3 "$WORK/tree.py" Setup | grep focused || true
+for _ in 1 2 3 4 5 6; do xdotool key Tab; sleep 0.3; done # from "OK" to the security buttons
 capture "$setup" "$OUT/setup-dialog-radio-focused.png"
 echo "== Setup"
 /usr/bin/python3 "$WORK/tree.py" Setup

@@ -224,6 +224,37 @@ TEST_F(CAccessibilityTest, FocusedControlsShowAMarkOnceTheKeyboardIsUsed)
     });
 }
 
+// A dialog opened from the keyboard marks its focus at once: "OK" of the About box opened
+// with Alt+A after a Tab, not when opened before any key.
+TEST_F(CAccessibilityTest, ADialogOpenedFromTheKeyboardMarksItsFocusAtOnce)
+{
+    std::vector<QImage> pictures; // of the About box's "OK", focused: before a key, after
+    CRecordingDlg dlg(IDD_KESTRUM_DIALOG);
+    dlg.m_fnCommand = [&](CRecordingDlg&, int nID) {
+        if (nID != IDC_ABOUT)
+            return;
+        CRecordingDlg about(IDD_ABOUTBOX);
+        about.m_fnInit = [&](CRecordingDlg& self) {
+            RunWhen(m_backend, [&self] { return ShownDialog(self) != nullptr; }, [&] {
+                CQtDialog& dialog = *ShownDialog(self);
+                dialog.SetFocus(IDOK);
+                QApplication::processEvents();
+                pictures.push_back(dialog.GetControl(IDOK)->grab().toImage());
+                self.EndDialog(IDOK);
+            });
+        };
+        about.DoModal();
+    };
+    Run(dlg, [&](CQtDialog& dialog) {
+        QTest::mouseClick(dialog.GetControl(IDC_ABOUT), Qt::LeftButton);
+        PressKey(dialog, Qt::Key_Tab);
+        dialog.SetFocus(IDC_GROUPS);
+        PressKey(dialog, Qt::Key_A, Qt::AltModifier);
+    });
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_NE(pictures[0], pictures[1]) << "no focus mark in the dialog opened from the keyboard";
+}
+
 // The largest difference in brightness between colour and the pixels of the outer two
 // pixels of image: what sets a box apart from the window around it.
 int EdgeContrast(const QImage& image, QColor colour)

@@ -446,8 +446,15 @@ void CQtDialog::Show(CBackendDialog* pOwner)
     x = std::max(work.left(), std::min(x, work.x() + work.width() - size.width()));
     y = std::max(work.top(), std::min(y, work.y() + work.height() - size.height()));
     m_pWindow->move(x, y);
+    // A dialog opened while the keyboard is in use shows its focus marks from the start, as
+    // the platform starts a new dialog's focus cues from how the user last gave input: here,
+    // whether the window the user was in marks its focus.
+    const QWidget* pFrom = QApplication::activeWindow() != nullptr ? QApplication::activeWindow() : pOwnerWindow;
+    const bool bMarks = pFrom != nullptr && pFrom != m_pWindow && pFrom->testAttribute(Qt::WA_KeyboardFocusChange);
     m_pWindow->show();
     m_pWindow->activateWindow(); // without a window manager nothing else activates it
+    if (bMarks) // after showing: Qt forgets the keyboard's use when a window is shown
+        ShowFocusMarks();
 }
 
 void CQtDialog::RunModalLoop()
