@@ -27,10 +27,13 @@ constexpr CControlTemplate s_aboutControls[] = {
     B{BUTTON, IDOK, "OK", 178, 7, 32, 14, CHILD | BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
 };
 
-// Template 102: the main dialog. Template order is tab order: only the search box, the check
-// box below it, "&About", "&Setup" and "&Connect" are tab stops; there is no default button
-// and no IDOK control. The check box came later: the list moved down to make room for it,
-// keeping its bottom edge.
+// Template 102: the main dialog. Template order is tab order: only the search box, the list
+// of results, the check box below the search box, "&About", "&Setup" and "&Connect" are tab
+// stops; there is no default button and no IDOK control. The check box came later: the list
+// moved down to make room for it, keeping its bottom edge. The list follows the search box
+// so that Tab goes from the search straight to its results. Each edit box and the list come
+// right after the static text that labels them (the group box between "Answer:" and its box
+// is passed over): that is where screen readers look for a control's name.
 constexpr CControlTemplate s_mainControls[] = {
     B{BUTTON, IDCANCEL, "Cl&ose", 282, 15, 43, 14, CHILD | BS_PUSHBUTTON},
     B{STATIC, IDC_STATIC, "Error:", 117, 25, 18, 8, CHILD | SS_LEFT},
@@ -43,9 +46,12 @@ constexpr CControlTemplate s_mainControls[] = {
     B{STATIC, IDC_STATIC, "Enter Group(s):", 23, 70, 48, 8, CHILD | SS_LEFT},
     B{EDIT, IDC_GROUPS, "", 82, 68, 145, 14, CHILD | ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
     B{BUTTON, IDC_FIND, "&Find", 233, 68, 30, 14, CHILD | BS_PUSHBUTTON},
+    // The list's name for screen readers: an invisible label right before it (else the
+    // search box's label would be found for it too).
+    B{STATIC, IDC_STATIC, "Groups found:", 21, 86, 56, 8, WS_CHILD | SS_LEFT},
+    B{LISTVIEW, IDC_LIST, "", 21, 97, 304, 128, CHILD | LVS_REPORT | WS_BORDER | WS_TABSTOP},
     B{BUTTON, IDC_IN_DESCRIPTIONS, "Search in &descriptions too", 82, 84, 145, 10,
       CHILD | BS_AUTOCHECKBOX | WS_TABSTOP},
-    B{LISTVIEW, IDC_LIST, "", 21, 97, 304, 128, CHILD | LVS_REPORT | WS_BORDER},
     B{BUTTON, IDC_ABOUT, "&About", 282, 33, 43, 14, CHILD | BS_PUSHBUTTON | WS_TABSTOP},
     B{BUTTON, IDC_SETUP, "&Setup", 282, 51, 43, 14, CHILD | BS_PUSHBUTTON | WS_TABSTOP},
     B{BUTTON, IDC_CONNECT, "&Connect", 282, 69, 43, 14, CHILD | BS_PUSHBUTTON | WS_TABSTOP},

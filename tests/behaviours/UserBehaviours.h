@@ -346,8 +346,9 @@ TYPED_TEST_P(CUserBehaviours, TabMovesAmongTheTabStopsInTemplateOrder)
 {
     this->WriteProfile("127.0.0.1", UnusedPort(), 0);
     this->StartProgram();
-    EXPECT_EQ(this->TabWalk(5), (std::vector<int>{IDC_GROUPS, IDC_IN_DESCRIPTIONS, IDC_ABOUT, IDC_SETUP,
-                                                   IDC_CONNECT, IDC_GROUPS}));
+    // The results come straight after the search box.
+    EXPECT_EQ(this->TabWalk(6), (std::vector<int>{IDC_GROUPS, IDC_LIST, IDC_IN_DESCRIPTIONS, IDC_ABOUT,
+                                                   IDC_SETUP, IDC_CONNECT, IDC_GROUPS}));
     EXPECT_EQ(this->TabWalk(2, true), (std::vector<int>{IDC_GROUPS, IDC_CONNECT, IDC_SETUP}));
 
     ASSERT_TRUE(this->User().Click(IDC_SETUP));
@@ -741,4 +742,28 @@ TYPED_TEST_P(CWindowBehaviours, WindowRepaintsDuringTheListing)
     EXPECT_TRUE(this->User().IsFinished());
 }
 
-REGISTER_TYPED_TEST_SUITE_P(CWindowBehaviours, WindowRepaintsDuringTheListing);
+// Tab from the search box reaches the results, where Down and Up move the current row (the
+// list view's own keys: the dialog manager leaves arrows to a list).
+TYPED_TEST_P(CWindowBehaviours, TabReachesTheResultsWhereArrowsMoveTheRow)
+{
+    CFakeServer server;
+    this->StartWithCountsServer(server, "comp.c 1 1 30 y\r\ncomp.b 1 1 20 y\r\ncomp.a 1 1 10 y\r\n");
+    ASSERT_TRUE(this->User().Press(EKey::Enter)); // Find, the focus staying in the search box
+    ASSERT_EQ(this->Names(), (std::vector<std::string>{"comp.c", "comp.b", "comp.a"}));
+    ASSERT_EQ(this->User().Focus(), IDC_GROUPS);
+    ASSERT_TRUE(this->User().Press(EKey::Tab));
+    ASSERT_EQ(this->User().Focus(), IDC_LIST);
+    constexpr unsigned CURRENT = LVIS_SELECTED | LVIS_FOCUSED;
+    EXPECT_EQ(this->User().RowStates(IDC_LIST), (std::vector<unsigned>{CURRENT, 0, 0}));
+    ASSERT_TRUE(this->User().Press(EKey::Down));
+    EXPECT_EQ(this->User().RowStates(IDC_LIST), (std::vector<unsigned>{0, CURRENT, 0}));
+    ASSERT_TRUE(this->User().Press(EKey::Down));
+    ASSERT_TRUE(this->User().Press(EKey::Down)); // the last row stays current
+    EXPECT_EQ(this->User().RowStates(IDC_LIST), (std::vector<unsigned>{0, 0, CURRENT}));
+    ASSERT_TRUE(this->User().Press(EKey::Up));
+    EXPECT_EQ(this->User().RowStates(IDC_LIST), (std::vector<unsigned>{0, CURRENT, 0}));
+    EXPECT_EQ(this->User().Focus(), IDC_LIST);
+}
+
+REGISTER_TYPED_TEST_SUITE_P(CWindowBehaviours, WindowRepaintsDuringTheListing,
+                            TabReachesTheResultsWhereArrowsMoveTheRow);

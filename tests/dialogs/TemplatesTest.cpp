@@ -37,11 +37,13 @@ const CControlRow s_controls[] = {
     {IDD_KESTRUM_DIALOG, "STATIC", -1, "Enter Group(s):", 23, 70, 48, 8, CHILD | SS_LEFT},
     {IDD_KESTRUM_DIALOG, "EDIT", 1004, "", 82, 68, 145, 14, CHILD | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
     {IDD_KESTRUM_DIALOG, "BUTTON", 1005, "&Find", 233, 68, 30, 14, CHILD | BS_PUSHBUTTON},
+    // The results are the tab stop after the search box, named by an invisible label.
+    {IDD_KESTRUM_DIALOG, "STATIC", -1, "Groups found:", 21, 86, 56, 8, WS_CHILD | SS_LEFT},
+    {IDD_KESTRUM_DIALOG, "SysListView32", 1006, "", 21, 97, 304, 128, CHILD | LVS_REPORT | WS_BORDER | WS_TABSTOP},
     // Added below the search box, in tab order after it; the list moved down for it, keeping
     // its bottom edge.
     {IDD_KESTRUM_DIALOG, "BUTTON", 1021, "Search in &descriptions too", 82, 84, 145, 10,
      CHILD | BS_AUTOCHECKBOX | WS_TABSTOP},
-    {IDD_KESTRUM_DIALOG, "SysListView32", 1006, "", 21, 97, 304, 128, CHILD | LVS_REPORT | WS_BORDER},
     {IDD_KESTRUM_DIALOG, "BUTTON", 1007, "&About", 282, 33, 43, 14, CHILD | BS_PUSHBUTTON | WS_TABSTOP},
     {IDD_KESTRUM_DIALOG, "BUTTON", 1008, "&Setup", 282, 51, 43, 14, CHILD | BS_PUSHBUTTON | WS_TABSTOP},
     {IDD_KESTRUM_DIALOG, "BUTTON", 1009, "&Connect", 282, 69, 43, 14, CHILD | BS_PUSHBUTTON | WS_TABSTOP},
@@ -96,7 +98,7 @@ constexpr std::uint32_t FRAME = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRA
 
 const CDialogRow s_dialogs[] = {
     {IDD_ABOUTBOX, "About Kestrum", 217, 90, FRAME, 0, 3},
-    {IDD_KESTRUM_DIALOG, "Kestrum", 339, 262, FRAME | WS_VISIBLE, WS_EX_APPWINDOW, 16},
+    {IDD_KESTRUM_DIALOG, "Kestrum", 339, 262, FRAME | WS_VISIBLE, WS_EX_APPWINDOW, 17},
     {IDD_SETUP, "Setup", 206, 195, FRAME, 0, 18},
     {IDD_PASSWORD, "Login", 200, 95, FRAME, 0, 9},
 };
@@ -243,3 +245,61 @@ TEST(Templates, SmallIconIsItsOwnArt)
 }
 
 } // namespace
+
+// Every edit box is named by the static text before it, where screen readers look for it
+// (the Win32 platform's accessibility, and the Qt back end's labels, follow the same rule).
+TEST(Templates, EveryEditBoxHasTheLabelBeforeIt)
+{
+    struct CNamed {
+        int m_nTemplate;
+        int m_nID;
+        const char* m_pszLabel;
+    };
+    const CNamed named[] = {
+        {IDD_KESTRUM_DIALOG, IDC_ERROR, "Error:"},
+        {IDD_KESTRUM_DIALOG, IDC_STATUS, "Status:"},
+        {IDD_KESTRUM_DIALOG, IDC_ANSWER, "Answer:"}, // past the "Connect" group box
+        {IDD_KESTRUM_DIALOG, IDC_GROUPS, "Enter Group(s):"},
+        {IDD_SETUP, IDC_SERVER, "Newsserver:"},
+        {IDD_SETUP, IDC_TIMEOUT, "Timeout in Milliseconds:"},
+        {IDD_SETUP, IDC_PORT, "Port:"},
+        {IDD_SETUP, IDC_USER, "User:"},
+        {IDD_PASSWORD, IDC_PASSWORD, "Password:"},
+        {IDD_KESTRUM_DIALOG, IDC_LIST, "Groups found:"}, // the list too
+    };
+    std::size_t nEdits = 0;
+    for (const CDialogTemplate& dialog : KestrumResources().m_templates)
+        for (const CControlTemplate& control : dialog.m_controls)
+            nEdits += IsEdit(control);
+    EXPECT_EQ(nEdits + 1, std::size(named)) << "an edit box without a row here";
+    for (const CNamed& row : named) {
+        SCOPED_TRACE(row.m_pszLabel);
+        const auto& controls = KestrumResources().FindTemplate(row.m_nTemplate)->m_controls;
+        int nIndex = 0;
+        while (nIndex < static_cast<int>(controls.size()) && controls[nIndex].m_nID != row.m_nID)
+            ++nIndex;
+        ASSERT_LT(nIndex, static_cast<int>(controls.size()));
+        const int nLabel = LabelOf(controls, nIndex);
+        ASSERT_GE(nLabel, 0);
+        EXPECT_EQ(TextWithoutMarks(controls[nLabel].m_strText), row.m_pszLabel);
+    }
+}
+
+// The rule itself: the search passes over other controls, and ends at a tab stop that begins a
+// group; marks are dropped from the name.
+TEST(Templates, LabelSearchStopsAtAGroupsTabStop)
+{
+    constexpr std::uint32_t EDIT_BOX = CHILD | WS_BORDER | WS_TABSTOP;
+    const CControlTemplate controls[] = {
+        {EControlClass::Static, IDC_STATIC, "&Name:", 0, 0, 10, 8, CHILD | SS_LEFT},
+        {EControlClass::Button, IDC_STATIC, "Frame", 0, 0, 10, 8, CHILD | BS_GROUPBOX},
+        {EControlClass::Edit, 10, "", 0, 0, 10, 8, EDIT_BOX},
+        {EControlClass::Button, 11, "OK", 0, 0, 10, 8, CHILD | BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP},
+        {EControlClass::Edit, 12, "", 0, 0, 10, 8, EDIT_BOX},
+    };
+    EXPECT_EQ(LabelOf(controls, 2), 0);
+    EXPECT_EQ(LabelOf(controls, 4), -1);
+    EXPECT_EQ(LabelOf(controls, 0), -1);
+    EXPECT_EQ(TextWithoutMarks("&Name:"), "Name:");
+    EXPECT_EQ(TextWithoutMarks("R&&D &Team"), "R&D Team");
+}

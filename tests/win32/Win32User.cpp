@@ -484,6 +484,40 @@ std::string CWin32User::WindowPixels()
     return strPixels;
 }
 
+std::string CWin32User::LabelName(int nID)
+{
+    std::string strName;
+    OnProgramThread([&] {
+        CWin32Dialog* pFront = Front(m_backend);
+        HWND hControl = pFront != nullptr ? GetDlgItem(Hwnd(pFront->Handle()), nID) : nullptr;
+        for (HWND hWnd = hControl != nullptr ? GetWindow(hControl, GW_HWNDPREV) : nullptr; hWnd != nullptr;
+             hWnd = GetWindow(hWnd, GW_HWNDPREV)) {
+            char szClass[32] = {};
+            GetClassNameA(hWnd, szClass, sizeof szClass);
+            const LONG nStyle = GetWindowLongA(hWnd, GWL_STYLE);
+            if (lstrcmpiA(szClass, "Static") == 0 && (nStyle & SS_TYPEMASK) != SS_ICON) {
+                char szText[256] = {};
+                GetWindowTextA(hWnd, szText, sizeof szText);
+                strName = TextWithoutMarks(szText);
+                return;
+            }
+            if ((nStyle & (WS_GROUP | WS_TABSTOP)) == (WS_GROUP | WS_TABSTOP))
+                return;
+        }
+    });
+    return strName;
+}
+
+bool CWin32User::HidesFocusRectangle()
+{
+    LRESULT nState = 0;
+    OnProgramThread([&] {
+        if (CWin32Dialog* pFront = Front(m_backend))
+            nState = SendMessageA(Hwnd(pFront->Handle()), WM_QUERYUISTATE, 0, 0);
+    });
+    return (nState & UISF_HIDEFOCUS) != 0;
+}
+
 std::string CWin32User::Text(int nID, int nTemplate)
 {
     std::string strText;

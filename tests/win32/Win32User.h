@@ -92,6 +92,12 @@ public:
     bool IsMessageBoxOpen();
     std::string MessageBoxText();
     std::vector<CTestWin32Backend::CHelpRequest> HelpRequests();
+    // The name the platform's accessibility gives control nID of the dialog in front: the text
+    // (marks dropped) of the static before it in z-order, the search stopping at a control
+    // with WS_GROUP | WS_TABSTOP; empty when there is none.
+    std::string LabelName(int nID);
+    // True while the dialog in front hides its focus rectangle (WM_QUERYUISTATE).
+    bool HidesFocusRectangle();
     // The dialog in front's window (HWND), for screenshots; null when none.
     void* FrontWindow();
 

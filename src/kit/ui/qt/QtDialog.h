@@ -18,6 +18,7 @@ class QPoint;
 class CReportView;
 class QWidget;
 class CDialogWindow;
+class CFocusMarkStyle;
 class CQtBackend;
 class CQtListModel;
 
@@ -112,11 +113,27 @@ private:
     void OnMinimized();
     void ShowListSelection(const CControl& control, bool bShow);
 
+    // ---- What screen readers and keyboard users get (QtDialogAccess.cpp).
+    // Each edit box and list with a label before it in the template (LabelOf) becomes the
+    // label's buddy and takes the label's text, marks dropped, as its accessible name.
+    void ConnectLabels();
+    // The label's buddy takes its new text as its name.
+    void RenameBuddy(const CControl& label);
+    // Puts each template radio group in a button group of its own, so each button reads as a
+    // radio button of that group; the kit still decides which is checked.
+    void GroupRadioButtons();
+    // The keyboard is in use: focus marks show from now on, as the platform shows them once a
+    // navigation key has been pressed.
+    void ShowFocusMarks();
+    // Keeps a read-only box's background the window's, whatever the desktop's palette.
+    void MatchReadOnlyBackground(QWidget* pEdit);
+
     CQtBackend& m_backend;
     const CDialogTemplate& m_template;
     CDialogEvents& m_events;
     QPointer<CDialogWindow> m_pWindow; // the owner's window deletes it when that goes first
     QMenu* m_pSystemMenu = nullptr;    // owned by the window
+    CFocusMarkStyle* m_pFocusMarkStyle = nullptr; // push buttons' style; owned by the window
     QSize m_baseUnits;
     QImage m_imageBig, m_imageSmall;   // the window's icons, as the program set them
     std::vector<CControl> m_controls;  // template order
