@@ -32,8 +32,9 @@ const CTabCase TAB_CASES[] = {
     {"SetupBackward", IDD_SETUP, true, {IDC_PLAIN_LOGIN, IDC_USER, IDC_SECURITY_NONE, IDC_FAST, IDC_PORT,
                                         IDC_TIMEOUT, IDC_SERVER, IDCANCEL, IDOK}},
     // "Cl&ose", "&Find", the list and the read-only boxes are no tab stops; the check box
-    // below the search box is.
-    {"MainForward", IDD_KESTRUM_DIALOG, false, {IDC_IN_DESCRIPTIONS, IDC_ABOUT, IDC_SETUP, IDC_CONNECT, IDC_GROUPS}},
+    // below the search box is, and the filter box under the list, last.
+    {"MainForward", IDD_KESTRUM_DIALOG, false,
+     {IDC_IN_DESCRIPTIONS, IDC_ABOUT, IDC_SETUP, IDC_CONNECT, IDC_FILTER, IDC_GROUPS}},
 };
 
 TEST_F(CKeyboardTest, TabWalksTheTabStopsInTemplateOrder)

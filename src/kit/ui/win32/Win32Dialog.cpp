@@ -147,9 +147,14 @@ CWin32Dialog::CWin32Dialog(CWin32Backend& backend, const CDialogTemplate& dialog
         if (control.m_nID != IDC_STATIC) {
             const bool bList = control.m_eClass == EControlClass::ListView;
             m_controls.push_back({control.m_nID, hChild, bList, {}});
+            if (bList) // a name cut short by its column shows whole in a tip under the mouse
+                SendMessageW(hChild, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_LABELTIP, LVS_EX_LABELTIP);
         }
         hChild = GetWindow(hChild, GW_HWNDNEXT);
     }
+    RECT frame{};
+    GetWindowRect(Hwnd(m_hWnd), &frame);
+    m_minimumSize = CSize{frame.right - frame.left, frame.bottom - frame.top};
     m_backend.Dialogs().push_back(this);
     m_bReporting = true;
 }
@@ -322,6 +327,8 @@ bool CWin32Dialog::HandleMessage(unsigned nMessage, std::uintptr_t wParam, std::
     }
     if (!m_bReporting)
         return false;
+    if ((nMessage == WM_SIZE || nMessage == WM_GETMINMAXINFO) && (m_template.m_dwStyle & WS_THICKFRAME))
+        return HandleSizing(nMessage, wParam, lParam);
     switch (nMessage) {
     case WM_COMMAND:
         m_events.OnCommand(LOWORD(wParam), HIWORD(wParam));
