@@ -358,6 +358,16 @@ bool CMemoryUser::ScrollList(int nID, int nTopRow, int nScrollX)
     });
 }
 
+bool CMemoryUser::ResizeColumn(int nID, int nColumn, int nWidth)
+{
+    std::unique_lock<std::mutex> lock = Look();
+    CMemoryControl* pList = UsableControl(nID);
+    if (pList == nullptr || pList->m_pTemplate->m_eClass != EControlClass::ListView || nColumn < 0 ||
+        nColumn >= static_cast<int>(pList->m_columns.size()) || nWidth < 0)
+        return false;
+    return Post(lock, [pList, nColumn, nWidth] { pList->m_columns[static_cast<std::size_t>(nColumn)].m_nWidth = nWidth; });
+}
+
 // ---- What the user sees.
 
 void CMemoryUser::WatchWork(bool bWatch)

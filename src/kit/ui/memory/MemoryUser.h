@@ -71,6 +71,8 @@ public:
     bool Resize(CSize clientSize);
     // Scrolls list nID to row nTopRow at the top and nScrollX pixels sideways.
     bool ScrollList(int nID, int nTopRow, int nScrollX);
+    // Drags the right edge of column nColumn's header of list nID to a width of nWidth.
+    bool ResizeColumn(int nID, int nColumn, int nWidth);
 
     // ---- What the user sees.
     bool IsFinished();
