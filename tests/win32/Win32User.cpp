@@ -753,46 +753,45 @@ CUserListView CWin32User::ListView(int nID)
 
 std::string CWin32User::ListTip(int nID, int nRow, int nColumn)
 {
-    // The mouse comes to rest on the cell; the list view's tooltip shows after its delay.
-    HWND hTip = nullptr;
+    // The mouse comes over the cell and rests there.
     const bool bMoved = Act([&] {
         HWND hList = InputDialog(m_backend) != nullptr ? ListOf(m_backend, nID) : nullptr;
-        if (hList == nullptr)
-            return false;
-        hTip = reinterpret_cast<HWND>(SendMessageW(hList, LVM_GETTOOLTIPS, 0, 0));
         RECT cell{};
         cell.top = nColumn;
         cell.left = LVIR_LABEL;
-        if (!SendMessageW(hList, LVM_GETSUBITEMRECT, nRow, reinterpret_cast<LPARAM>(&cell)))
+        if (hList == nullptr || !SendMessageW(hList, LVM_GETSUBITEMRECT, nRow, reinterpret_cast<LPARAM>(&cell)))
             return false;
         RECT client{};
         GetClientRect(hList, &client);
-        POINT at{(std::max(cell.left, client.left) + std::min(cell.right, client.right)) / 2, (cell.top + cell.bottom) / 2};
-        if (hTip != nullptr)
-            SendMessageW(hTip, TTM_POP, 0, 0); // a tip of another cell goes first
+        const POINT at{(std::max(cell.left, client.left) + std::min(cell.right, client.right)) / 2,
+                       (cell.top + cell.bottom) / 2};
         POINT screen = at;
         ClientToScreen(hList, &screen);
         SetCursorPos(screen.x, screen.y);
         PostMessageW(hList, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
         return true;
     });
-    if (!bMoved || hTip == nullptr)
+    if (!bMoved)
         return {};
+    // Whatever tip of the program's windows shows now.
     std::string strTip;
-    for (int i = 0; i < 40 && strTip.empty(); ++i) {
-        Sleep(50);
+    for (int i = 0; i < 20 && strTip.empty(); ++i) {
+        if (i > 0)
+            Sleep(50);
         OnProgramThread([&] {
-            if (!IsWindowVisible(hTip))
-                return;
-            wchar_t szText[1024] = {};
-            TTTOOLINFOW tool{};
-            tool.cbSize = sizeof tool;
-            tool.lpszText = szText;
-            if (SendMessageW(hTip, TTM_GETCURRENTTOOLW, 0, reinterpret_cast<LPARAM>(&tool)) &&
-                tool.lpszText != LPSTR_TEXTCALLBACKW && szText[0] != 0)
-                strTip = Cp1252FromWide(szText);
-            else if (GetWindowTextW(hTip, szText, 1024) > 0)
-                strTip = Cp1252FromWide(szText);
+            EnumThreadWindows(
+                GetCurrentThreadId(),
+                [](HWND hWnd, LPARAM lParam) -> BOOL {
+                    wchar_t szClass[64] = {};
+                    GetClassNameW(hWnd, szClass, 64);
+                    if (lstrcmpiW(szClass, TOOLTIPS_CLASSW) != 0 || !IsWindowVisible(hWnd))
+                        return TRUE;
+                    wchar_t szText[2048] = {};
+                    if (GetWindowTextW(hWnd, szText, 2048) > 0)
+                        *reinterpret_cast<std::string*>(lParam) = Cp1252FromWide(szText);
+                    return FALSE;
+                },
+                reinterpret_cast<LPARAM>(&strTip));
         });
     }
     return strTip;

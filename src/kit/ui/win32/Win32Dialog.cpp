@@ -147,8 +147,7 @@ CWin32Dialog::CWin32Dialog(CWin32Backend& backend, const CDialogTemplate& dialog
         if (control.m_nID != IDC_STATIC) {
             const bool bList = control.m_eClass == EControlClass::ListView;
             m_controls.push_back({control.m_nID, hChild, bList, {}});
-            if (bList) // a name cut short by its column shows whole in a tip under the mouse
-                SendMessageW(hChild, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_LABELTIP, LVS_EX_LABELTIP);
+
         }
         hChild = GetWindow(hChild, GW_HWNDNEXT);
     }
@@ -222,6 +221,8 @@ bool CWin32Dialog::TranslateInput(void* pMsg)
     HWND hWnd = Hwnd(m_hWnd);
     if (hWnd == nullptr || (msg.hwnd != hWnd && !IsChild(hWnd, msg.hwnd)))
         return false;
+    if ((msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST) || msg.message == WM_MOUSELEAVE)
+        TrackListTip(msg.hwnd, msg.message, msg.lParam);
     // F1 is the kit's, as it is the class library's message filter's: ID_HELP through the
     // main window, for the dialog in front. Escape goes to the kit too, which tells it from
     // the close box and the Cancel button (both IDCANCEL from the dialog manager).

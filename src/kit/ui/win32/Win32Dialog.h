@@ -96,6 +96,10 @@ private:
     void* Control(int nID) const;  // HWND of control nID, or null
     void* List(int nID) const;     // HWND of list control nID, or null
     void HoldListRedraw(void* hList);
+    // The tip that shows a list cell's text whole where its column cuts it short, following
+    // the mouse messages the loop takes for a list (Win32DialogTips.cpp).
+    void TrackListTip(void* hWnd, unsigned nMessage, std::intptr_t lParam);
+    void HideListTip();
     // WM_SIZE and WM_GETMINMAXINFO of a resizable window (Win32DialogLayout.cpp).
     bool HandleSizing(unsigned nMessage, std::uintptr_t wParam, std::intptr_t lParam);
 
@@ -131,4 +135,8 @@ private:
     bool m_bEndModal = false;
     bool m_bInPaint = false;
     CSize m_minimumSize;           // a resizable window's frame at its template size
+    void* m_hListTip = nullptr;    // HWND of the tracking tooltip, made at its first use
+    void* m_hTipList = nullptr;    // the list whose cell it shows, or null while hidden
+    int m_nTipRow = -1;
+    int m_nTipColumn = -1;
 };
