@@ -74,6 +74,7 @@ TEST(CScreenshotTest, DISABLED_TheThreeDialogs)
     capture("main-window.bmp");
     // Bigger, with a filter: the list and the filter box take the room.
     ASSERT_TRUE(user.Resize(CSize{860, 560}));
+    user.OnProgramThread([&] { MoveWindowToTopLeft(user.FrontWindow()); });
     ASSERT_TRUE(user.Type(IDC_FILTER, "lang"));
     capture("main-window-large.bmp");
     ASSERT_TRUE(user.Clear(IDC_FILTER));

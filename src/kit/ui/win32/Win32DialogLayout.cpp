@@ -30,8 +30,12 @@ bool CWin32Dialog::HandleSizing(unsigned nMessage, std::uintptr_t wParam, std::i
         pInfo->ptMinTrackSize.y = m_minimumSize.cy;
         return true;
     }
-    if (wParam != SIZE_MINIMIZED) // an icon has no controls to place
-        m_events.OnSize(CSize{LOWORD(lParam), HIWORD(lParam)});
+    if (wParam == SIZE_MINIMIZED) // an icon has no controls to place
+        return false;
+    m_events.OnSize(CSize{LOWORD(lParam), HIWORD(lParam)});
+    // The dialog paints its face over where its controls were and are now (it does not clip
+    // its children), so every control paints itself again after it.
+    RedrawWindow(Hwnd(m_hWnd), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     return false;
 }
 
