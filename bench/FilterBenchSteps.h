@@ -89,11 +89,14 @@ inline int RunFilterSteps(CBackend& backend, int nRows, int nRepeats, void (*pfn
     const char* const STEPS[] = {"l", "li", "lin", "linu", "linux", "linu", "lin", "li", "l", "", ".", "", "qqq", ""};
     constexpr std::size_t STEP_COUNT = sizeof STEPS / sizeof STEPS[0];
     std::vector<std::vector<double>> times(STEP_COUNT);
+    std::vector<std::vector<double>> filterTimes(STEP_COUNT); // up to the list's new rows, before painting
     std::vector<std::size_t> shown(STEP_COUNT);
     for (int nRun = 0; nRun < nRepeats; ++nRun) {
         for (std::size_t i = 0; i < STEP_COUNT; ++i) {
             const auto start = std::chrono::steady_clock::now();
             results.SetFilter(list, STEPS[i]);
+            filterTimes[i].push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
             pfnPump();
             times[i].push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
@@ -105,9 +108,11 @@ inline int RunFilterSteps(CBackend& backend, int nRows, int nRepeats, void (*pfn
     for (std::size_t i = 0; i < STEP_COUNT; ++i) {
         std::vector<double>& step = times[i];
         std::sort(step.begin(), step.end());
+        std::sort(filterTimes[i].begin(), filterTimes[i].end());
         slowest = std::max(slowest, step.back());
-        std::printf("filter %-8s -> %7zu rows  median %7.2f ms  max %7.2f ms\n",
-                    (std::string("\"") + STEPS[i] + "\"").c_str(), shown[i], step[step.size() / 2], step.back());
+        std::printf("filter %-8s -> %7zu rows  median %7.2f ms  max %7.2f ms  (before painting: median %6.2f ms)\n",
+                    (std::string("\"") + STEPS[i] + "\"").c_str(), shown[i], step[step.size() / 2], step.back(),
+                    filterTimes[i][filterTimes[i].size() / 2]);
     }
     std::printf("slowest keystroke: %.2f ms\n", slowest);
     results.Clear(list, true);
