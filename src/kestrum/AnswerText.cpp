@@ -36,3 +36,8 @@ std::string ConnectingAnswer(const std::string& strServer, int nPort)
     return "connecting to " + (bV6 ? "[" + strServer + "]" : strServer) + ":" + std::to_string(nPort) +
            "\x85"; // the ellipsis of Windows-1252
 }
+
+std::string FilterCountText(std::size_t nShown, std::size_t nAll)
+{
+    return ThousandsText(nShown) + " of " + ThousandsText(nAll);
+}

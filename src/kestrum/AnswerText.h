@@ -20,3 +20,6 @@ std::string ConnectingAnswer(const std::string& strServer, int nPort);
 
 // The Answer box after the user stopped a connect.
 inline constexpr const char* CONNECT_STOPPED_ANSWER = "stopped: not connected";
+
+// Beside the filter box: how many rows it lets through of how many, "123 of 5,015".
+std::string FilterCountText(std::size_t nShown, std::size_t nAll);

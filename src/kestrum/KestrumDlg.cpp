@@ -20,6 +20,8 @@ BEGIN_MESSAGE_MAP(CKestrumDlg, CDialog)
     ON_BN_CLICKED(IDC_SETUP, OnSetup)
     ON_BN_CLICKED(IDC_CONNECT, OnConnect)
     ON_BN_CLICKED(IDC_IN_DESCRIPTIONS, OnInDescriptions)
+    ON_EN_CHANGE(IDC_FILTER, OnFilterChange)
+    ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 CKestrumDlg::CKestrumDlg(CDialog* pParent)
@@ -55,6 +57,17 @@ BOOL CKestrumDlg::OnInitDialog()
     // Descriptions run long: the list scrolls sideways to the rest.
     list.InsertColumn(2, "Description", LVCFMT_LEFT, 300, 2);
     CheckDlgButton(IDC_IN_DESCRIPTIONS, KestrumApp().m_bSearchDescriptions ? 1 : 0);
+    m_results.ShowSortMark(list);
+
+    // The buttons keep to the right edge, the list and the filter box take the room a bigger
+    // window gives; the filter's row stays under the list.
+    using L = CResizeLayout;
+    for (const int nID : {IDCANCEL, IDC_ABOUT, IDC_SETUP, IDC_CONNECT})
+        m_layout.Add(*this, nID, L::MOVE_RIGHT);
+    m_layout.Add(*this, IDC_LIST, L::GROW_RIGHT | L::GROW_DOWN);
+    m_layout.Add(*this, IDC_FILTER_LABEL, L::MOVE_DOWN);
+    m_layout.Add(*this, IDC_FILTER, L::MOVE_DOWN | L::GROW_RIGHT);
+    m_layout.Add(*this, IDC_FILTER_COUNT, L::MOVE_DOWN | L::MOVE_RIGHT);
 
     return TRUE; // the focus goes to the first tab stop, the search box
 }
@@ -207,6 +220,10 @@ void CKestrumDlg::Find()
     const bool bFast = app.m_bFast != FALSE;
     // The estimated way goes on counting rows from the last search.
     m_results.Clear(GetListCtrl(IDC_LIST), bFast);
+    // A new search shows all it finds: the filter goes (what is typed into it meanwhile
+    // applies once the rows are in).
+    SetDlgItemText(IDC_FILTER, "");
+    SetDlgItemText(IDC_FILTER_COUNT, "");
 
     // The server's patterns are UTF-8 (RFC 3977): the text is read as typed, not through the
     // program's code page, which would turn other scripts into '?' wildcards.
@@ -228,6 +245,8 @@ void CKestrumDlg::Find()
     m_bSearching = false;
     m_results.Show(GetListCtrl(IDC_LIST)); // in the list's sort order: no sort of the list after it
     FitCountColumn();
+    ApplyFilter();
+    GetListCtrl(IDC_LIST).ScrollToTop(); // the new rows from their first, not where the old ones were
     // The list keeps what arrived; the Answer box says why it may be short or empty: the
     // server's reply line to a refused search, else one line naming what happened. No
     // message box, as for every other trouble with the connection.
@@ -284,6 +303,28 @@ void CKestrumDlg::FitCountColumn()
     list.SetColumnWidth(1, LVSCW_AUTOSIZE);
     if (list.GetColumnWidth(1) < nWidth)
         list.SetColumnWidth(1, nWidth);
+}
+
+void CKestrumDlg::OnFilterChange()
+{
+    if (m_bBusy)
+        return; // the rows of a running search are not in the list yet; they come filtered
+    ApplyFilter();
+}
+
+void CKestrumDlg::ApplyFilter()
+{
+    // The server's bytes are compared: UTF-8 names match what the user typed as UTF-8.
+    std::string strFilter;
+    GetDlgItemTextUtf8(IDC_FILTER, strFilter);
+    m_results.SetFilter(GetListCtrl(IDC_LIST), strFilter);
+    SetDlgItemText(IDC_FILTER_COUNT, m_results.AllRows() == 0 ? std::string()
+                                                              : FilterCountText(m_results.ShownRows(), m_results.AllRows()));
+}
+
+void CKestrumDlg::OnSize(UINT /*nType*/, int cx, int cy)
+{
+    m_layout.Apply(*this, CSize{cx, cy});
 }
 
 void CKestrumDlg::OnColumnClick(NMHDR* pNMHDR, LRESULT* pResult)

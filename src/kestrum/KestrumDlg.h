@@ -10,11 +10,13 @@
 #include "kestrum/ResultList.h"
 #include "kit/sys/WaitHook.h"
 #include "kit/ui/Dialog.h"
+#include "kit/ui/ResizeLayout.h"
 
 // The main dialog: the connection's state in three read-only boxes, the search box with
 // "&Find" and "Search in &descriptions too" below it, the result list (name, count and
-// description of each group found), and the buttons "Cl&ose", "&About", "&Setup" and
-// "&Connect".
+// description of each group found) with a filter box under it that narrows the rows found as
+// the user types, and the buttons "Cl&ose", "&About", "&Setup" and "&Connect". The window
+// can grow: the list and the filter box grow with it, the buttons keep to its right edge.
 // It owns the connection and the results, which own the rows of its list.
 //
 // Every network operation (connect, search) runs on the window's thread; while it waits for
@@ -46,6 +48,8 @@ protected:
     void OnSetup();
     void OnConnect();
     void OnInDescriptions();
+    void OnFilterChange();
+    void OnSize(UINT nType, int cx, int cy);
 
     DECLARE_MESSAGE_MAP()
 
@@ -67,6 +71,9 @@ private:
     // Widens the Count column to its widest count when that does not fit; never narrows it.
     void FitCountColumn();
 
+    // The rows the filter box's text passes, and "shown of all" beside it.
+    void ApplyFilter();
+
     // The password dialog, when the server wants a login and no password is known.
     bool AskPassword(const CSecretKey& key, CSecret& password, bool& bKeep);
 
@@ -75,6 +82,7 @@ private:
     CSecretKey m_loginKey;  // server, port and user of the current connection
     CSession m_session;     // the connection to the server and what is said to set it up
     CResultList m_results;  // the rows of the list
+    CResizeLayout m_layout; // where the controls go when the window grows
     bool m_bBusy = false;      // a network operation runs
     bool m_bSearching = false; // ... and it is a search: its progress shows
     bool m_bStop = false;      // the user stopped it

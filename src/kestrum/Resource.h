@@ -24,6 +24,9 @@
 #define IDC_SETUP 1008
 #define IDC_CONNECT 1009
 #define IDC_IN_DESCRIPTIONS 1021 // numbered after every older control of the program
+#define IDC_FILTER 1024           // the filter box under the list, its count and its label
+#define IDC_FILTER_COUNT 1025
+#define IDC_FILTER_LABEL 1026
 
 // Setup dialog.
 #define IDC_SERVER 1008

@@ -28,12 +28,14 @@ constexpr CControlTemplate s_aboutControls[] = {
 };
 
 // Template 102: the main dialog. Template order is tab order: only the search box, the list
-// of results, the check box below the search box, "&About", "&Setup" and "&Connect" are tab
-// stops; there is no default button and no IDOK control. The check box came later: the list
-// moved down to make room for it, keeping its bottom edge. The list follows the search box
-// so that Tab goes from the search straight to its results. Each edit box and the list come
-// right after the static text that labels them (the group box between "Answer:" and its box
-// is passed over): that is where screen readers look for a control's name.
+// of results, the check box below the search box, "&About", "&Setup", "&Connect" and the
+// filter box are tab stops; there is no default button and no IDOK control. The check box
+// came later: the list moved down to make room for it, keeping its bottom edge. The list
+// follows the search box so that Tab goes from the search straight to its results. Each edit
+// box and the list come right after the static text that labels them (the group box between
+// "Answer:" and its box is passed over): that is where screen readers look for a control's
+// name. The filter's row came last, below the list. The window can be resized
+// (WS_THICKFRAME); this size is its smallest.
 constexpr CControlTemplate s_mainControls[] = {
     B{BUTTON, IDCANCEL, "Cl&ose", 282, 15, 43, 14, CHILD | BS_PUSHBUTTON},
     B{STATIC, IDC_STATIC, "Error:", 117, 25, 18, 8, CHILD | SS_LEFT},
@@ -55,6 +57,9 @@ constexpr CControlTemplate s_mainControls[] = {
     B{BUTTON, IDC_ABOUT, "&About", 282, 33, 43, 14, CHILD | BS_PUSHBUTTON | WS_TABSTOP},
     B{BUTTON, IDC_SETUP, "&Setup", 282, 51, 43, 14, CHILD | BS_PUSHBUTTON | WS_TABSTOP},
     B{BUTTON, IDC_CONNECT, "&Connect", 282, 69, 43, 14, CHILD | BS_PUSHBUTTON | WS_TABSTOP},
+    B{STATIC, IDC_FILTER_LABEL, "Fi&lter:", 21, 232, 24, 8, CHILD | SS_LEFT},
+    B{EDIT, IDC_FILTER, "", 48, 229, 177, 14, CHILD | ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
+    B{STATIC, IDC_FILTER_COUNT, "", 230, 232, 95, 8, CHILD | SS_RIGHT | SS_NOPREFIX},
 };
 
 // Template 129: the Setup dialog. The time-out box comes before the port box in tab order
@@ -104,7 +109,7 @@ constexpr CControlTemplate s_passwordControls[] = {
 constexpr CDialogTemplate s_templates[] = {
     {IDD_ABOUTBOX, "About Kestrum", 0, 0, 217, 90, DIALOG_FRAME, 0, "MS Sans Serif", 8, 0, false,
      DEFAULT_CHARSET, s_aboutControls},
-    {IDD_KESTRUM_DIALOG, "Kestrum", 0, 0, 339, 262, DIALOG_FRAME | WS_VISIBLE, WS_EX_APPWINDOW,
+    {IDD_KESTRUM_DIALOG, "Kestrum", 0, 0, 339, 262, DIALOG_FRAME | WS_THICKFRAME | WS_VISIBLE, WS_EX_APPWINDOW,
      "MS Sans Serif", 8, 0, false, DEFAULT_CHARSET, s_mainControls},
     {IDD_SETUP, "Setup", 0, 0, 206, 195, DIALOG_FRAME, 0, "MS Sans Serif", 8, 0, false,
      DEFAULT_CHARSET, s_setupControls},

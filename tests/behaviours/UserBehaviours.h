@@ -346,10 +346,10 @@ TYPED_TEST_P(CUserBehaviours, TabMovesAmongTheTabStopsInTemplateOrder)
 {
     this->WriteProfile("127.0.0.1", UnusedPort(), 0);
     this->StartProgram();
-    // The results come straight after the search box.
-    EXPECT_EQ(this->TabWalk(6), (std::vector<int>{IDC_GROUPS, IDC_LIST, IDC_IN_DESCRIPTIONS, IDC_ABOUT,
-                                                   IDC_SETUP, IDC_CONNECT, IDC_GROUPS}));
-    EXPECT_EQ(this->TabWalk(2, true), (std::vector<int>{IDC_GROUPS, IDC_CONNECT, IDC_SETUP}));
+    // The results come straight after the search box; the filter box under them comes last.
+    EXPECT_EQ(this->TabWalk(7), (std::vector<int>{IDC_GROUPS, IDC_LIST, IDC_IN_DESCRIPTIONS, IDC_ABOUT,
+                                                   IDC_SETUP, IDC_CONNECT, IDC_FILTER, IDC_GROUPS}));
+    EXPECT_EQ(this->TabWalk(2, true), (std::vector<int>{IDC_GROUPS, IDC_FILTER, IDC_CONNECT}));
 
     ASSERT_TRUE(this->User().Click(IDC_SETUP));
     // The time-out box comes before the port box although it sits below it; the security

@@ -14,3 +14,11 @@ struct CUserColumn {
     int m_nFormat = 0;
     int m_nWidth = 0;
 };
+
+// How a list shows its rows: the sort arrow, and how far it is scrolled.
+struct CUserListView {
+    int m_nSortColumn = -1; // the column with the arrow; -1: none has one
+    bool m_bSortAscending = false; // the arrow points up
+    int m_nTopRow = 0;      // the first row in view
+    int m_nScrollX = 0;     // pixels scrolled sideways
+};

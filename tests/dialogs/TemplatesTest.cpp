@@ -47,6 +47,10 @@ const CControlRow s_controls[] = {
     {IDD_KESTRUM_DIALOG, "BUTTON", 1007, "&About", 282, 33, 43, 14, CHILD | BS_PUSHBUTTON | WS_TABSTOP},
     {IDD_KESTRUM_DIALOG, "BUTTON", 1008, "&Setup", 282, 51, 43, 14, CHILD | BS_PUSHBUTTON | WS_TABSTOP},
     {IDD_KESTRUM_DIALOG, "BUTTON", 1009, "&Connect", 282, 69, 43, 14, CHILD | BS_PUSHBUTTON | WS_TABSTOP},
+    // Added below the list, last in tab order: the filter, and how many rows it shows.
+    {IDD_KESTRUM_DIALOG, "STATIC", 1026, "Fi&lter:", 21, 232, 24, 8, CHILD | SS_LEFT},
+    {IDD_KESTRUM_DIALOG, "EDIT", 1024, "", 48, 229, 177, 14, CHILD | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
+    {IDD_KESTRUM_DIALOG, "STATIC", 1025, "", 230, 232, 95, 8, CHILD | SS_RIGHT | SS_NOPREFIX},
 
     {IDD_SETUP, "BUTTON", 1, "OK", 95, 112, 50, 14, CHILD | BS_DEFPUSHBUTTON | WS_TABSTOP},
     {IDD_SETUP, "BUTTON", 2, "Cancel", 149, 112, 50, 14, CHILD | BS_PUSHBUTTON | WS_TABSTOP},
@@ -98,7 +102,7 @@ constexpr std::uint32_t FRAME = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRA
 
 const CDialogRow s_dialogs[] = {
     {IDD_ABOUTBOX, "About Kestrum", 217, 90, FRAME, 0, 3},
-    {IDD_KESTRUM_DIALOG, "Kestrum", 339, 262, FRAME | WS_VISIBLE, WS_EX_APPWINDOW, 17},
+    {IDD_KESTRUM_DIALOG, "Kestrum", 339, 262, FRAME | WS_THICKFRAME | WS_VISIBLE, WS_EX_APPWINDOW, 20},
     {IDD_SETUP, "Setup", 206, 195, FRAME, 0, 18},
     {IDD_PASSWORD, "Login", 200, 95, FRAME, 0, 9},
 };

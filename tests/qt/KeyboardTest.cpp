@@ -32,9 +32,10 @@ const CTabCase TAB_CASES[] = {
     {"SetupBackward", IDD_SETUP, true, {IDC_PLAIN_LOGIN, IDC_USER, IDC_SECURITY_NONE, IDC_FAST, IDC_PORT,
                                         IDC_TIMEOUT, IDC_SERVER, IDCANCEL, IDOK}},
     // "Cl&ose", "&Find" and the read-only boxes are no tab stops; the list of results after
-    // the search box is, and so is the check box below the search box.
+    // the search box is, and so are the check box below the search box and, last, the filter
+    // box under the list.
     {"MainForward", IDD_KESTRUM_DIALOG, false,
-     {IDC_LIST, IDC_IN_DESCRIPTIONS, IDC_ABOUT, IDC_SETUP, IDC_CONNECT, IDC_GROUPS}},
+     {IDC_LIST, IDC_IN_DESCRIPTIONS, IDC_ABOUT, IDC_SETUP, IDC_CONNECT, IDC_FILTER, IDC_GROUPS}},
 };
 
 TEST_F(CKeyboardTest, TabWalksTheTabStopsInTemplateOrder)

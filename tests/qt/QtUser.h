@@ -53,6 +53,13 @@ public:
     // A Qt window gets no other window commands than its menu's entries.
     bool SendSysCommand(unsigned nCommand) { return ChooseMenuEntry(nCommand); }
     bool CloseBox(); // the window system's close request
+    // The window's client area resized to clientSize (as a drag of its frame ends); false
+    // when the window cannot be resized.
+    bool Resize(CSize clientSize);
+    // A drag of column nColumn's header edge to a width of nWidth.
+    bool ResizeColumn(int nID, int nColumn, int nWidth);
+    // The list's scroll bars moved: row nTopRow at the top, nScrollX pixels sideways.
+    bool ScrollList(int nID, int nTopRow, int nScrollX);
 
     // ---- What the user sees.
     bool IsFinished();
@@ -71,6 +78,11 @@ public:
     std::vector<unsigned> RowStates(int nID);
     std::vector<CUserColumn> Columns(int nID);
     std::vector<CUserMenuEntry> SystemMenu();
+    CSize ClientSize();
+    CRect ControlRect(int nID); // where the widget is, client pixels
+    CUserListView ListView(int nID);
+    // The tip the mouse resting on row nRow, column nColumn of list nID shows; empty: none.
+    std::string ListTip(int nID, int nRow, int nColumn);
 
 private:
     class CShowWatch;

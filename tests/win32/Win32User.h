@@ -73,6 +73,11 @@ public:
     bool SendSysCommand(unsigned nCommand);
     bool CloseBox() { return SendSysCommand(SC_CLOSE); }
     bool AnswerMessageBox(int nButton);      // the message box in front
+    // The frame sized so the client area is clientSize (as a drag of the frame ends); false
+    // when the window has no sizing frame.
+    bool Resize(CSize clientSize);
+    bool ResizeColumn(int nID, int nColumn, int nWidth); // the header's edge dragged
+    bool ScrollList(int nID, int nTopRow, int nScrollX); // the list scrolled there
 
     // ---- What the user sees.
     bool IsFinished();
@@ -89,6 +94,12 @@ public:
     std::vector<unsigned> RowStates(int nID);
     std::vector<CUserColumn> Columns(int nID);
     std::vector<CUserMenuEntry> SystemMenu();
+    CSize ClientSize();
+    CRect ControlRect(int nID); // client pixels
+    CUserListView ListView(int nID);
+    // The tip the list view shows while the mouse rests on row nRow, column nColumn; empty
+    // when none shows.
+    std::string ListTip(int nID, int nRow, int nColumn);
     bool IsMessageBoxOpen();
     std::string MessageBoxText();
     std::vector<CTestWin32Backend::CHelpRequest> HelpRequests();

@@ -1,18 +1,21 @@
 // The program's user-level behaviours on real Win32 windows: the same scripts the memory back
 // end runs (tests/behaviours), here through the platform's dialog manager and list view; and
 // what only this back end shows for real: the platform's message box.
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 
-#include "UserBehaviours.h"
+#include "ListBehaviours.h"
 #include "ShellHandler.h"
+#include "UserBehaviours.h"
 #include "Win32ProgramTest.h"
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Win32, CUserBehaviours, ::testing::Types<CWin32ProgramTest>);
 INSTANTIATE_TYPED_TEST_SUITE_P(Win32, CShellBehaviours, ::testing::Types<CWin32ProgramTest>);
 INSTANTIATE_TYPED_TEST_SUITE_P(Win32, CWindowBehaviours, ::testing::Types<CWin32ProgramTest>);
+INSTANTIATE_TYPED_TEST_SUITE_P(Win32, CListBehaviours, ::testing::Types<CWin32ProgramTest>);
+INSTANTIATE_TYPED_TEST_SUITE_P(Win32, CListWindowBehaviours, ::testing::Types<CWin32ProgramTest>);
 
 namespace {
 

@@ -128,6 +128,12 @@ public:
 
     // The icon to show while the user drags the minimised window; null: the back end's own.
     virtual const CIcon* OnQueryDragIcon() = 0;
+
+    // ---- Resizable windows.
+
+    // The client area of a window whose template has WS_THICKFRAME took a new size (the
+    // user dragged its frame or maximised it), in pixels. The kit dispatches WM_SIZE.
+    virtual void OnSize(CSize /*clientSize*/) {}
 };
 
 // Painting of one window between BeginPaint and the painter's destruction.
@@ -281,6 +287,27 @@ public:
     // column's rows, every row counted, as the toolkit draws it (margins included), so none is
     // cut short. False when the column is absent.
     virtual bool SetColumnWidth(int nID, int nColumn, int nWidth) = 0;
+
+    // ---- Resizable windows, control places, list marks and scrolling.
+    //
+    // A template with WS_THICKFRAME makes a window the user can resize; its template's size
+    // is the smallest it goes. The back end reports each new client size (OnSize) and moves
+    // nothing itself: the program places its controls (kit/ui/ResizeLayout.h). Single-line
+    // edit boxes report EN_CHANGE through OnCommand after every change of their text, the
+    // user's or the program's (SetControlText), as the platform's edit boxes do.
+
+    // Control nID's place in the client area, in pixels; empty when absent.
+    virtual CRect GetControlRect(int nID) const = 0;
+
+    // Moves and sizes control nID to rect (client pixels). False when absent.
+    virtual bool MoveControl(int nID, const CRect& rect) = 0;
+
+    // Shows the platform's sort arrow on column nColumn of list nID (ascending: pointing up),
+    // and on no other column; nColumn -1 shows none.
+    virtual void SetSortMark(int nID, int nColumn, bool bAscending) = 0;
+
+    // Scrolls list nID to its first row and its first column.
+    virtual void ScrollToTop(int nID) = 0;
 };
 
 // The back end as a whole: window making and the application-wide services.

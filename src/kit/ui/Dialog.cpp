@@ -21,6 +21,7 @@ public:
     void OnColumnClick(int nID, int nColumn) override { m_dialog.HandleColumnClick(nID, nColumn); }
     bool OnPaint() override { return m_dialog.HandlePaint(); }
     const CIcon* OnQueryDragIcon() override { return m_dialog.HandleQueryDragIcon(); }
+    void OnSize(CSize clientSize) override { m_dialog.HandleSize(clientSize); }
 
 private:
     CDialog& m_dialog;
@@ -353,6 +354,15 @@ void CDialog::HandleColumnClick(int nID, int nColumn)
     message.m_wParam = static_cast<WPARAM>(nID);
     message.m_pNMHDR = &notify.hdr;
     message.m_lParam = reinterpret_cast<LPARAM>(&notify);
+    Send(message);
+}
+
+void CDialog::HandleSize(CSize clientSize)
+{
+    CMessage message;
+    message.m_nMessage = WM_SIZE;
+    message.m_lParam = static_cast<LPARAM>((static_cast<unsigned>(clientSize.cx) & 0xFFFF) |
+                                           ((static_cast<unsigned>(clientSize.cy) & 0xFFFF) << 16));
     Send(message);
 }
 

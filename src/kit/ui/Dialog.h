@@ -118,6 +118,7 @@ private:
     void HandleColumnClick(int nID, int nColumn);
     bool HandlePaint();
     const CIcon* HandleQueryDragIcon();
+    void HandleSize(CSize clientSize);
 
     void HandleInitDialog(CMessage& message);
     void Send(CMessage& message);        // tables, then the kit's default processing

@@ -23,6 +23,14 @@
 // return false when a user could not do them: no such control there, a disabled control or
 // window, a message box in the way, or a program that has ended. Reading functions look at
 // the dialog in front too, unless they name a template.
+// How a list shows its rows: the sort mark and the scroll position.
+struct CMemoryListView {
+    int m_nSortColumn = -1; // -1: no column has the mark
+    bool m_bSortAscending = false;
+    int m_nTopRow = 0;
+    int m_nScrollX = 0;
+};
+
 class CMemoryUser {
 public:
     explicit CMemoryUser(CMemoryBackend& backend);
@@ -58,6 +66,13 @@ public:
     bool PaintMinimised(CSize clientSize);
     // Asks the dialog in front for the icon to drag; null when none or no dialog.
     const CIcon* QueryDragIcon();
+    // Drags the frame of the dialog in front to a client area of clientSize (the window keeps
+    // its minimum); false when the window cannot be resized.
+    bool Resize(CSize clientSize);
+    // Scrolls list nID to row nTopRow at the top and nScrollX pixels sideways.
+    bool ScrollList(int nID, int nTopRow, int nScrollX);
+    // Drags the right edge of column nColumn's header of list nID to a width of nWidth.
+    bool ResizeColumn(int nID, int nColumn, int nWidth);
 
     // ---- What the user sees.
     bool IsFinished();
@@ -88,6 +103,9 @@ public:
     std::vector<bool> CursorChanges();
     bool IsWaitCursor();
     std::vector<std::string> ScreenLog();       // see CMemoryBackend::m_screenLog
+    CSize ClientSize();                         // of the dialog in front
+    CRect ControlRect(int nID);                 // client pixels
+    CMemoryListView ListView(int nID);
 
 private:
     // Posts fnAction to the waiting program and waits until it waits again or has ended.

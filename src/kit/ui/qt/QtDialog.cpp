@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -62,6 +63,12 @@ protected:
     }
 
     void paintEvent(QPaintEvent*) override { m_dialog.Paint(); }
+
+    void resizeEvent(QResizeEvent* pEvent) override
+    {
+        QWidget::resizeEvent(pEvent);
+        m_dialog.OnResized();
+    }
 
     void changeEvent(QEvent* pEvent) override
     {
@@ -207,27 +214,36 @@ void CQtDialog::CreateControls(const CResourceTable& resources)
     m_pWindow->setFont(font);
     m_baseUnits = BaseUnits(font);
     const QRect client = MapDialogRect(0, 0, m_template.m_cx, m_template.m_cy, m_baseUnits);
-    if (m_template.m_dwStyle & WS_THICKFRAME)
+    if (m_template.m_dwStyle & WS_THICKFRAME) {
         m_pWindow->resize(client.size());
-    else
+        m_pWindow->setMinimumSize(client.size()); // the template's size is the smallest
+    } else
         m_pWindow->setFixedSize(client.size());
 
+    m_reportedSize = client.size();
     m_controls.reserve(m_template.m_controls.size());
     for (const CControlTemplate& controlTemplate : m_template.m_controls) {
         CControl& control = m_controls.emplace_back(
             CControl{&controlTemplate, nullptr, nullptr, nullptr, std::string(controlTemplate.m_strText)});
         control.m_pWidget = CreateControl(control, resources);
         QWidget* pWidget = control.m_pWidget;
+        control.m_place = MapDialogRect(controlTemplate.m_x, controlTemplate.m_y, controlTemplate.m_cx,
+                                        controlTemplate.m_cy, m_baseUnits);
         if (!IsStaticIcon(controlTemplate)) // an icon sizes itself to the icon
-            pWidget->setGeometry(MapDialogRect(controlTemplate.m_x, controlTemplate.m_y,
-                                               controlTemplate.m_cx, controlTemplate.m_cy,
-                                               m_baseUnits));
+            pWidget->setGeometry(control.m_place);
         pWidget->setEnabled(!(controlTemplate.m_dwStyle & WS_DISABLED));
         pWidget->setVisible(controlTemplate.m_dwStyle & WS_VISIBLE);
         ShowText(control);
     }
     ConnectLabels();
     GroupRadioButtons();
+    // Edit boxes tell of every change of their text from now on, the program's too, as the
+    // platform's do (EN_CHANGE); their first texts above are no change.
+    for (const CControl& control : m_controls)
+        if (QLineEdit* pEdit = EditOf(control.m_pWidget)) {
+            const int nID = control.m_pTemplate->m_nID;
+            QObject::connect(pEdit, &QLineEdit::textChanged, [this, nID] { m_events.OnCommand(nID, EN_CHANGE); });
+        }
     // The first control of a template lies on top, as the platform stacks them.
     for (auto it = m_controls.rbegin(); it != m_controls.rend(); ++it)
         it->m_pWidget->raise();
@@ -333,8 +349,13 @@ QWidget* CQtDialog::CreateControl(CControl& control, const CResourceTable& resou
         pHeader->setSectionsMovable(false);
         pHeader->setSortIndicatorShown(false);
         pHeader->setSectionsClickable(!(dwStyle & LVS_NOSORTHEADER));
-        QObject::connect(pHeader, &QHeaderView::sectionClicked,
-                         [this, nID](int nColumn) { m_events.OnColumnClick(nID, nColumn); });
+        QObject::connect(pHeader, &QHeaderView::sectionClicked, [this, nID](int nColumn) {
+            m_events.OnColumnClick(nID, nColumn);
+            // The header turns its arrow over by itself on a click; the program's mark stands
+            // (a click the program ignores leaves it as it was).
+            if (const CControl* pList = FindList(nID))
+                ShowSortMark(*pList);
+        });
         control.m_pModel = pModel;
         control.m_pList = pList;
         if (!(dwStyle & LVS_SHOWSELALWAYS))
@@ -372,8 +393,7 @@ void CQtDialog::ShowText(CControl& control)
         // NOTE: the templates were measured with a narrower font than the desktop's; a
         // left-aligned label whose text runs a pixel or two past its box grows to the right
         // rather than lose the end of its last letter.
-        const QRect place = MapDialogRect(controlTemplate.m_x, controlTemplate.m_y,
-                                          controlTemplate.m_cx, controlTemplate.m_cy, m_baseUnits);
+        const QRect place = control.m_place;
         const int nNeeded = pLabel->sizeHint().width();
         const bool bLeft = (controlTemplate.m_dwStyle & SS_TYPEMASK) == SS_LEFT;
         pLabel->setGeometry(bLeft && nNeeded > place.width()

@@ -69,6 +69,10 @@ public:
     bool DeleteAllItems(int nID) override;
     int GetColumnWidth(int nID, int nColumn) const override;
     bool SetColumnWidth(int nID, int nColumn, int nWidth) override;
+    CRect GetControlRect(int nID) const override;
+    bool MoveControl(int nID, const CRect& rect) override;
+    void SetSortMark(int nID, int nColumn, bool bAscending) override;
+    void ScrollToTop(int nID) override;
 
     // ---- For the back end and its tests.
 
@@ -92,6 +96,9 @@ private:
         CQtListModel* m_pModel = nullptr;    // list controls; owned by the view
         CReportView* m_pList = nullptr;    // list controls
         std::string m_strText;               // as the program set it, marks and all
+        QRect m_place = QRect();             // where the program puts it (a label may grow past it)
+        int m_nSortColumn = -1;              // list controls: the program's sort mark
+        bool m_bSortAscending = false;
     };
 
     void CreateControls(const CResourceTable& resources);
@@ -111,6 +118,8 @@ private:
     bool Paint();
     void OnClose();
     void OnMinimized();
+    void OnResized();                 // reports a new client size
+    void ShowSortMark(const CControl& control);
     void ShowListSelection(const CControl& control, bool bShow);
 
     // ---- What screen readers and keyboard users get (QtDialogAccess.cpp).
@@ -141,6 +150,7 @@ private:
     bool m_bEndModal = false;
     bool m_bEnabled = true;
     bool m_bInPaint = false;
+    QSize m_reportedSize; // the client size the program last heard of
 };
 
 // A key press as the platform's virtual key; none for keys the dialog manager never hears of.
