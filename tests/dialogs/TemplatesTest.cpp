@@ -264,6 +264,7 @@ TEST(Templates, EveryEditBoxHasTheLabelBeforeIt)
         {IDD_KESTRUM_DIALOG, IDC_STATUS, "Status:"},
         {IDD_KESTRUM_DIALOG, IDC_ANSWER, "Answer:"}, // past the "Connect" group box
         {IDD_KESTRUM_DIALOG, IDC_GROUPS, "Enter Group(s):"},
+        {IDD_KESTRUM_DIALOG, IDC_FILTER, "Filter:"},
         {IDD_SETUP, IDC_SERVER, "Newsserver:"},
         {IDD_SETUP, IDC_TIMEOUT, "Timeout in Milliseconds:"},
         {IDD_SETUP, IDC_PORT, "Port:"},
