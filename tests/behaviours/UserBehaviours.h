@@ -351,10 +351,12 @@ TYPED_TEST_P(CUserBehaviours, TabMovesAmongTheTabStopsInTemplateOrder)
     EXPECT_EQ(this->TabWalk(2, true), (std::vector<int>{IDC_GROUPS, IDC_CONNECT, IDC_SETUP}));
 
     ASSERT_TRUE(this->User().Click(IDC_SETUP));
-    // The time-out box comes before the port box although it sits below it; the security
-    // buttons are one tab stop, entered at the checked one.
-    EXPECT_EQ(this->TabWalk(9), (std::vector<int>{IDOK, IDCANCEL, IDC_SERVER, IDC_TIMEOUT, IDC_PORT, IDC_FAST,
-                                            IDC_SECURITY_NONE, IDC_USER, IDC_PLAIN_LOGIN, IDOK}));
+    // Setup opens in the server box. The time-out box comes before the port box although it
+    // sits below it; the security buttons are one tab stop, entered at the checked one; OK
+    // and Cancel, at the bottom, stay first in the tab order.
+    EXPECT_EQ(this->TabWalk(10), (std::vector<int>{IDC_SERVER, IDC_TIMEOUT, IDC_PORT, IDC_FAST, IDC_SECURITY_NONE,
+                                                    IDC_USER, IDC_PLAIN_LOGIN, IDC_CAFILE, IDOK, IDCANCEL,
+                                                    IDC_SERVER}));
 }
 
 // Alt+letter clicks the button whose text marks the letter, tab stop or not.
@@ -455,42 +457,48 @@ TYPED_TEST_P(CUserBehaviours, PasswordDialogLogsIn)
     EXPECT_EQ(this->ProfileText().find("s3cret"), std::string::npos);
 }
 
-// OK writes all four keys, in order, into a file made afresh; an emptied number reads as 0,
-// and a typed non-digit never gets into a number box. Setup never reconnects.
+// OK writes all four keys, in order, into a file made afresh; a typed non-digit never gets
+// into a number box. Setup opens in the server box. A new port is used at once: the program
+// reconnects; before that the Answer box said why the old one failed.
 TYPED_TEST_P(CUserBehaviours, SetupOkStoresAndSavesAllFourKeys)
 {
     CFakeServer server;
     this->Greet(server);
     server.Start();
-    WriteWholeFile(this->ProfilePath(), "[Setup]\r\nServer=127.0.0.1\r\nPort=" + std::to_string(server.Port()) + "\r\n");
+    const int nUnused = UnusedPort();
+    WriteWholeFile(this->ProfilePath(), "[Setup]\r\nServer=127.0.0.1\r\nPort=" + std::to_string(nUnused) + "\r\n");
     this->StartProgram();
+    EXPECT_EQ(this->User().Text(IDC_ANSWER), "connection refused by 127.0.0.1:" + std::to_string(nUnused));
     std::filesystem::remove(this->ProfilePath());
     ASSERT_TRUE(this->User().Click(IDC_SETUP));
     EXPECT_EQ(this->User().OpenDialogs(), (std::vector<int>{IDD_KESTRUM_DIALOG, IDD_SETUP}));
     EXPECT_FALSE(this->User().IsDialogEnabled(IDD_KESTRUM_DIALOG));
-    EXPECT_EQ(this->User().Focus(), IDOK);
-    EXPECT_EQ(this->User().Text(IDC_PORT), std::to_string(server.Port()));
+    EXPECT_EQ(this->User().Focus(), IDC_SERVER);
+    EXPECT_EQ(this->User().Text(IDC_PORT), std::to_string(nUnused));
     EXPECT_EQ(this->User().Text(IDC_TIMEOUT), "10000"); // the defaults of absent keys
     EXPECT_EQ(this->User().Check(IDC_FAST), 1);
 
     ASSERT_TRUE(this->User().Clear(IDC_SERVER));
-    ASSERT_TRUE(this->User().Type(IDC_SERVER, "news.example.org"));
+    ASSERT_TRUE(this->User().Type(IDC_SERVER, "127.0.0.1"));
     ASSERT_TRUE(this->User().Clear(IDC_PORT));
+    ASSERT_TRUE(this->User().Type(IDC_PORT, std::to_string(server.Port())));
     ASSERT_TRUE(this->User().Clear(IDC_TIMEOUT));
-    ASSERT_TRUE(this->User().Type(IDC_TIMEOUT, "-1x2 3"));
-    EXPECT_EQ(this->User().Text(IDC_TIMEOUT), "123");
+    ASSERT_TRUE(this->User().Type(IDC_TIMEOUT, "-5x0 00"));
+    EXPECT_EQ(this->User().Text(IDC_TIMEOUT), "5000");
     ASSERT_TRUE(this->User().Click(IDC_FAST));
     ASSERT_TRUE(this->User().Click(IDOK));
 
     EXPECT_EQ(this->User().OpenDialogs(), std::vector<int>{IDD_KESTRUM_DIALOG});
     EXPECT_TRUE(this->User().IsDialogEnabled(IDD_KESTRUM_DIALOG));
-    EXPECT_EQ(this->ProfileText(), "[Setup]\nServer=news.example.org\nPort=0\nTimeout=123\nFast=0\n");
-    this->ExpectConnectionUntouched(server);
+    EXPECT_EQ(this->ProfileText(),
+              "[Setup]\nServer=127.0.0.1\nPort=" + std::to_string(server.Port()) + "\nTimeout=5000\nFast=0\n");
+    this->ExpectConnectionUntouched(server); // the one connection: Setup's reconnect
+    EXPECT_EQ(this->User().Text(IDC_ERROR), this->User().Text(IDC_STATUS) == "0" ? "" : "0"); // 10061 is gone
 
     ASSERT_TRUE(this->User().Click(IDC_SETUP)); // the new values, as stored
-    EXPECT_EQ(this->User().Text(IDC_SERVER), "news.example.org");
-    EXPECT_EQ(this->User().Text(IDC_PORT), "0");
-    EXPECT_EQ(this->User().Text(IDC_TIMEOUT), "123");
+    EXPECT_EQ(this->User().Text(IDC_SERVER), "127.0.0.1");
+    EXPECT_EQ(this->User().Text(IDC_PORT), std::to_string(server.Port()));
+    EXPECT_EQ(this->User().Text(IDC_TIMEOUT), "5000");
     EXPECT_EQ(this->User().Check(IDC_FAST), 0);
 }
 

@@ -281,6 +281,12 @@ public:
     // column's rows, every row counted, as the toolkit draws it (margins included), so none is
     // cut short. False when the column is absent.
     virtual bool SetColumnWidth(int nID, int nColumn, int nWidth) = 0;
+    // ---- Tooltips.
+
+    // Sets the tooltip of control nID: strText shows, whole, while the pointer rests on the
+    // control (a box too narrow for its text shows the rest this way). Empty: no tooltip.
+    // Line ends in strText break the tooltip's lines.
+    virtual void SetControlTooltip(int nID, const std::string& strText) = 0;
 };
 
 // The back end as a whole: window making and the application-wide services.

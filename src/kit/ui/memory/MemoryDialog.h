@@ -36,6 +36,7 @@ struct CMemoryControl {
     std::vector<CMemoryColumn> m_columns; // list controls
     std::vector<CMemoryRow> m_rows;
     int m_nBatchInserts = 0;  // InsertItems calls that added rows
+    std::string m_strTooltip; // SetControlTooltip's text
 };
 
 struct CMemoryMenuEntry {
@@ -101,6 +102,8 @@ public:
     bool DeleteAllItems(int nID) override;
     int GetColumnWidth(int nID, int nColumn) const override;
     bool SetColumnWidth(int nID, int nColumn, int nWidth) override;
+    void SetControlTooltip(int nID, const std::string& strText) override; // MemoryTooltip.cpp
+    std::string GetControlTooltip(int nID) const;
 
     // For the user (CMemoryUser), read and changed only while the program waits for input.
     const CDialogTemplate& Template() const { return m_template; }

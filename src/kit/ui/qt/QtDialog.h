@@ -68,6 +68,7 @@ public:
     bool DeleteAllItems(int nID) override;
     int GetColumnWidth(int nID, int nColumn) const override;
     bool SetColumnWidth(int nID, int nColumn, int nWidth) override;
+    void SetControlTooltip(int nID, const std::string& strText) override; // QtTooltip.cpp
 
     // ---- For the back end and its tests.
 

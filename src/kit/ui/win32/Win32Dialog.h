@@ -65,6 +65,11 @@ public:
     int GetColumnWidth(int nID, int nColumn) const override;
     bool SetColumnWidth(int nID, int nColumn, int nWidth) override;
 
+    // Win32Tooltip.cpp: one tooltip control per dialog, made at the first tooltip.
+    void SetControlTooltip(int nID, const std::string& strText) override;
+    // The tooltip text of control nID as the tooltip control holds it (for tests).
+    std::string GetControlTooltip(int nID) const;
+
     // A list row as the back end keeps it. The list view is an owner-data list: it holds only
     // the number of rows and their selection and focus, and asks for texts when it draws
     // (LVN_GETDISPINFO), so 100,000 rows insert, sort and go in milliseconds; the rows live
@@ -124,4 +129,5 @@ private:
     bool m_bReporting = false;     // set once the window is made, cleared when it goes
     bool m_bEndModal = false;
     bool m_bInPaint = false;
+    void* m_hTooltip = nullptr;    // HWND of the tooltip control; owned by the dialog's window
 };
