@@ -16,6 +16,7 @@
 // CWindowBehaviours holds what only real windows show (their pixels): Qt and Win32 run it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -457,6 +458,28 @@ TYPED_TEST_P(CUserBehaviours, PasswordDialogLogsIn)
     EXPECT_EQ(this->ProfileText().find("s3cret"), std::string::npos);
 }
 
+// A refused connect says so in the Answer box, with the platform's number in the Error box,
+// in place of the greeting before it; the box's tooltip holds the whole text, longer than
+// the box shows.
+TYPED_TEST_P(CUserBehaviours, AFailedConnectSaysWhyInPlaceOfTheGreeting)
+{
+    CFakeServer server;
+    this->Greet(server).StopListening();
+    server.Start();
+    this->WriteProfile("127.0.0.1", server.Port());
+    this->StartProgram();
+    ASSERT_EQ(this->User().Text(IDC_ANSWER), this->Answer(this->GREETING));
+    EXPECT_EQ(this->User().Tooltip(IDC_ANSWER), "200 fake.example NNTP ready");
+    EXPECT_TRUE(server.WaitFinished());
+
+    ASSERT_TRUE(this->User().Click(IDC_CONNECT));
+    const std::string strWhy = "connection refused by 127.0.0.1:" + std::to_string(server.Port());
+    EXPECT_EQ(this->User().Text(IDC_ANSWER), strWhy);
+    EXPECT_EQ(this->User().Tooltip(IDC_ANSWER), strWhy);
+    EXPECT_EQ(this->User().Text(IDC_STATUS), "0");
+    EXPECT_EQ(this->User().Text(IDC_ERROR), "10061");
+}
+
 // OK writes all four keys, in order, into a file made afresh; a typed non-digit never gets
 // into a number box. Setup opens in the server box. A new port is used at once: the program
 // reconnects; before that the Answer box said why the old one failed.
@@ -639,6 +662,7 @@ REGISTER_TYPED_TEST_SUITE_P(CUserBehaviours,
                             AltMnemonicsClickTheirButtons,
                             SetupSecurityButtonsAndTheirKeys,
                             PasswordDialogLogsIn,
+                            AFailedConnectSaysWhyInPlaceOfTheGreeting,
                             SetupOkStoresAndSavesAllFourKeys,
                             SetupCancelEscapeAndTheCloseBoxChangeNothing,
                             AboutOpensFromItsButtonAndTheWindowMenu);
@@ -749,4 +773,38 @@ TYPED_TEST_P(CWindowBehaviours, WindowRepaintsDuringTheListing)
     EXPECT_TRUE(this->User().IsFinished());
 }
 
-REGISTER_TYPED_TEST_SUITE_P(CWindowBehaviours, WindowRepaintsDuringTheListing);
+// Setup as dialogs are laid out: OK and Cancel side by side below every other control (the
+// Connection frame included), at the right, inside the window; the focus in the server box.
+TYPED_TEST_P(CWindowBehaviours, SetupEndsWithOkAndCancelAtTheBottomRight)
+{
+    this->WriteProfile("127.0.0.1", UnusedPort(), 0);
+    this->StartProgram();
+    ASSERT_TRUE(this->User().Click(IDC_SETUP));
+    ASSERT_EQ(this->User().ActiveDialog(), IDD_SETUP);
+    EXPECT_EQ(this->User().Focus(), IDC_SERVER);
+    const auto places = this->User().ControlPlaces();
+    ASSERT_GE(places.size(), 20u);
+    const auto find = [&](int nID) {
+        return *std::find_if(places.begin(), places.end(), [&](const auto& place) { return place.m_nID == nID; });
+    };
+    const auto ok = find(IDOK);
+    const auto cancel = find(IDCANCEL);
+    EXPECT_EQ(ok.m_nTop, cancel.m_nTop);
+    EXPECT_LT(ok.m_nRight, cancel.m_nLeft);
+    int nRightmost = 0;
+    for (const auto& place : places) {
+        if (place.m_nID == IDOK || place.m_nID == IDCANCEL)
+            continue;
+        SCOPED_TRACE(std::to_string(place.m_nID) + " at " + std::to_string(place.m_nLeft) + "," +
+                     std::to_string(place.m_nTop));
+        EXPECT_LE(place.m_nBottom, ok.m_nTop);
+        nRightmost = std::max(nRightmost, place.m_nRight);
+    }
+    EXPECT_GE(cancel.m_nRight, nRightmost);
+    const auto client = this->User().ClientSize();
+    EXPECT_LE(cancel.m_nRight, client.cx);
+    EXPECT_LE(cancel.m_nBottom, client.cy);
+}
+
+REGISTER_TYPED_TEST_SUITE_P(CWindowBehaviours, WindowRepaintsDuringTheListing,
+                            SetupEndsWithOkAndCancelAtTheBottomRight);
