@@ -106,7 +106,7 @@ void CKestrumDlg::WhileWaiting()
         m_lastProgress = now;
         std::string strProgress = SearchProgressAnswer(m_results.SearchRows(), m_results.SearchGroups());
         if (strProgress != m_strProgress) {
-            SetDlgItemText(IDC_ANSWER, strProgress);
+            SetAnswer(strProgress);
             m_strProgress = std::move(strProgress);
         }
     }
@@ -177,10 +177,17 @@ void CKestrumDlg::Connect()
     } pause{m_bSearching};
     m_bSearching = false;
     const CKestrumApp& app = KestrumApp(); // read now: Setup may have changed them
-    std::string strBefore;
-    GetDlgItemText(IDC_ANSWER, strBefore);
-    SetDlgItemText(IDC_ANSWER, ConnectingAnswer(app.m_strServer, app.m_nPort));
-    m_session.SetSecurity(static_cast<ESecurity>(app.m_nSecurity));
+    if (app.m_strServer.empty()) {
+        // The first start: nothing to connect to, and the user is told where to set it. A
+        // connection to a server since taken out of Setup goes.
+        m_session.Connection().Close();
+        SetDlgItemText(IDC_STATUS, "");
+        SetDlgItemText(IDC_ERROR, "");
+        SetAnswer(NO_SERVER_ANSWER);
+        return;
+    }
+    SetAnswer(ConnectingAnswer(app.m_strServer, app.m_nPort));
+    m_session.SetSecurity(static_cast<ESecurity>(app.m_nSecurity), CTlsOptions{app.m_strCaFile});
     // The password is asked only when a login happens: at connect with a user set, or when
     // the server answers 480. It belongs to this server, port and user.
     m_loginKey = CSecretKey{app.m_strServer, app.m_nPort, app.m_strUser};
@@ -192,20 +199,37 @@ void CKestrumDlg::Connect()
     if (m_bStop) {
         // Escape, or a close, during the connect: the connection was given up.
         SetDlgItemInt(IDC_STATUS, 0, TRUE);
-        SetDlgItemText(IDC_ANSWER, CONNECT_STOPPED_ANSWER);
+        SetDlgItemText(IDC_ERROR, "");
+        SetAnswer(CONNECT_STOPPED_ANSWER);
         return;
     }
-    // Without a greeting or a reason below, the box holds what it held before.
-    SetDlgItemText(IDC_ANSWER, strBefore);
+    // Every box tells of this connect, never of an earlier one. The connect call of a
+    // non-blocking socket hardly ever succeeds at once, so an Error box written only then
+    // kept an old failure's number (11001) through every later good connect: it is cleared.
     SetDlgItemInt(IDC_STATUS, static_cast<UINT>(result.m_bConnected), TRUE);
-    if (result.m_bConnected)
+    const bool bFailed = !result.m_bGreeting || result.m_eFailure != EConnectFailure::None;
+    if (!bFailed && result.m_bConnected)
         SetDlgItemInt(IDC_ERROR, static_cast<UINT>(result.m_nLastError), TRUE);
-    if (result.m_eFailure == EConnectFailure::HostNotFound)
+    else if (bFailed && result.m_nGreetingError != 0 && result.m_nGreetingError != WSAEWOULDBLOCK)
         SetDlgItemInt(IDC_ERROR, static_cast<UINT>(result.m_nGreetingError), TRUE); // the platform's number
-    if (result.m_bGreeting)
-        SetDlgItemText(IDC_ANSWER, result.m_strGreeting);
-    if (result.m_eFailure != EConnectFailure::None)
-        SetDlgItemText(IDC_ANSWER, result.m_strFailure); // why: host not found, TLS, login
+    else
+        SetDlgItemText(IDC_ERROR, "");
+    if (bFailed)
+        SetAnswer(ConnectFailureAnswer(result, app.m_strServer, app.m_nPort, app.m_nTimeout,
+                                       m_session.Connection().LastReadError()));
+    else
+        SetAnswer(result.m_strGreeting);
+}
+
+void CKestrumDlg::SetAnswer(const std::string& strText)
+{
+    SetDlgItemText(IDC_ANSWER, strText);
+    // The box is one line and often narrower than a greeting or a reason: the tooltip holds
+    // the whole text, without the greeting's line end.
+    std::string strWhole = strText;
+    while (!strWhole.empty() && (strWhole.back() == '\r' || strWhole.back() == '\n'))
+        strWhole.pop_back();
+    SetDlgItemTooltip(IDC_ANSWER, strWhole);
 }
 
 void CKestrumDlg::OnFind()
@@ -217,6 +241,10 @@ void CKestrumDlg::Find()
 {
     CWaitCursor wait;
     const CKestrumApp& app = KestrumApp();
+    if (app.m_strServer.empty()) {
+        SetAnswer(NO_SERVER_ANSWER); // nowhere to search; the list keeps what it shows
+        return;
+    }
     const bool bFast = app.m_bFast != FALSE;
     // The estimated way goes on counting rows from the last search.
     m_results.Clear(GetListCtrl(IDC_LIST), bFast);
@@ -254,11 +282,11 @@ void CKestrumDlg::Find()
     if (outcome.m_eLogin == ELoginResult::Refused)
         m_passwords.Refused(m_loginKey); // asked again at the next login
     if (outcome.m_eLogin != ELoginResult::Done)
-        SetDlgItemText(IDC_ANSWER, DescribeLogin(outcome.m_eLogin, m_session.GetLoginReply()));
+        SetAnswer(DescribeLogin(outcome.m_eLogin, m_session.GetLoginReply()));
     else if (outcome.m_eOutcome != ESearchOutcome::Done)
-        SetDlgItemText(IDC_ANSWER, DescribeOutcome(outcome));
+        SetAnswer(DescribeOutcome(outcome));
     else
-        SetDlgItemText(IDC_ANSWER, SearchWayAnswer(outcome));
+        SetAnswer(SearchWayAnswer(outcome));
 }
 
 void CKestrumDlg::ReadDescriptions(CGroupSearch& search, const std::string& strText)
@@ -349,7 +377,11 @@ void CKestrumDlg::OnSetup()
     if (m_bBusy)
         return;
     CSetupDlg dlgSetup;
-    dlgSetup.DoModal(); // the settings take effect at the next connect or search
+    // A new server, port, security or CA file is used at once: the boxes would otherwise
+    // show a connection the settings no longer describe. Other settings take effect at the
+    // next search.
+    if (dlgSetup.DoModal() == IDOK && dlgSetup.IsConnectionChanged())
+        OnConnect();
 }
 
 void CKestrumDlg::OnOK()

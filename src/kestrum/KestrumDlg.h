@@ -62,8 +62,11 @@ private:
     // A close asked for meanwhile ends the dialog once it is over.
     bool RunNetworkOperation(const std::function<void()>& fnOperation);
 
-    // Connects with the settings as they are now, saying so in the Answer box meanwhile.
+    // Connects with the settings as they are now, saying so in the Answer box meanwhile; with
+    // no server set it says that instead.
     void Connect();
+    // Shows strText in the Answer box, and whole in its tooltip.
+    void SetAnswer(const std::string& strText);
     void Find();
     // After a search that found rows: their descriptions, for the Description column.
     void ReadDescriptions(CGroupSearch& search, const std::string& strText);

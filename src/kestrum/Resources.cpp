@@ -63,10 +63,11 @@ constexpr CControlTemplate s_mainControls[] = {
 };
 
 // Template 129: the Setup dialog. The time-out box comes before the port box in tab order
-// although the port box sits above it.
+// although the port box sits above it. OK and Cancel stay first in tab order but sit at the
+// bottom right, below everything else, where dialogs put them.
 constexpr CControlTemplate s_setupControls[] = {
-    B{BUTTON, IDOK, "OK", 95, 112, 50, 14, CHILD | BS_DEFPUSHBUTTON | WS_TABSTOP},
-    B{BUTTON, IDCANCEL, "Cancel", 149, 112, 50, 14, CHILD | BS_PUSHBUTTON | WS_TABSTOP},
+    B{BUTTON, IDOK, "OK", 95, 186, 50, 14, CHILD | BS_DEFPUSHBUTTON | WS_TABSTOP},
+    B{BUTTON, IDCANCEL, "Cancel", 149, 186, 50, 14, CHILD | BS_PUSHBUTTON | WS_TABSTOP},
     B{STATIC, IDC_STATIC, "Newsserver:", 18, 23, 40, 8, CHILD | SS_LEFT},
     B{EDIT, IDC_SERVER, "", 73, 19, 107, 14, CHILD | ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
     B{STATIC, IDC_STATIC, "Timeout in Milliseconds:", 19, 53, 76, 8, CHILD | SS_LEFT},
@@ -76,18 +77,22 @@ constexpr CControlTemplate s_setupControls[] = {
     B{BUTTON, IDC_FAST, "Server knows \"list counts\" command (much faster)", 19, 70, 175, 10,
       CHILD | BS_AUTOCHECKBOX | WS_TABSTOP},
     B{STATIC, IDC_STATIC, "Note: if unchecked, results will be estimated", 31, 82, 139, 8, CHILD | SS_LEFT},
-    // Added below the buttons, so every control above keeps its place, in a frame of their
-    // own: the connection's protection (one radio group, a single tab stop), the login name,
-    // plain-text logins.
-    B{BUTTON, IDC_STATIC, "Connection", 7, 130, 192, 58, CHILD | BS_GROUPBOX},
-    B{STATIC, IDC_STATIC, "Security:", 14, 144, 40, 8, CHILD | SS_LEFT},
-    B{BUTTON, IDC_SECURITY_NONE, "&None", 73, 143, 36, 10, CHILD | BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
-    B{BUTTON, IDC_SECURITY_TLS, "&TLS", 111, 143, 28, 10, CHILD | BS_AUTORADIOBUTTON},
-    B{BUTTON, IDC_SECURITY_STARTTLS, "&STARTTLS", 141, 143, 52, 10, CHILD | BS_AUTORADIOBUTTON},
-    B{STATIC, IDC_STATIC, "&User:", 14, 161, 40, 8, CHILD | SS_LEFT | WS_GROUP},
-    B{EDIT, IDC_USER, "", 73, 158, 107, 14, CHILD | ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
-    B{BUTTON, IDC_PLAIN_LOGIN, "&Allow login without TLS", 14, 175, 175, 10,
+    // Added later, below the older controls, in a frame of their own: the connection's
+    // protection (one radio group, a single tab stop), the login name, plain-text logins,
+    // the CA file.
+    B{BUTTON, IDC_STATIC, "Connection", 7, 100, 192, 80, CHILD | BS_GROUPBOX},
+    B{STATIC, IDC_STATIC, "Security:", 14, 114, 40, 8, CHILD | SS_LEFT},
+    B{BUTTON, IDC_SECURITY_NONE, "&None", 73, 113, 36, 10, CHILD | BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
+    B{BUTTON, IDC_SECURITY_TLS, "&TLS", 111, 113, 28, 10, CHILD | BS_AUTORADIOBUTTON},
+    B{BUTTON, IDC_SECURITY_STARTTLS, "&STARTTLS", 141, 113, 52, 10, CHILD | BS_AUTORADIOBUTTON},
+    B{STATIC, IDC_STATIC, "&User:", 14, 131, 40, 8, CHILD | SS_LEFT | WS_GROUP},
+    B{EDIT, IDC_USER, "", 73, 128, 107, 14, CHILD | ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
+    B{BUTTON, IDC_PLAIN_LOGIN, "&Allow login without TLS", 14, 145, 175, 10,
       CHILD | BS_AUTOCHECKBOX | WS_TABSTOP},
+    // A private CA's certificate (PEM) to trust; the room to the box's right is for a
+    // "B&rowse..." button (148, 159, 44 x 14).
+    B{STATIC, IDC_STATIC, "CA &file:", 14, 162, 40, 8, CHILD | SS_LEFT | WS_GROUP},
+    B{EDIT, IDC_CAFILE, "", 73, 159, 71, 14, CHILD | ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
 };
 
 // Template 130: the password dialog, asked when the server wants a login. The password box
@@ -111,7 +116,7 @@ constexpr CDialogTemplate s_templates[] = {
      DEFAULT_CHARSET, s_aboutControls},
     {IDD_KESTRUM_DIALOG, "Kestrum", 0, 0, 339, 262, DIALOG_FRAME | WS_THICKFRAME | WS_VISIBLE, WS_EX_APPWINDOW,
      "MS Sans Serif", 8, 0, false, DEFAULT_CHARSET, s_mainControls},
-    {IDD_SETUP, "Setup", 0, 0, 206, 195, DIALOG_FRAME, 0, "MS Sans Serif", 8, 0, false,
+    {IDD_SETUP, "Setup", 0, 0, 206, 207, DIALOG_FRAME, 0, "MS Sans Serif", 8, 0, false,
      DEFAULT_CHARSET, s_setupControls},
     {IDD_PASSWORD, "Login", 0, 0, 200, 95, DIALOG_FRAME, 0, "MS Sans Serif", 8, 0, false,
      DEFAULT_CHARSET, s_passwordControls},

@@ -9,6 +9,13 @@ struct CUserMenuEntry {
     bool m_bSeparator = false;
 };
 
+// Where a control of the dialog in front lies on the screen, in pixels of its client area;
+// m_nID is IDC_STATIC for labels and frames.
+struct CUserControlPlace {
+    int m_nID = 0;
+    int m_nLeft = 0, m_nTop = 0, m_nRight = 0, m_nBottom = 0; // right and bottom exclusive
+};
+
 struct CUserColumn {
     std::string m_strHeading;
     int m_nFormat = 0;

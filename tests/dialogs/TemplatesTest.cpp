@@ -52,8 +52,9 @@ const CControlRow s_controls[] = {
     {IDD_KESTRUM_DIALOG, "EDIT", 1024, "", 48, 229, 177, 14, CHILD | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
     {IDD_KESTRUM_DIALOG, "STATIC", 1025, "", 230, 232, 95, 8, CHILD | SS_RIGHT | SS_NOPREFIX},
 
-    {IDD_SETUP, "BUTTON", 1, "OK", 95, 112, 50, 14, CHILD | BS_DEFPUSHBUTTON | WS_TABSTOP},
-    {IDD_SETUP, "BUTTON", 2, "Cancel", 149, 112, 50, 14, CHILD | BS_PUSHBUTTON | WS_TABSTOP},
+    // First in tab order still, but at the bottom right, below the Connection frame.
+    {IDD_SETUP, "BUTTON", 1, "OK", 95, 186, 50, 14, CHILD | BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {IDD_SETUP, "BUTTON", 2, "Cancel", 149, 186, 50, 14, CHILD | BS_PUSHBUTTON | WS_TABSTOP},
     {IDD_SETUP, "STATIC", -1, "Newsserver:", 18, 23, 40, 8, CHILD | SS_LEFT},
     {IDD_SETUP, "EDIT", 1008, "", 73, 19, 107, 14, CHILD | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
     {IDD_SETUP, "STATIC", -1, "Timeout in Milliseconds:", 19, 53, 76, 8, CHILD | SS_LEFT},
@@ -63,15 +64,18 @@ const CControlRow s_controls[] = {
     {IDD_SETUP, "BUTTON", 1011, "Server knows \"list counts\" command (much faster)", 19, 70, 175, 10,
      CHILD | BS_AUTOCHECKBOX | WS_TABSTOP},
     {IDD_SETUP, "STATIC", -1, "Note: if unchecked, results will be estimated", 31, 82, 139, 8, CHILD | SS_LEFT},
-    // Added below the buttons: the security as one radio group, the user, plain-text logins.
-    {IDD_SETUP, "BUTTON", -1, "Connection", 7, 130, 192, 58, CHILD | BS_GROUPBOX},
-    {IDD_SETUP, "STATIC", -1, "Security:", 14, 144, 40, 8, CHILD | SS_LEFT},
-    {IDD_SETUP, "BUTTON", 1012, "&None", 73, 143, 36, 10, CHILD | BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
-    {IDD_SETUP, "BUTTON", 1013, "&TLS", 111, 143, 28, 10, CHILD | BS_AUTORADIOBUTTON},
-    {IDD_SETUP, "BUTTON", 1014, "&STARTTLS", 141, 143, 52, 10, CHILD | BS_AUTORADIOBUTTON},
-    {IDD_SETUP, "STATIC", -1, "&User:", 14, 161, 40, 8, CHILD | SS_LEFT | WS_GROUP},
-    {IDD_SETUP, "EDIT", 1015, "", 73, 158, 107, 14, CHILD | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
-    {IDD_SETUP, "BUTTON", 1016, "&Allow login without TLS", 14, 175, 175, 10, CHILD | BS_AUTOCHECKBOX | WS_TABSTOP},
+    // Added below the older controls: the security as one radio group, the user, plain-text
+    // logins, the CA file (with room at its right for a button).
+    {IDD_SETUP, "BUTTON", -1, "Connection", 7, 100, 192, 80, CHILD | BS_GROUPBOX},
+    {IDD_SETUP, "STATIC", -1, "Security:", 14, 114, 40, 8, CHILD | SS_LEFT},
+    {IDD_SETUP, "BUTTON", 1012, "&None", 73, 113, 36, 10, CHILD | BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
+    {IDD_SETUP, "BUTTON", 1013, "&TLS", 111, 113, 28, 10, CHILD | BS_AUTORADIOBUTTON},
+    {IDD_SETUP, "BUTTON", 1014, "&STARTTLS", 141, 113, 52, 10, CHILD | BS_AUTORADIOBUTTON},
+    {IDD_SETUP, "STATIC", -1, "&User:", 14, 131, 40, 8, CHILD | SS_LEFT | WS_GROUP},
+    {IDD_SETUP, "EDIT", 1015, "", 73, 128, 107, 14, CHILD | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
+    {IDD_SETUP, "BUTTON", 1016, "&Allow login without TLS", 14, 145, 175, 10, CHILD | BS_AUTOCHECKBOX | WS_TABSTOP},
+    {IDD_SETUP, "STATIC", -1, "CA &file:", 14, 162, 40, 8, CHILD | SS_LEFT | WS_GROUP},
+    {IDD_SETUP, "EDIT", 1022, "", 73, 159, 71, 14, CHILD | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
 
     {IDD_PASSWORD, "STATIC", -1, "Server:", 7, 9, 40, 8, CHILD | SS_LEFT},
     {IDD_PASSWORD, "STATIC", 1017, "", 50, 9, 143, 8, CHILD | SS_LEFT | SS_NOPREFIX},
@@ -103,7 +107,7 @@ constexpr std::uint32_t FRAME = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRA
 const CDialogRow s_dialogs[] = {
     {IDD_ABOUTBOX, "About Kestrum", 217, 90, FRAME, 0, 3},
     {IDD_KESTRUM_DIALOG, "Kestrum", 339, 262, FRAME | WS_THICKFRAME | WS_VISIBLE, WS_EX_APPWINDOW, 20},
-    {IDD_SETUP, "Setup", 206, 195, FRAME, 0, 18},
+    {IDD_SETUP, "Setup", 206, 207, FRAME, 0, 20},
     {IDD_PASSWORD, "Login", 200, 95, FRAME, 0, 9},
 };
 
@@ -159,21 +163,31 @@ TEST(Templates, EveryControlHasItsNumberKindTextPlaceAndStyle)
     }
 }
 
-// Setup grew downwards: every added control lies below the ten it had, inside the dialog.
-TEST(Templates, SetupAddsItsControlsBelowTheOldOnes)
+// Setup grew downwards: every added control lies below the eight older ones besides OK and
+// Cancel, inside the dialog; OK and Cancel, side by side, lie below all of them, at the right.
+TEST(Templates, SetupAddsItsControlsBelowTheOldOnesAndEndsWithOkAndCancel)
 {
     const CDialogTemplate* pSetup = KestrumResources().FindTemplate(IDD_SETUP);
     ASSERT_NE(pSetup, nullptr);
+    ASSERT_EQ(pSetup->m_controls[0].m_nID, IDOK);
+    ASSERT_EQ(pSetup->m_controls[1].m_nID, IDCANCEL);
+    const CControlTemplate& ok = pSetup->m_controls[0];
+    const CControlTemplate& cancel = pSetup->m_controls[1];
     int nOldBottom = 0;
-    for (std::size_t i = 0; i < 10; ++i)
+    for (std::size_t i = 2; i < 10; ++i)
         nOldBottom = std::max(nOldBottom, pSetup->m_controls[i].m_y + pSetup->m_controls[i].m_cy);
-    for (std::size_t i = 10; i < pSetup->m_controls.size(); ++i) {
+    for (std::size_t i = 2; i < pSetup->m_controls.size(); ++i) {
         const CControlTemplate& control = pSetup->m_controls[i];
         SCOPED_TRACE(std::string(control.m_strText));
-        EXPECT_GE(control.m_y, nOldBottom);
-        EXPECT_LE(control.m_y + control.m_cy, pSetup->m_cy);
-        EXPECT_LE(control.m_x + control.m_cx, pSetup->m_cx);
+        if (i >= 10)
+            EXPECT_GE(control.m_y, nOldBottom);
+        EXPECT_LT(control.m_y + control.m_cy, ok.m_y);
+        EXPECT_LE(control.m_x + control.m_cx, cancel.m_x + cancel.m_cx);
     }
+    EXPECT_EQ(ok.m_y, cancel.m_y);
+    EXPECT_LT(ok.m_x + ok.m_cx, cancel.m_x);
+    EXPECT_LE(cancel.m_y + cancel.m_cy, pSetup->m_cy);
+    EXPECT_LE(cancel.m_x + cancel.m_cx, pSetup->m_cx);
 }
 
 // Alt+letter reaches one control of a dialog: no two controls mark the same letter.
@@ -269,6 +283,7 @@ TEST(Templates, EveryEditBoxHasTheLabelBeforeIt)
         {IDD_SETUP, IDC_TIMEOUT, "Timeout in Milliseconds:"},
         {IDD_SETUP, IDC_PORT, "Port:"},
         {IDD_SETUP, IDC_USER, "User:"},
+        {IDD_SETUP, IDC_CAFILE, "CA file:"},
         {IDD_PASSWORD, IDC_PASSWORD, "Password:"},
         {IDD_KESTRUM_DIALOG, IDC_LIST, "Groups found:"}, // the list too
     };

@@ -51,7 +51,7 @@ struct CClient {
 
 const CClient CLIENTS[] = {
     {IDD_KESTRUM_DIALOG, QSize(593, 426)}, // 339 x 262
-    {IDD_SETUP, QSize(361, 317)},          // 206 x 195
+    {IDD_SETUP, QSize(361, 336)},          // 206 x 207
     {IDD_PASSWORD, QSize(350, 154)},       // 200 x 95
     {IDD_ABOUTBOX, QSize(380, 146)},       // 217 x 90
 };

@@ -72,6 +72,10 @@ public:
     // The dialog in front as the window system holds it, as the event loop last painted it
     // (not painted afresh for the reading): its bytes, to compare with another reading.
     std::string WindowPixels();
+    // Every control of the dialog in front, in template order, as the window system places it.
+    std::vector<CUserControlPlace> ControlPlaces();
+    CSize ClientSize(); // of the dialog in front
+    std::string Tooltip(int nID, int nTemplate = 0); // what shows while the pointer rests on it
     int Check(int nID);
     int Focus();
     std::vector<std::vector<std::string>> Rows(int nID);

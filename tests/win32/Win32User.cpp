@@ -531,6 +531,45 @@ std::string CWin32User::Text(int nID, int nTemplate)
     return strText;
 }
 
+std::vector<CUserControlPlace> CWin32User::ControlPlaces()
+{
+    std::vector<CUserControlPlace> places;
+    OnProgramThread([&] {
+        CWin32Dialog* pFront = Front(m_backend);
+        if (pFront == nullptr)
+            return;
+        HWND hDialog = Hwnd(pFront->Handle());
+        for (HWND hChild = GetWindow(hDialog, GW_CHILD); hChild != nullptr; hChild = GetWindow(hChild, GW_HWNDNEXT)) {
+            RECT rect{};
+            GetWindowRect(hChild, &rect);
+            MapWindowPoints(nullptr, hDialog, reinterpret_cast<POINT*>(&rect), 2);
+            places.push_back({GetDlgCtrlID(hChild) == 0xFFFF ? IDC_STATIC : GetDlgCtrlID(hChild), rect.left, rect.top,
+                              rect.right, rect.bottom});
+        }
+    });
+    return places;
+}
+
+CSize CWin32User::ClientSize()
+{
+    CSize size;
+    OnProgramThread([&] {
+        if (CWin32Dialog* pFront = Front(m_backend))
+            size = pFront->GetClientSize();
+    });
+    return size;
+}
+
+std::string CWin32User::Tooltip(int nID, int nTemplate)
+{
+    std::string strText;
+    OnProgramThread([&] {
+        if (CWin32Dialog* pDialog = Shown(m_backend, nTemplate))
+            strText = pDialog->GetControlTooltip(nID);
+    });
+    return strText;
+}
+
 std::string CWin32User::TextWhenShown(int nID)
 {
     std::string strText;

@@ -88,6 +88,10 @@ public:
     std::string Text(int nID, int nTemplate = 0);
     std::string TextWhenShown(int nID); // of the dialog in front, when it was first shown
     std::string WindowPixels();         // the dialog in front as the screen holds it (ScreenCapture.h)
+    // Every control of the dialog in front, in template order, as the window system places it.
+    std::vector<CUserControlPlace> ControlPlaces();
+    CSize ClientSize(); // of the dialog in front
+    std::string Tooltip(int nID, int nTemplate = 0); // what shows while the pointer rests on it
     int Check(int nID);
     int Focus();
     std::vector<std::vector<std::string>> Rows(int nID);

@@ -308,6 +308,13 @@ public:
 
     // Scrolls list nID to its first row and its first column.
     virtual void ScrollToTop(int nID) = 0;
+
+    // ---- Tooltips.
+
+    // Sets the tooltip of control nID: strText shows, whole, while the pointer rests on the
+    // control (a box too narrow for its text shows the rest this way). Empty: no tooltip.
+    // Line ends in strText break the tooltip's lines.
+    virtual void SetControlTooltip(int nID, const std::string& strText) = 0;
 };
 
 // The back end as a whole: window making and the application-wide services.

@@ -230,6 +230,12 @@ UINT CDialog::IsDlgButtonChecked(int nID) const
     return m_pWindow ? static_cast<UINT>(m_pWindow->GetCheck(nID)) : 0;
 }
 
+void CDialog::SetDlgItemTooltip(int nID, const std::string& strText)
+{
+    if (m_pWindow)
+        m_pWindow->SetControlTooltip(nID, strText);
+}
+
 void CDialog::GotoDlgCtrl(int nID)
 {
     if (m_pWindow)

@@ -41,6 +41,7 @@ struct CMemoryControl {
     bool m_bSortAscending = false;
     int m_nTopRow = 0;        // list controls: the first row in view
     int m_nScrollX = 0;       // ... and how far it is scrolled sideways, in pixels
+    std::string m_strTooltip; // SetControlTooltip's text
 };
 
 struct CMemoryMenuEntry {
@@ -110,6 +111,8 @@ public:
     bool MoveControl(int nID, const CRect& rect) override;
     void SetSortMark(int nID, int nColumn, bool bAscending) override;
     void ScrollToTop(int nID) override;
+    void SetControlTooltip(int nID, const std::string& strText) override; // MemoryTooltip.cpp
+    std::string GetControlTooltip(int nID) const;
 
     // For the user (CMemoryUser), read and changed only while the program waits for input.
     const CDialogTemplate& Template() const { return m_template; }

@@ -420,6 +420,13 @@ std::string CMemoryUser::Text(int nID, int nTemplate)
     return pDialog != nullptr ? pDialog->GetControlText(nID) : std::string();
 }
 
+std::string CMemoryUser::Tooltip(int nID, int nTemplate)
+{
+    std::unique_lock<std::mutex> lock = Look();
+    CMemoryDialog* pDialog = FindShown(nTemplate);
+    return pDialog != nullptr ? pDialog->GetControlTooltip(nID) : std::string();
+}
+
 std::string CMemoryUser::TextWhenShown(int nID)
 {
     std::unique_lock<std::mutex> lock = Look();

@@ -82,6 +82,7 @@ public:
     bool IsDialogEnabled(int nTemplate);
     std::string Text(int nID, int nTemplate = 0);
     std::string TextWhenShown(int nID);         // as the window showed it when it appeared
+    std::string Tooltip(int nID, int nTemplate = 0); // what shows while the pointer rests on it
     int Check(int nID);
     bool IsEnabled(int nID);
     int Focus();                                // the focused control's number, 0 when none

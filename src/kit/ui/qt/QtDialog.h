@@ -73,6 +73,7 @@ public:
     bool MoveControl(int nID, const CRect& rect) override;
     void SetSortMark(int nID, int nColumn, bool bAscending) override;
     void ScrollToTop(int nID) override;
+    void SetControlTooltip(int nID, const std::string& strText) override; // QtTooltip.cpp
 
     // ---- For the back end and its tests.
 

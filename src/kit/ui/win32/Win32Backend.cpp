@@ -60,8 +60,8 @@ HICON IconFromPixels(const CIcon& icon, int nSize)
 CWin32Backend::CWin32Backend(void* pInstance)
     : m_pInstance(pInstance != nullptr ? pInstance : GetModuleHandleW(nullptr))
 {
-    // The list view lives in the common controls, whose classes must be registered first.
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
+    // The list view and the tooltips live in the common controls, whose classes must be registered first.
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
 }
 

@@ -69,6 +69,11 @@ public:
     void SetSortMark(int nID, int nColumn, bool bAscending) override;
     void ScrollToTop(int nID) override;
 
+    // Win32Tooltip.cpp: one tooltip control per dialog, made at the first tooltip.
+    void SetControlTooltip(int nID, const std::string& strText) override;
+    // The tooltip text of control nID as the tooltip control holds it (for tests).
+    std::string GetControlTooltip(int nID) const;
+
     // A list row as the back end keeps it. The list view is an owner-data list: it holds only
     // the number of rows and their selection and focus, and asks for texts when it draws
     // (LVN_GETDISPINFO), so 100,000 rows insert, sort and go in milliseconds; the rows live
@@ -139,4 +144,5 @@ private:
     void* m_hTipList = nullptr;    // the list whose cell it shows, or null while hidden
     int m_nTipRow = -1;
     int m_nTipColumn = -1;
+    void* m_hTooltip = nullptr;    // HWND of the tooltip control; owned by the dialog's window
 };
