@@ -82,7 +82,6 @@ public:
     std::vector<unsigned> RowStates(int nID);
     std::vector<CUserColumn> Columns(int nID);
     std::vector<CUserMenuEntry> SystemMenu();
-    CSize ClientSize();
     CRect ControlRect(int nID); // where the widget is, client pixels
     CUserListView ListView(int nID);
     // The tip the mouse resting on row nRow, column nColumn of list nID shows; empty: none.

@@ -58,16 +58,6 @@ bool CQtUser::ScrollList(int nID, int nTopRow, int nScrollX)
     });
 }
 
-CSize CQtUser::ClientSize()
-{
-    CSize size;
-    OnWidgetThread([&] {
-        if (const CQtDialog* pFront = Front())
-            size = CSize{pFront->GetWindow()->width(), pFront->GetWindow()->height()};
-    });
-    return size;
-}
-
 CRect CQtUser::ControlRect(int nID)
 {
     CRect rect;

@@ -771,19 +771,6 @@ bool CWin32User::ScrollList(int nID, int nTopRow, int nScrollX)
     });
 }
 
-CSize CWin32User::ClientSize()
-{
-    CSize size;
-    OnProgramThread([&] {
-        if (CWin32Dialog* pFront = Front(m_backend)) {
-            RECT client{};
-            GetClientRect(Hwnd(pFront->Handle()), &client);
-            size = CSize{client.right, client.bottom};
-        }
-    });
-    return size;
-}
-
 CRect CWin32User::ControlRect(int nID)
 {
     CRect rect;

@@ -98,7 +98,6 @@ public:
     std::vector<unsigned> RowStates(int nID);
     std::vector<CUserColumn> Columns(int nID);
     std::vector<CUserMenuEntry> SystemMenu();
-    CSize ClientSize();
     CRect ControlRect(int nID); // client pixels
     CUserListView ListView(int nID);
     // The tip the list view shows while the mouse rests on row nRow, column nColumn; empty
