@@ -80,3 +80,36 @@ INSTANTIATE_TEST_SUITE_P(Readers, CInnLoginTest,
                          [](const auto& info) { return std::string(info.param.m_pszName); });
 
 } // namespace
+
+namespace {
+
+// A certificate from a CA this machine does not trust: the Answer box says so and what to do
+// (name the CA's file in Setup); once Setup names it, OK reconnects and the server greets.
+class CInnCaFileTest : public CProgramTest {
+protected:
+    CInnCaFileTest() { WriteWholeFile(m_noTrust.File("none.pem"), ""); }
+
+    // No trust at all but what the program is told: an empty store and an empty folder.
+    CTempDir m_noTrust;
+    CScopedEnv m_trustFile{"SSL_CERT_FILE", m_noTrust.File("none.pem")};
+    CScopedEnv m_trustDir{"SSL_CERT_DIR", m_noTrust.Path()};
+};
+
+TEST_F(CInnCaFileTest, AnUntrustedCertificateSaysSoAndSetupsCaFileTrustsIt)
+{
+    WriteWholeFile(ProfilePath(), "[Setup]\nServer=localhost\nPort=" + std::to_string(KESTRUM_INN_TLS_PORT) +
+                                      "\nTimeout=10000\nFast=1\nSecurity=1\n");
+    StartProgram();
+    const std::string strAnswer = User().Text(IDC_ANSWER);
+    EXPECT_NE(strAnswer.find("name the CA's file in Setup (CA file)"), std::string::npos) << strAnswer;
+    EXPECT_EQ(User().Text(IDC_STATUS), "0");
+
+    ASSERT_TRUE(User().Click(IDC_SETUP));
+    ASSERT_TRUE(User().Type(IDC_CAFILE, kInnDir + "/tls/ca.pem"));
+    ASSERT_TRUE(User().Click(IDOK)); // a new CA file: connected again at once
+    EXPECT_EQ(User().Text(IDC_ANSWER).rfind("200 ", 0), 0u) << User().Text(IDC_ANSWER);
+    EXPECT_EQ(User().Text(IDC_ERROR), "");
+    EXPECT_NE(ReadWholeFile(ProfilePath()).find("CAFile=" + kInnDir + "/tls/ca.pem"), std::string::npos);
+}
+
+} // namespace
