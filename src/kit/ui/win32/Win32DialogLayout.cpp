@@ -5,6 +5,8 @@
 
 #include "kit/ui/win32/Win32Dialog.h"
 
+#include <iterator>
+
 #ifndef HDF_SORTUP
 #define HDF_SORTUP 0x0400
 #endif
@@ -18,6 +20,10 @@ HWND Hwnd(void* pHandle)
 {
     return static_cast<HWND>(pHandle);
 }
+
+// What a header item with a sort arrow needs beside its text: the margins on both sides,
+// the arrow and the gap before it.
+constexpr int SORT_ARROW_ROOM = 40;
 
 } // namespace
 
@@ -73,6 +79,19 @@ void CWin32Dialog::SetSortMark(int nID, int nColumn, bool bAscending)
         item.fmt = i != nColumn ? nFormat : nFormat | (bAscending ? HDF_SORTUP : HDF_SORTDOWN);
         SendMessageW(hHeader, HDM_SETITEMW, i, reinterpret_cast<LPARAM>(&item));
     }
+    // The arrow takes room from the heading: a narrow column ("Count") would show "Co...".
+    // Widened just enough for both; a user's wider column stays as it is.
+    wchar_t szHeading[128] = {};
+    HDITEMW heading{};
+    heading.mask = HDI_TEXT;
+    heading.pszText = szHeading;
+    heading.cchTextMax = static_cast<int>(std::size(szHeading));
+    if (nColumn < 0 || !SendMessageW(hHeader, HDM_GETITEMW, nColumn, reinterpret_cast<LPARAM>(&heading)))
+        return;
+    const int nText = static_cast<int>(SendMessageW(hList, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(szHeading)));
+    const int nNeeded = nText + SORT_ARROW_ROOM;
+    if (SendMessageW(hList, LVM_GETCOLUMNWIDTH, nColumn, 0) < nNeeded)
+        SendMessageW(hList, LVM_SETCOLUMNWIDTH, nColumn, MAKELPARAM(nNeeded, 0));
 }
 
 void CWin32Dialog::ScrollToTop(int nID)
