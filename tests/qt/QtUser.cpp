@@ -42,6 +42,8 @@ Qt::Key QtKeyOf(EKey eKey)
     case EKey::Down: return Qt::Key_Down;
     case EKey::F1: return Qt::Key_F1;
     case EKey::F4: return Qt::Key_F4;
+    case EKey::F10: return Qt::Key_F10;
+    case EKey::Apps: return Qt::Key_Menu;
     }
     return Qt::Key(static_cast<int>(eKey)); // a letter or digit: Qt's key codes are its ASCII
 }

@@ -204,6 +204,15 @@
 #ifndef LVN_COLUMNCLICK
 #define LVN_COLUMNCLICK (-108)
 #endif
+#ifndef LVN_KEYDOWN
+#define LVN_KEYDOWN (-155)
+#endif
+#ifndef NM_DBLCLK
+#define NM_DBLCLK (-3)
+#endif
+#ifndef WM_CONTEXTMENU
+#define WM_CONTEXTMENU 0x007B
+#endif
 
 // Window-menu commands. The platform keeps the low four bits of these for itself.
 #ifndef SC_SIZE

@@ -101,6 +101,8 @@ public:
     bool DeleteAllItems(int nID) override;
     int GetColumnWidth(int nID, int nColumn) const override;
     bool SetColumnWidth(int nID, int nColumn, int nWidth) override;
+    bool SetItemState(int nID, int nRow, unsigned nState, unsigned nStateMask) override;
+    unsigned TrackPopupMenu(int nID, std::span<const CPopupMenuEntry> entries, CPoint pt, bool bAtControl) override;
 
     // For the user (CMemoryUser), read and changed only while the program waits for input.
     const CDialogTemplate& Template() const { return m_template; }

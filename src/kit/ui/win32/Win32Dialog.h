@@ -64,6 +64,8 @@ public:
     bool DeleteAllItems(int nID) override;
     int GetColumnWidth(int nID, int nColumn) const override;
     bool SetColumnWidth(int nID, int nColumn, int nWidth) override;
+    bool SetItemState(int nID, int nRow, unsigned nState, unsigned nStateMask) override;
+    unsigned TrackPopupMenu(int nID, std::span<const CPopupMenuEntry> entries, CPoint pt, bool bAtControl) override;
 
     // A list row as the back end keeps it. The list view is an owner-data list: it holds only
     // the number of rows and their selection and focus, and asks for texts when it draws
