@@ -355,6 +355,12 @@ std::optional<CMemoryPopupMenu> CMemoryUser::PopupMenu()
     return m_backend.m_popupMenus.back();
 }
 
+std::vector<CPopupMenuEntry> CMemoryUser::PopupEntries()
+{
+    std::unique_lock<std::mutex> lock = Look();
+    return m_backend.m_bPopupOpen ? m_backend.m_popupMenus.back().m_entries : std::vector<CPopupMenuEntry>();
+}
+
 bool CMemoryUser::ChoosePopupEntry(unsigned nCommand)
 {
     std::unique_lock<std::mutex> lock = Look();

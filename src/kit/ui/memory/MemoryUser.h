@@ -65,6 +65,8 @@ public:
     std::optional<CMemoryPopupMenu> PopupMenu();
     bool ChoosePopupEntry(unsigned nCommand);
     bool DismissPopup();
+    // The entries of the popup menu open now; empty when none is.
+    std::vector<CPopupMenuEntry> PopupEntries();
     // Minimises the dialog in front with a client area of clientSize and has it painted.
     bool PaintMinimised(CSize clientSize);
     // Asks the dialog in front for the icon to drag; null when none or no dialog.
@@ -100,6 +102,7 @@ public:
     bool IsWaitCursor();
     std::vector<std::string> ScreenLog();       // see CMemoryBackend::m_screenLog
     std::string Clipboard();                    // the clipboard's text, UTF-8
+    std::string ClipboardText() { return Clipboard(); }
     std::vector<std::string> OpenedUrls();      // every URL the program asked to open
     std::vector<CMemoryFileRequest> FileRequests(); // every file dialog shown
 
