@@ -392,6 +392,142 @@ bool CWin32User::ClickColumn(int nID, int nColumn)
     });
 }
 
+namespace {
+
+// Where a user clicks row nRow of hList: in its label (nRow -1: just below the last row).
+bool RowPoint(HWND hList, int nRow, POINT& at)
+{
+    const int nRows = static_cast<int>(SendMessageW(hList, LVM_GETITEMCOUNT, 0, 0));
+    if (nRow >= nRows || (nRow < 0 && nRows == 0))
+        return false;
+    RECT row{};
+    row.left = LVIR_LABEL;
+    if (!SendMessageW(hList, LVM_GETITEMRECT, static_cast<WPARAM>(nRow >= 0 ? nRow : nRows - 1),
+                      reinterpret_cast<LPARAM>(&row)))
+        return false;
+    at = nRow >= 0 ? POINT{(row.left + row.right) / 2, (row.top + row.bottom) / 2} : POINT{row.left + 5, row.bottom + 6};
+    RECT client{};
+    GetClientRect(hList, &client);
+    return at.y < client.bottom;
+}
+
+// The popup menu window on screen (class #32768), or null.
+HWND OpenPopupMenu()
+{
+    HWND hPopup = FindWindowW(L"#32768", nullptr);
+    return hPopup != nullptr && IsWindowVisible(hPopup) ? hPopup : nullptr;
+}
+
+} // namespace
+
+bool CWin32User::ClickRow(int nID, int nRow, bool bShift, bool bCtrl)
+{
+    return Act([&] {
+        if (InputDialog(m_backend) == nullptr || nRow < 0)
+            return false;
+        HWND hList = ListOf(m_backend, nID);
+        POINT at{};
+        if (hList == nullptr || !RowPoint(hList, nRow, at))
+            return false;
+        HWND hHarness = Hwnd(m_hHarness);
+        const WPARAM nFlags = (bShift ? MK_SHIFT : 0) | (bCtrl ? MK_CONTROL : 0);
+        PostMessageW(hHarness, WM_HARNESS_KEYS, (bShift ? SHIFT : 0) | (bCtrl ? CONTROL : 0), 0);
+        PostMessageW(hList, WM_LBUTTONDOWN, MK_LBUTTON | nFlags, MAKELPARAM(at.x, at.y));
+        PostMessageW(hList, WM_LBUTTONUP, nFlags, MAKELPARAM(at.x, at.y));
+        PostMessageW(hHarness, WM_HARNESS_KEYS, 0, 0);
+        return true;
+    });
+}
+
+bool CWin32User::DoubleClickRow(int nID, int nRow)
+{
+    return Act([&] {
+        if (InputDialog(m_backend) == nullptr || nRow < 0)
+            return false;
+        HWND hList = ListOf(m_backend, nID);
+        POINT at{};
+        if (hList == nullptr || !RowPoint(hList, nRow, at))
+            return false;
+        // What the platform makes of two quick clicks: the second press a double click.
+        const LPARAM lAt = MAKELPARAM(at.x, at.y);
+        PostMessageW(hList, WM_LBUTTONDOWN, MK_LBUTTON, lAt);
+        PostMessageW(hList, WM_LBUTTONUP, 0, lAt);
+        PostMessageW(hList, WM_LBUTTONDBLCLK, MK_LBUTTON, lAt);
+        PostMessageW(hList, WM_LBUTTONUP, 0, lAt);
+        return true;
+    });
+}
+
+bool CWin32User::RightClick(int nID, int nRow)
+{
+    return Act([&] {
+        if (InputDialog(m_backend) == nullptr)
+            return false;
+        HWND hList = ListOf(m_backend, nID);
+        POINT at{};
+        if (hList == nullptr || !RowPoint(hList, nRow, at))
+            return false;
+        PostMessageW(hList, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(at.x, at.y));
+        PostMessageW(hList, WM_RBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+        return true;
+    });
+}
+
+std::vector<CPopupMenuEntry> CWin32User::PopupEntries()
+{
+    std::vector<CPopupMenuEntry> entries;
+    OnProgramThread([&] {
+        HWND hPopup = OpenPopupMenu();
+        HMENU hMenu = hPopup != nullptr ? reinterpret_cast<HMENU>(SendMessageW(hPopup, MN_GETHMENU, 0, 0)) : nullptr;
+        const int nCount = hMenu != nullptr ? GetMenuItemCount(hMenu) : 0;
+        for (int i = 0; i < nCount; ++i) {
+            MENUITEMINFOA info{};
+            info.cbSize = sizeof info;
+            info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_STATE;
+            GetMenuItemInfoA(hMenu, static_cast<UINT>(i), TRUE, &info);
+            CPopupMenuEntry& entry = entries.emplace_back();
+            if (info.fType & MFT_SEPARATOR)
+                continue;
+            entry.m_nCommand = info.wID;
+            entry.m_bEnabled = (info.fState & MFS_DISABLED) == 0;
+            char szText[256] = {};
+            GetMenuStringA(hMenu, static_cast<UINT>(i), szText, sizeof szText, MF_BYPOSITION);
+            entry.m_strText = szText;
+        }
+    });
+    return entries;
+}
+
+bool CWin32User::DismissPopup()
+{
+    return Act([] {
+        if (OpenPopupMenu() == nullptr)
+            return false;
+        EndMenu(); // what Escape or a click elsewhere does: the menu closes, choosing nothing
+        return true;
+    });
+}
+
+std::string CWin32User::ClipboardText()
+{
+    std::wstring strWide;
+    if (OpenClipboard(nullptr)) {
+        if (HANDLE hData = GetClipboardData(CF_UNICODETEXT)) {
+            if (const auto* pszText = static_cast<const wchar_t*>(GlobalLock(hData))) {
+                strWide = pszText;
+                GlobalUnlock(hData);
+            }
+        }
+        CloseClipboard();
+    }
+    // The platform's CR LF read as LF.
+    std::string strText;
+    for (const char ch : Utf8FromWide(strWide))
+        if (ch != '\r')
+            strText += ch;
+    return strText;
+}
+
 bool CWin32User::ChooseMenuEntry(unsigned nCommand)
 {
     bool bFound = false;

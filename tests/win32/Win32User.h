@@ -73,6 +73,12 @@ public:
     bool SendSysCommand(unsigned nCommand);
     bool CloseBox() { return SendSysCommand(SC_CLOSE); }
     bool AnswerMessageBox(int nButton);      // the message box in front
+    // A click on row nRow of list nID, Shift or Ctrl held as given; a double click on it.
+    bool ClickRow(int nID, int nRow, bool bShift = false, bool bCtrl = false);
+    bool DoubleClickRow(int nID, int nRow);
+    // A right click on list nID at row nRow (-1: below the rows); returns with its menu open.
+    bool RightClick(int nID, int nRow = -1);
+    bool DismissPopup(); // the open popup menu closes, choosing nothing
 
     // ---- What the user sees.
     bool IsFinished();
@@ -90,6 +96,8 @@ public:
     std::vector<CUserColumn> Columns(int nID);
     std::vector<CUserMenuEntry> SystemMenu();
     bool IsMessageBoxOpen();
+    std::vector<CPopupMenuEntry> PopupEntries(); // the open popup menu's, in Windows-1252
+    std::string ClipboardText();                 // the real clipboard's, UTF-8, lines ending in LF
     std::string MessageBoxText();
     std::vector<CTestWin32Backend::CHelpRequest> HelpRequests();
     // The dialog in front's window (HWND), for screenshots; null when none.
