@@ -790,3 +790,44 @@ void* CWin32User::FrontWindow()
     });
     return hWnd;
 }
+
+// ---- A news: association for a test.
+
+namespace {
+
+// The association under root's classes: the user's own (HKCU), or the machine's (HKLM), which
+// is where Wine's shell looks.
+bool WriteNewsAssociation(HKEY hRoot, const std::string& strCommand)
+{
+    HKEY hKey = nullptr;
+    if (RegCreateKeyExA(hRoot, "Software\\Classes\\news\\shell\\open\\command", 0, nullptr, 0, KEY_WRITE, nullptr,
+                        &hKey, nullptr) != ERROR_SUCCESS)
+        return false;
+    const bool bCommand = RegSetValueExA(hKey, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(strCommand.c_str()),
+                                         static_cast<DWORD>(strCommand.size() + 1)) == ERROR_SUCCESS;
+    RegCloseKey(hKey);
+    if (!bCommand ||
+        RegCreateKeyExA(hRoot, "Software\\Classes\\news", 0, nullptr, 0, KEY_WRITE, nullptr, &hKey, nullptr) !=
+            ERROR_SUCCESS)
+        return false;
+    // What makes the key a URL scheme's rather than a file type's.
+    const bool bMade = RegSetValueExA(hKey, "URL Protocol", 0, REG_SZ, reinterpret_cast<const BYTE*>(""), 1) ==
+                       ERROR_SUCCESS;
+    RegCloseKey(hKey);
+    return bMade;
+}
+
+} // namespace
+
+CNewsAssociation::CNewsAssociation(const std::string& strCommand)
+{
+    const bool bUser = WriteNewsAssociation(HKEY_CURRENT_USER, strCommand);
+    const bool bMachine = WriteNewsAssociation(HKEY_LOCAL_MACHINE, strCommand);
+    m_bMade = bUser || bMachine;
+}
+
+void CNewsAssociation::Remove()
+{
+    RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Classes\\news");
+    RegDeleteTreeA(HKEY_LOCAL_MACHINE, "Software\\Classes\\news");
+}

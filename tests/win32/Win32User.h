@@ -129,3 +129,18 @@ private:
     int m_nExitCode = 0;
     std::map<void*, std::map<int, std::string>> m_textsWhenShown; // by dialog window
 };
+
+// A news: link association of the user's own, in the registry the shell reads, for one test:
+// strCommand runs with %1 the link. Removed at the end of the scope.
+class CNewsAssociation {
+public:
+    explicit CNewsAssociation(const std::string& strCommand);
+    ~CNewsAssociation() { Remove(); }
+    CNewsAssociation(const CNewsAssociation&) = delete;
+    CNewsAssociation& operator=(const CNewsAssociation&) = delete;
+    bool IsMade() const { return m_bMade; }
+    static void Remove(); // the user's association, if any
+
+private:
+    bool m_bMade = false;
+};

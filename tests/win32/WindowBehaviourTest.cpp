@@ -1,7 +1,8 @@
 // The program's user-level behaviours on real Win32 windows: the same scripts the memory back
 // end runs (tests/behaviours), here through the platform's dialog manager and list view; and
 // what only this back end shows for real: the platform's message box.
-#include <windows.h>
+#include <chrono>
+#include <thread>
 
 #include "UserBehaviours.h"
 #include "Win32ProgramTest.h"
@@ -58,41 +59,12 @@ TEST_F(CWindowBehaviourTest, SearchTextGoesToTheServerInUtf8)
     EXPECT_TRUE(server.WaitFinished()) << server.Failure();
 }
 
-// A news: link association of the user's own, in the registry the shell reads, for one
-// test: its command writes the link it is given to a file.
-class CNewsAssociation {
-public:
-    explicit CNewsAssociation(const std::string& strCommand)
-    {
-        HKEY hKey = nullptr;
-        if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Classes\\news\\shell\\open\\command", 0, nullptr, 0,
-                            KEY_WRITE, nullptr, &hKey, nullptr) != ERROR_SUCCESS)
-            return;
-        RegSetValueExA(hKey, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(strCommand.c_str()),
-                       static_cast<DWORD>(strCommand.size() + 1));
-        RegCloseKey(hKey);
-        if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Classes\\news", 0, nullptr, 0, KEY_WRITE, nullptr, &hKey,
-                            nullptr) != ERROR_SUCCESS)
-            return;
-        RegSetValueExA(hKey, "URL Protocol", 0, REG_SZ, reinterpret_cast<const BYTE*>(""), 1);
-        RegCloseKey(hKey);
-        m_bMade = true;
-    }
-    ~CNewsAssociation() { RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Classes\\news"); }
-    CNewsAssociation(const CNewsAssociation&) = delete;
-    CNewsAssociation& operator=(const CNewsAssociation&) = delete;
-    bool IsMade() const { return m_bMade; }
-
-private:
-    bool m_bMade = false;
-};
-
 // A double click on a row asks the shell to open its news: link. With no program for news:
 // links the message box says so and gives the link; with one (registered for the test, its
 // command writing what it gets to a file) the shell runs it with the link.
 TEST_F(CWindowBehaviourTest, DoubleClickOpensTheLinkThroughTheShell)
 {
-    RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Classes\\news"); // none left over
+    CNewsAssociation::Remove(); // none left over
     CFakeServer server;
     Greet(server).WaitForLine("list counts *comp*").Send("215 list\r\ncomp.lang.c 500 1 120 y\r\n.\r\n")
         .AnswerNewsgroups("*comp*");
@@ -114,10 +86,10 @@ TEST_F(CWindowBehaviourTest, DoubleClickOpensTheLinkThroughTheShell)
     const CNewsAssociation association("cmd.exe /c echo %1> \"" + strFile + "\"");
     ASSERT_TRUE(association.IsMade());
     ASSERT_TRUE(User().DoubleClickRow(IDC_LIST, 0));
-    EXPECT_FALSE(User().IsMessageBoxOpen());
+    EXPECT_FALSE(User().IsMessageBoxOpen()) << User().MessageBoxText();
     std::string strGot;
     for (int i = 0; i < 1000 && strGot.find('\n') == std::string::npos; ++i) { // the command runs on its own
-        Sleep(10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
         strGot = ReadWholeFile(strFile);
     }
     while (!strGot.empty() && (strGot.back() == '\n' || strGot.back() == '\r' || strGot.back() == ' '))
