@@ -269,3 +269,31 @@ TEST_F(CRowCommandsTest, SaveAsWritesKestrumFindsCsvWithoutDescriptions)
     Choose(3, ID_ROWS_SAVE_AS);
     EXPECT_EQ(ReadWholeFile(strPath), strExpected);
 }
+
+// While a connect waits for its greeting, the rows of the last search stay, but a double
+// click and the context menu do nothing; once it is stopped they work again.
+TEST_F(CRowCommandsTest, DuringAConnectTheMenuAndDoubleClickDoNothing)
+{
+    Greet(m_server).WaitForLine("list counts *comp*").Send(LISTING).AnswerNewsgroups("*comp*", "")
+        .AcceptNext().WaitForClientClose(10000);
+    m_server.Start();
+    WriteProfile("127.0.0.1", m_server.Port());
+    StartProgram();
+    ASSERT_TRUE(User().Type(IDC_GROUPS, "comp"));
+    ASSERT_TRUE(User().Click(IDC_FIND));
+    ASSERT_EQ(Names(), NAMES);
+
+    User().WatchWork(true);
+    ASSERT_TRUE(User().Click(IDC_CONNECT)); // returns while the connect waits
+    EXPECT_FALSE(User().IsFinished());
+    EXPECT_TRUE(User().DoubleClickRow(IDC_LIST, 0));
+    EXPECT_TRUE(User().RightClick(IDC_LIST, 0));
+    EXPECT_FALSE(User().PopupMenu().has_value());
+    EXPECT_TRUE(User().OpenedUrls().empty());
+    ASSERT_TRUE(User().Press(EKey::Escape));
+    User().WatchWork(false);
+    EXPECT_EQ(User().Text(IDC_ANSWER), "stopped: not connected");
+
+    ASSERT_TRUE(User().DoubleClickRow(IDC_LIST, 0));
+    EXPECT_EQ(User().OpenedUrls(), std::vector<std::string>{Link("comp.lang.c")});
+}
