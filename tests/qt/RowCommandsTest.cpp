@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTableView>
@@ -199,4 +200,38 @@ TEST_F(CQtRowCommandsTest, ContextMenuOpensByMouseAndKeyboard)
         {"&Open in newsreader", false}, {"&Copy", false}, {"Copy &link", false}, {"Select &all", true},
         {"&Save as\xE2\x80\xA6", true}};
     EXPECT_EQ(menus, (std::vector{selected, none, none}));
+}
+
+// "Save as" from the menu opens Qt's file dialog, titled and filtered for CSV; the file chosen
+// there gets the rows as kestrum-find --format csv writes them.
+TEST_F(CQtRowCommandsTest, SaveAsWritesTheRowsToTheFileChosenInTheFileDialog)
+{
+    CTempDir dir;
+    const std::string strPath = dir.File("chosen.csv");
+    QString strTitle;
+    QStringList filters;
+    RunAfterSearch([&](CQtDialog& main, QTableView& list) {
+        Click(list, 0);
+        RunWhen(m_backend, [&main] { return main.GetPopupMenu() != nullptr && main.GetPopupMenu()->isVisible(); },
+                [&] {
+                    QMenu& menu = *main.GetPopupMenu();
+                    RunWhen(m_backend,
+                            [] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; },
+                            [&] {
+                                auto* pDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                                strTitle = pDialog->windowTitle();
+                                filters = pDialog->nameFilters();
+                                pDialog->selectFile(QString::fromStdString(strPath));
+                                static_cast<QDialog*>(pDialog)->accept(); // as the Save button does
+                            });
+                    for (QAction* pAction : menu.actions())
+                        if (pAction->data().toUInt() == ID_ROWS_SAVE_AS)
+                            QTest::mouseClick(&menu, Qt::LeftButton, Qt::NoModifier,
+                                              menu.actionGeometry(pAction).center());
+                });
+        PressKey(main, Qt::Key_F10, Qt::ShiftModifier);
+    });
+    EXPECT_EQ(strTitle.toStdString(), "Save the groups as CSV");
+    EXPECT_EQ(filters, (QStringList{QStringLiteral("CSV files (*.csv)"), QStringLiteral("All files (*.*)")}));
+    EXPECT_EQ(ReadWholeFile(strPath), "group,count\r\ncomp.lang.c,11\r\ncomp.m\xFCsik,8\r\ncomp.lang.c++,7\r\n");
 }
