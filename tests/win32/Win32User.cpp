@@ -1,9 +1,11 @@
 #include <windows.h>
 #include <commctrl.h>
+#include <dlgs.h>
 
 #include "Win32User.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "ScreenCapture.h"
 
@@ -496,6 +498,67 @@ std::vector<CPopupMenuEntry> CWin32User::PopupEntries()
         }
     });
     return entries;
+}
+
+bool CWin32User::ChoosePopupEntry(unsigned nCommand)
+{
+    // By the entry's mnemonic, as a user types it into the open menu.
+    char chMnemonic = 0;
+    for (const CPopupMenuEntry& entry : PopupEntries()) {
+        const std::size_t nAmp = entry.m_strText.find('&');
+        if (entry.m_nCommand == nCommand && entry.m_bEnabled && nAmp != std::string::npos && nAmp + 1 < entry.m_strText.size())
+            chMnemonic = static_cast<char>(std::tolower(static_cast<unsigned char>(entry.m_strText[nAmp + 1])));
+    }
+    if (chMnemonic == 0)
+        return false;
+    return Act([chMnemonic] {
+        HWND hPopup = OpenPopupMenu();
+        if (hPopup == nullptr)
+            return false;
+        // The menu's loop reads the keys of the whole thread, whichever window they are for.
+        PostMessageW(GetFocus() != nullptr ? GetFocus() : hPopup, WM_CHAR, static_cast<WPARAM>(chMnemonic), 1);
+        return true;
+    });
+}
+
+bool CWin32User::AnswerFileDialog(const std::string& strPath)
+{
+    return Act([&] {
+        // The common file dialog: a dialog of the program's thread that is none of the kit's,
+        // with a file-name box (cmb13 in the Explorer style, else edt1).
+        HWND hDialog = GetActiveWindow();
+        if (hDialog == nullptr || IsDialogOf(m_backend, hDialog))
+            return false;
+        HWND hName = GetDlgItem(hDialog, cmb13);
+        if (hName == nullptr)
+            hName = GetDlgItem(hDialog, edt1);
+        HWND hSave = GetDlgItem(hDialog, IDOK);
+        if (hName == nullptr || hSave == nullptr)
+            return false;
+        std::wstring strWide(strPath.size(), L'\0');
+        strWide.resize(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, strPath.data(),
+                                                                    static_cast<int>(strPath.size()), strWide.data(),
+                                                                    static_cast<int>(strWide.size()))));
+        SetWindowTextW(hName, strWide.c_str());
+        RECT client{};
+        GetClientRect(hSave, &client);
+        PostClick(hSave, client.right / 2, client.bottom / 2);
+        return true;
+    });
+}
+
+std::string CWin32User::FileDialogTitle()
+{
+    std::string strTitle;
+    OnProgramThread([&] {
+        HWND hDialog = GetActiveWindow();
+        if (hDialog == nullptr || IsDialogOf(m_backend, hDialog))
+            return;
+        wchar_t szTitle[256] = {};
+        GetWindowTextW(hDialog, szTitle, 256);
+        strTitle = Cp1252FromWide(szTitle);
+    });
+    return strTitle;
 }
 
 bool CWin32User::DismissPopup()

@@ -79,6 +79,10 @@ public:
     // A right click on list nID at row nRow (-1: below the rows); returns with its menu open.
     bool RightClick(int nID, int nRow = -1);
     bool DismissPopup(); // the open popup menu closes, choosing nothing
+    bool ChoosePopupEntry(unsigned nCommand); // an enabled entry of the open menu, by its mnemonic
+    // The file dialog in front: strPath (UTF-8) typed as the name, then its OK button.
+    bool AnswerFileDialog(const std::string& strPath);
+    std::string FileDialogTitle(); // of the file dialog in front, empty when none
 
     // ---- What the user sees.
     bool IsFinished();

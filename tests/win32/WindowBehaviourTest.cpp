@@ -97,4 +97,30 @@ TEST_F(CWindowBehaviourTest, DoubleClickOpensTheLinkThroughTheShell)
     EXPECT_EQ(strGot, strLink);
 }
 
+// Save as from the list's menu opens the platform's file dialog; the name typed there gets
+// the rows as kestrum-find --format csv writes them.
+TEST_F(CWindowBehaviourTest, SaveAsWritesTheRowsToTheFileChosenInTheFileDialog)
+{
+    CFakeServer server;
+    Greet(server).WaitForLine("list counts *comp*").Send("215 list\r\ncomp.lang.c 500 1 120 y\r\ncomp.ai 9 3 7 y\r\n.\r\n")
+        .AnswerNewsgroups("*comp*", "comp.ai\tArtificial, intelligent.\r\n");
+    server.Start();
+    WriteProfile("127.0.0.1", server.Port(), 5000, 1);
+    StartProgram();
+    ASSERT_TRUE(User().Type(IDC_GROUPS, "comp"));
+    ASSERT_TRUE(User().Click(IDC_FIND));
+    ASSERT_EQ(User().Rows(IDC_LIST).size(), 2u);
+    CTempDir dir;
+    const std::string strPath = dir.File("chosen.csv");
+
+    ASSERT_TRUE(User().RightClick(IDC_LIST, 0));
+    ASSERT_TRUE(User().ChoosePopupEntry(ID_ROWS_SAVE_AS));
+    EXPECT_TRUE(User().PopupEntries().empty());
+    EXPECT_EQ(User().FileDialogTitle(), "Save the groups as CSV");
+    ASSERT_TRUE(User().AnswerFileDialog(strPath));
+    EXPECT_EQ(User().ActiveDialog(), IDD_KESTRUM_DIALOG);
+    EXPECT_EQ(ReadWholeFile(strPath), "group,count,description\r\ncomp.lang.c,120,\r\n"
+                                      "comp.ai,7,\"Artificial, intelligent.\"\r\n");
+}
+
 } // namespace
