@@ -1,17 +1,19 @@
 #!/bin/sh
 # Installs with apt what building, running and testing Kestrum need, skipping what is
 # already there. Usage: scripts/install-deps.sh [build] [inn] [leafnode] [cyrus] [qt]
-# [gui-tools] [package] [windows-build] [windows] [fuzz] [fuzz-coverage] [secrets]; leafnode:
-# what the unpacked leafnode of scripts/leafnode-server.sh runs with (socat, unshare, Python
-# for its upstream); cyrus: what scripts/cyrus-server.sh runs the Cyrus news server with (its
-# own packages only fetched, see below); package: what making the .deb, checking it (lintian)
-# and checking the installed files need; windows-build: the MinGW-w64 compilers; windows:
-# those plus Wine and Xvfb for the Windows tests; fuzz: clang with libFuzzer and the
+# [gui-tools] [package] [windows-build] [msi] [windows] [fuzz] [fuzz-coverage] [secrets];
+# leafnode: what the unpacked leafnode of scripts/leafnode-server.sh runs with (socat,
+# unshare, Python for its upstream); cyrus: what scripts/cyrus-server.sh runs the Cyrus news
+# server with (its own packages only fetched, see below); package: what making the .deb,
+# checking it (lintian) and checking the installed files need; windows-build: the MinGW-w64
+# compilers; msi: wixl, which makes the Windows installer, and msitools to read one; windows:
+# those plus Wine, Xvfb, xdotool (the installed program's window) and icoutils (reading the
+# executables' resources) for the Windows tests; fuzz: clang with libFuzzer and the
 # sanitizers' run-time; fuzz-coverage: that and LLVM's coverage tools (llvm-cov); secrets: a
 # Secret Service (gnome-keyring on a private session bus) for the secret store's tests.
 set -eu
 
-want_build=0; want_inn=0; want_leafnode=0; want_cyrus=0; want_qt=0; want_gui=0; want_package=0; want_winbuild=0; want_wine=0; want_fuzz=0; want_cov=0; want_secrets=0
+want_build=0; want_inn=0; want_leafnode=0; want_cyrus=0; want_qt=0; want_gui=0; want_package=0; want_winbuild=0; want_msi=0; want_wine=0; want_fuzz=0; want_cov=0; want_secrets=0
 [ $# -eq 0 ] && set -- build inn qt
 for a in "$@"; do
     case "$a" in
@@ -23,7 +25,8 @@ for a in "$@"; do
         gui-tools) want_gui=1 ;;
         package) want_package=1 ;;
         windows-build) want_winbuild=1 ;;
-        windows) want_winbuild=1; want_wine=1 ;;
+        msi) want_msi=1 ;;
+        windows) want_winbuild=1; want_msi=1; want_wine=1 ;;
         fuzz) want_fuzz=1 ;;
         fuzz-coverage) want_fuzz=1; want_cov=1 ;;
         secrets) want_secrets=1 ;;
@@ -62,12 +65,14 @@ need_all() {
     libsasl2-modules libsasl2-modules-db libdb5.3 gcc libc6-dev libeatmydata1
 [ $want_package = 1 ] && for p in dpkg-dev binutils desktop-file-utils appstream man-db groff-base \
     bash-completion lintian; do need $p; done
-# The -posix compilers (std::mutex, std::thread); GoogleTest's sources are built for Windows.
+# The -posix compilers (std::mutex, std::thread); GoogleTest's sources are built for Windows;
+# g++ and libpng for the build tool that writes the program's .ico from its images.
 [ $want_winbuild = 1 ] && for p in cmake make libgtest-dev g++-mingw-w64-i686-posix \
-    g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 binutils-mingw-w64-x86-64; do need $p; done
+    g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 g++ libpng-dev; do need $p; done
+[ $want_msi = 1 ] && for p in wixl msitools; do need $p; done
 # NOTE: 64-bit Wine only: wine32 and the i386 architecture break /usr/bin/wine here.
 # Wine's Schannel is GnuTLS, loaded at run time (libgnutls30 is only a recommends of libwine).
-[ $want_wine = 1 ] && for p in wine wine64 fonts-wine libgnutls30 xvfb file; do need $p; done
+[ $want_wine = 1 ] && for p in wine wine64 fonts-wine libgnutls30 xvfb xdotool file icoutils; do need $p; done
 [ $want_secrets = 1 ] && for p in gnome-keyring dbus-daemon dbus-bin; do need $p; done
 # clang 16: clang 14, Debian's default, cannot compile libstdc++ 12's ranges (ResultWriter.cpp).
 [ $want_fuzz = 1 ] && for p in clang-16 libclang-rt-16-dev cmake ninja-build; do need $p; done

@@ -4,19 +4,23 @@
 #   CPack with its dependencies computed by dpkg-shlibdeps; install it with
 #   apt install ./dist/kestrum_*.deb
 # - the Windows ZIP Kestrum-VERSION-windows.zip (Kestrum.exe, kestrum-find.exe, the manual,
-#   a read-me, the licence) from the 32-bit MinGW build.
-# Usage: scripts/package.sh [deb] [zip]   (no argument: both)
+#   a read-me, the licence) from the 32-bit MinGW build;
+# - the Windows installer Kestrum-VERSION.msi (scripts/make-msi.sh): the same build, installed
+#   for the user alone (no administrator rights) with a Start-menu entry.
+# Usage: scripts/package.sh [deb] [zip] [msi]   (no argument: all three)
 # Installs what it needs with apt (through sudo when not run as root).
 set -eu
 
 MAKE_DEB=no
 MAKE_ZIP=no
-[ $# -eq 0 ] && set -- deb zip
+MAKE_MSI=no
+[ $# -eq 0 ] && set -- deb zip msi
 for what in "$@"; do
     case "$what" in
         deb) MAKE_DEB=yes ;;
         zip) MAKE_ZIP=yes ;;
-        *) echo "usage: scripts/package.sh [deb] [zip]" >&2; exit 2 ;;
+        msi) MAKE_MSI=yes ;;
+        *) echo "usage: scripts/package.sh [deb] [zip] [msi]" >&2; exit 2 ;;
     esac
 done
 
@@ -41,7 +45,7 @@ if [ $MAKE_DEB = yes ]; then
 fi
 
 # ---- Windows.
-[ $MAKE_ZIP = yes ] || exit 0
+[ $MAKE_ZIP = yes ] || [ $MAKE_MSI = yes ] || exit 0
 # The 32-bit build is the one that ships; it runs on 64-bit Windows too.
 WINBUILD=$ROOT/build-windows-i686
 sh "$ROOT/scripts/build-windows.sh" i686
@@ -51,6 +55,15 @@ if [ ! -f "$KESTRUM_EXE" ] || [ ! -f "$FIND_EXE" ]; then
     echo "package.sh: the Windows build made no Kestrum.exe and kestrum-find.exe under $WINBUILD" >&2
     exit 1
 fi
+
+if [ $MAKE_MSI = yes ]; then
+    "$ROOT/scripts/install-deps.sh" msi
+    MSI="$DIST/Kestrum-$VERSION.msi"
+    sh "$ROOT/scripts/make-msi.sh" i686 "$MSI"
+    echo "package.sh: made $MSI"
+fi
+
+[ $MAKE_ZIP = yes ] || exit 0
 STAGE=$(mktemp -d)
 trap 'rm -rf "$STAGE"' EXIT
 mkdir "$STAGE/Kestrum-$VERSION"

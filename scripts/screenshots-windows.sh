@@ -5,7 +5,8 @@
 #
 #   scripts/screenshots-windows.sh [BUILD_DIR [OUT_DIR]]   (defaults: build-windows-x86_64, docs)
 #
-# Writes OUT_DIR/main-window-windows.png (after a search for "comp"), and setup-dialog-windows.png,
+# Writes OUT_DIR/main-window-windows.png (after a search for "comp"), and main-window-large-windows.png
+# (the window made bigger, "lang" in the filter box), setup-dialog-windows.png,
 # about-box-windows.png and password-dialog-windows.png into BUILD_DIR/screenshots. Needs the x86_64 build with its tests
 # (scripts/build-windows.sh x86_64), Wine, Xvfb and ImageMagick.
 set -eu
@@ -37,6 +38,7 @@ wine explorer /desktop=kestrum,1024x768 "$TESTS" --gtest_also_run_disabled_tests
 wineserver -w
 
 convert "$WORK/shots/main-window.bmp" "$OUT/main-window-windows.png"
+convert "$WORK/shots/main-window-large.bmp" "$BUILD/screenshots/main-window-large-windows.png"
 convert "$WORK/shots/setup-dialog.bmp" "$BUILD/screenshots/setup-dialog-windows.png"
 convert "$WORK/shots/about-box.bmp" "$BUILD/screenshots/about-box-windows.png"
 convert "$WORK/shots/password-dialog.bmp" "$BUILD/screenshots/password-dialog-windows.png"

@@ -6,7 +6,9 @@
 #   scripts/screenshots.sh [BUILD_DIR [OUT_DIR]]      (defaults: build, docs)
 #
 # Writes OUT_DIR/main-window.png (after a search for "comp"), OUT_DIR/setup-dialog.png and
-# OUT_DIR/about-box.png. Needs root for INN (see inn-server.sh); installs the X tools when
+# OUT_DIR/about-box.png, and BUILD_DIR/main-window-large.png (the window made bigger, "lang" in
+# the filter box; KESTRUM_SCREENSHOT_LARGE names another file). Needs root for INN (see
+# inn-server.sh); installs the X tools when
 # missing. KESTRUM_SCREENSHOT_PORT chooses INN's port (default 11319).
 # NOTE: Xvfb has no window manager, so the pictures show client areas without title bars.
 set -eu
@@ -57,6 +59,14 @@ xdotool key alt+f               # "&Find": the search runs before the next key i
 sleep 1
 capture "$main" "$OUT/main-window.png"
 
+# Bigger, with a filter: the list and the filter box take the room (not for the documentation).
+xdotool windowmove --sync "$main" 0 0  # all of it on the screen, which the capture keeps to
+xdotool windowsize --sync "$main" 860 560
+xdotool key alt+l               # "Fi&lter:" puts the focus in the filter box
+xdotool type --delay 30 lang
+capture "$main" "$LARGE"
+xdotool key ctrl+a BackSpace
+
 xdotool key alt+s               # "&Setup"
 capture "$(window Setup)" "$OUT/setup-dialog.png"
 xdotool key Escape
@@ -69,6 +79,7 @@ xdotool key Escape              # the main dialog: cancel ends the program
 wait "$program"
 EOF
 start_xvfb "$WORK" 1024x768x24
-XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/runtime" KESTRUM="$KESTRUM" OUT="$OUT" \
+LARGE=${KESTRUM_SCREENSHOT_LARGE:-$BUILD/main-window-large.png}
+XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/runtime" KESTRUM="$KESTRUM" OUT="$OUT" LARGE="$LARGE" \
     bash "$WORK/session.sh"
 echo "screenshots: $OUT/main-window.png $OUT/setup-dialog.png $OUT/about-box.png"

@@ -1,8 +1,10 @@
 #!/bin/sh
 # Builds the Windows program for both architectures and tests it: the 32-bit shipping build
-# is checked as a file (PE32, subsystems, only system DLLs imported); the 64-bit twin runs
-# its tests under 64-bit Wine in a fresh prefix, inside Xvfb for the window tests, with the
-# INN server of the CTest fixture on 127.0.0.1.
+# is checked as a file (PE32, subsystems, only system DLLs imported, resources); the 64-bit
+# twin runs its tests under 64-bit Wine in a fresh prefix, inside Xvfb for the window tests,
+# with the INN server of the CTest fixture on 127.0.0.1; the installer is checked as a file
+# and, built from the twin, installed, upgraded and removed in that prefix
+# (tests/install/check-msi.sh).
 # Usage: scripts/test-windows.sh [ctest arguments]
 # Environment: KESTRUM_WINDOWS_CMAKE_ARGS (e.g. -DKESTRUM_INN_TEST_PORT=N), passed to the build.
 set -eu
@@ -49,12 +51,55 @@ done
 file -b "$ROOT/build-windows-i686/src/cli/kestrum-find.exe" | grep -q '^PE32 executable' ||
     fail "the i686 kestrum-find.exe is not PE32: $(file -b "$ROOT/build-windows-i686/src/cli/kestrum-find.exe")"
 
+# --- the executables' resources: both carry a version and a manifest; Kestrum.exe's icon has
+# the 16, 32, 48 and 256 pixel images, the largest PNG, the smallest drawn for its size ---------
+VERSION=$(sed -n 's/^project(Kestrum VERSION \([0-9.]*\).*/\1/p' "$ROOT/CMakeLists.txt")
+RES_DIR=$(mktemp -d)
+for arch in i686 x86_64; do
+    build="$ROOT/build-windows-$arch"
+    for exe in "$build/src/cli/kestrum-find.exe" "$build/src/kestrum/Kestrum.exe"; do
+        [ -f "$exe" ] || continue
+        name=$(basename "$exe")
+        # The version block's strings are UTF-16: without the zero bytes each key runs into its value.
+        wrestool -x --raw --type=16 "$exe" | tr -d '\000' > "$RES_DIR/version"
+        for pair in "OriginalFilename$name" "FileVersion$VERSION" "ProductVersion$VERSION" ProductNameKestrum; do
+            grep -aq "$pair" "$RES_DIR/version" || fail "$arch: $name's version resource lacks $pair"
+        done
+        wrestool -x --raw --type=24 "$exe" > "$RES_DIR/manifest"
+        grep -q 'requestedExecutionLevel level="asInvoker"' "$RES_DIR/manifest" && grep -q "version=\"$VERSION\.0\.0\"" "$RES_DIR/manifest" ||
+            fail "$arch: $name has no manifest asking for no elevation, version $VERSION: $(cat "$RES_DIR/manifest")"
+    done
+    gui=$build/src/kestrum/Kestrum.exe
+    [ -f "$gui" ] || continue
+    wrestool -x --type=14 "$gui" > "$RES_DIR/group.ico"
+    sizes=$(icotool -l "$RES_DIR/group.ico" | sed -n 's/.*--width=\([0-9]*\) --height=\1 --bit-depth=32 .*/\1/p' | tr '\n' ' ')
+    [ "$sizes" = "16 32 48 256 " ] || fail "$arch: Kestrum.exe's icon has the images $sizes(want 16 32 48 256, 32-bit)"
+    # Each image resource: a PNG, or a bitmap header with its width at byte 4.
+    small="" big="" png=""
+    for n in 1 2 3 4; do
+        wrestool -x --raw --type=3 --name=$n "$gui" > "$RES_DIR/image$n"
+        if [ "$(od -An -tx1 -N4 "$RES_DIR/image$n" | tr -d ' ')" = 89504e47 ]; then png="$png$n"; continue; fi
+        case $(od -An -tu4 -j4 -N4 "$RES_DIR/image$n" | tr -d ' ') in
+            16) small=$n ;;
+            32) big=$n ;;
+        esac
+    done
+    [ "$png" = 4 ] || fail "$arch: Kestrum.exe's PNG images are '$png', not the 256 pixel one alone"
+    # The colours of a bitmap image: after the 40-byte header, SIZE x SIZE pixels of 4 bytes.
+    colours() { od -An -tx4 -v -w4 -j40 -N$(( $2 * $2 * 4 )) "$RES_DIR/image$1" | LC_ALL=C sort -u; }
+    [ -n "$small" ] && [ -n "$big" ] || fail "$arch: Kestrum.exe's icon has no 16 and 32 pixel bitmaps"
+    colours "$big" 32 > "$RES_DIR/palette"
+    blended=$(colours "$small" 16 | LC_ALL=C comm -23 - "$RES_DIR/palette" | tr -d ' ' | tr '\n' ' ')
+    [ -z "$blended" ] || fail "$arch: the 16 pixel icon blends colours the 32 pixel art has not ($blended): a reduction, not its own art"
+    echo "$arch: versions and manifests in kestrum-find.exe and Kestrum.exe; the icon has 16, 32, 48 and 256 pixels"
+done
+rm -rf "$RES_DIR"
+
 # --- the download: the ZIP holds the shipping build, the manual, a read-me and the licence
 # (both text files with CR LF line ends) ---------------------------------------------------
 ZIP_DIR=$(mktemp -d)
 KESTRUM_DIST="$ZIP_DIR" sh "$ROOT/scripts/package.sh" zip >/dev/null
 ZIP=$(ls "$ZIP_DIR"/Kestrum-*-windows.zip)
-VERSION=$(sed -n 's/^project(Kestrum VERSION \([0-9.]*\).*/\1/p' "$ROOT/CMakeLists.txt")
 listing=$(cd "$ZIP_DIR" && cmake -E tar xf "$ZIP" && find "Kestrum-$VERSION" -type f | LC_ALL=C sort | tr '\n' ' ')
 [ "$listing" = "Kestrum-$VERSION/Kestrum.exe Kestrum-$VERSION/Kestrum.html Kestrum-$VERSION/LICENSE.txt Kestrum-$VERSION/README.txt Kestrum-$VERSION/kestrum-find.exe " ] ||
     fail "the ZIP holds: $listing"
@@ -89,6 +134,12 @@ wineserver -p
 started=$(date +%s)
 wine "$BUILD/src/cli/kestrum-find.exe" --version >/dev/null
 echo "first program start in the prefix: $(( $(date +%s) - started )) s"
+
+# The installer: the shipping MSI as a file, its x86_64 twin installed, upgraded and removed
+# in this prefix, before any test has run a program in it.
+started=$(date +%s)
+sh "$ROOT/tests/install/check-msi.sh" "$WINEPREFIX"
+echo "installer checks: $(( $(date +%s) - started )) s"
 
 # The INN fixture starts innd as root (innd itself runs as user news).
 cd "$BUILD"

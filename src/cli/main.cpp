@@ -204,7 +204,9 @@ int main(int argc, char** argv)
         std::snprintf(szSeconds, sizeof szSeconds, "%g", static_cast<double>(options.m_nMaxTime.value_or(0)) / 1000);
         return std::string("gave up on ") + strWhere + " after " + szSeconds + " s (--max-time)";
     };
-    session.SetSecurity(static_cast<ESecurity>(settings.m_nSecurity), CTlsOptions{options.m_strCaFile});
+    // --cafile, else the CA file Setup names for the desktop program.
+    session.SetSecurity(static_cast<ESecurity>(settings.m_nSecurity),
+                        CTlsOptions{options.m_strCaFile.empty() ? settings.m_strCaFile : options.m_strCaFile});
     std::string strNetrcWarning;
     // A user named by --user or Setup logs in at connect; one only ~/.netrc names, when the
     // server asks (480): an entry for the host is no reason to log in where nobody asks.

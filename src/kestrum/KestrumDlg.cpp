@@ -28,6 +28,8 @@ BEGIN_MESSAGE_MAP(CKestrumDlg, CDialog)
     ON_NOTIFY(NM_DBLCLK, IDC_LIST, OnListDoubleClick)
     ON_NOTIFY(LVN_KEYDOWN, IDC_LIST, OnListKeyDown)
     ON_WM_CONTEXTMENU()
+    ON_EN_CHANGE(IDC_FILTER, OnFilterChange)
+    ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 CKestrumDlg::CKestrumDlg(CDialog* pParent)
@@ -63,6 +65,17 @@ BOOL CKestrumDlg::OnInitDialog()
     // Descriptions run long: the list scrolls sideways to the rest.
     list.InsertColumn(2, "Description", LVCFMT_LEFT, 300, 2);
     CheckDlgButton(IDC_IN_DESCRIPTIONS, KestrumApp().m_bSearchDescriptions ? 1 : 0);
+    m_results.ShowSortMark(list);
+
+    // The buttons keep to the right edge, the list and the filter box take the room a bigger
+    // window gives; the filter's row stays under the list.
+    using L = CResizeLayout;
+    for (const int nID : {IDCANCEL, IDC_ABOUT, IDC_SETUP, IDC_CONNECT})
+        m_layout.Add(*this, nID, L::MOVE_RIGHT);
+    m_layout.Add(*this, IDC_LIST, L::GROW_RIGHT | L::GROW_DOWN);
+    m_layout.Add(*this, IDC_FILTER_LABEL, L::MOVE_DOWN);
+    m_layout.Add(*this, IDC_FILTER, L::MOVE_DOWN | L::GROW_RIGHT);
+    m_layout.Add(*this, IDC_FILTER_COUNT, L::MOVE_DOWN | L::MOVE_RIGHT);
 
     return TRUE; // the focus goes to the first tab stop, the search box
 }
@@ -101,7 +114,7 @@ void CKestrumDlg::WhileWaiting()
         m_lastProgress = now;
         std::string strProgress = SearchProgressAnswer(m_results.SearchRows(), m_results.SearchGroups());
         if (strProgress != m_strProgress) {
-            SetDlgItemText(IDC_ANSWER, strProgress);
+            SetAnswer(strProgress);
             m_strProgress = std::move(strProgress);
         }
     }
@@ -172,11 +185,18 @@ void CKestrumDlg::Connect()
     } pause{m_bSearching};
     m_bSearching = false;
     const CKestrumApp& app = KestrumApp(); // read now: Setup may have changed them
-    std::string strBefore;
-    GetDlgItemText(IDC_ANSWER, strBefore);
-    SetDlgItemText(IDC_ANSWER, ConnectingAnswer(app.m_strServer, app.m_nPort));
+    if (app.m_strServer.empty()) {
+        // The first start: nothing to connect to, and the user is told where to set it. A
+        // connection to a server since taken out of Setup goes.
+        m_session.Connection().Close();
+        SetDlgItemText(IDC_STATUS, "");
+        SetDlgItemText(IDC_ERROR, "");
+        SetAnswer(NO_SERVER_ANSWER);
+        return;
+    }
+    SetAnswer(ConnectingAnswer(app.m_strServer, app.m_nPort));
     m_eSecurity = static_cast<ESecurity>(app.m_nSecurity);
-    m_session.SetSecurity(m_eSecurity);
+    m_session.SetSecurity(m_eSecurity, CTlsOptions{app.m_strCaFile});
     // The password is asked only when a login happens: at connect with a user set, or when
     // the server answers 480. It belongs to this server, port and user.
     m_loginKey = CSecretKey{app.m_strServer, app.m_nPort, app.m_strUser};
@@ -188,20 +208,37 @@ void CKestrumDlg::Connect()
     if (m_bStop) {
         // Escape, or a close, during the connect: the connection was given up.
         SetDlgItemInt(IDC_STATUS, 0, TRUE);
-        SetDlgItemText(IDC_ANSWER, CONNECT_STOPPED_ANSWER);
+        SetDlgItemText(IDC_ERROR, "");
+        SetAnswer(CONNECT_STOPPED_ANSWER);
         return;
     }
-    // Without a greeting or a reason below, the box holds what it held before.
-    SetDlgItemText(IDC_ANSWER, strBefore);
+    // Every box tells of this connect, never of an earlier one. The connect call of a
+    // non-blocking socket hardly ever succeeds at once, so an Error box written only then
+    // kept an old failure's number (11001) through every later good connect: it is cleared.
     SetDlgItemInt(IDC_STATUS, static_cast<UINT>(result.m_bConnected), TRUE);
-    if (result.m_bConnected)
+    const bool bFailed = !result.m_bGreeting || result.m_eFailure != EConnectFailure::None;
+    if (!bFailed && result.m_bConnected)
         SetDlgItemInt(IDC_ERROR, static_cast<UINT>(result.m_nLastError), TRUE);
-    if (result.m_eFailure == EConnectFailure::HostNotFound)
+    else if (bFailed && result.m_nGreetingError != 0 && result.m_nGreetingError != WSAEWOULDBLOCK)
         SetDlgItemInt(IDC_ERROR, static_cast<UINT>(result.m_nGreetingError), TRUE); // the platform's number
-    if (result.m_bGreeting)
-        SetDlgItemText(IDC_ANSWER, result.m_strGreeting);
-    if (result.m_eFailure != EConnectFailure::None)
-        SetDlgItemText(IDC_ANSWER, result.m_strFailure); // why: host not found, TLS, login
+    else
+        SetDlgItemText(IDC_ERROR, "");
+    if (bFailed)
+        SetAnswer(ConnectFailureAnswer(result, app.m_strServer, app.m_nPort, app.m_nTimeout,
+                                       m_session.Connection().LastReadError()));
+    else
+        SetAnswer(result.m_strGreeting);
+}
+
+void CKestrumDlg::SetAnswer(const std::string& strText)
+{
+    SetDlgItemText(IDC_ANSWER, strText);
+    // The box is one line and often narrower than a greeting or a reason: the tooltip holds
+    // the whole text, without the greeting's line end.
+    std::string strWhole = strText;
+    while (!strWhole.empty() && (strWhole.back() == '\r' || strWhole.back() == '\n'))
+        strWhole.pop_back();
+    SetDlgItemTooltip(IDC_ANSWER, strWhole);
 }
 
 void CKestrumDlg::OnFind()
@@ -213,9 +250,17 @@ void CKestrumDlg::Find()
 {
     CWaitCursor wait;
     const CKestrumApp& app = KestrumApp();
+    if (app.m_strServer.empty()) {
+        SetAnswer(NO_SERVER_ANSWER); // nowhere to search; the list keeps what it shows
+        return;
+    }
     const bool bFast = app.m_bFast != FALSE;
     // The estimated way goes on counting rows from the last search.
     m_results.Clear(GetListCtrl(IDC_LIST), bFast);
+    // A new search shows all it finds: the filter goes (what is typed into it meanwhile
+    // applies once the rows are in).
+    SetDlgItemText(IDC_FILTER, "");
+    SetDlgItemText(IDC_FILTER_COUNT, "");
 
     // The server's patterns are UTF-8 (RFC 3977): the text is read as typed, not through the
     // program's code page, which would turn other scripts into '?' wildcards.
@@ -240,6 +285,8 @@ void CKestrumDlg::Find()
     m_rowsServer = CNewsServer{m_loginKey.m_strServer, m_loginKey.m_nPort, m_eSecurity};
     m_results.Show(GetListCtrl(IDC_LIST)); // in the list's sort order: no sort of the list after it
     FitCountColumn();
+    ApplyFilter();
+    GetListCtrl(IDC_LIST).ScrollToTop(); // the new rows from their first, not where the old ones were
     // The list keeps what arrived; the Answer box says why it may be short or empty: the
     // server's reply line to a refused search, else one line naming what happened. No
     // message box, as for every other trouble with the connection.
@@ -247,11 +294,11 @@ void CKestrumDlg::Find()
     if (outcome.m_eLogin == ELoginResult::Refused)
         m_passwords.Refused(m_loginKey); // asked again at the next login
     if (outcome.m_eLogin != ELoginResult::Done)
-        SetDlgItemText(IDC_ANSWER, DescribeLogin(outcome.m_eLogin, m_session.GetLoginReply()));
+        SetAnswer(DescribeLogin(outcome.m_eLogin, m_session.GetLoginReply()));
     else if (outcome.m_eOutcome != ESearchOutcome::Done)
-        SetDlgItemText(IDC_ANSWER, DescribeOutcome(outcome));
+        SetAnswer(DescribeOutcome(outcome));
     else
-        SetDlgItemText(IDC_ANSWER, SearchWayAnswer(outcome));
+        SetAnswer(SearchWayAnswer(outcome));
 }
 
 void CKestrumDlg::ReadDescriptions(CGroupSearch& search, const std::string& strText)
@@ -298,6 +345,28 @@ void CKestrumDlg::FitCountColumn()
         list.SetColumnWidth(1, nWidth);
 }
 
+void CKestrumDlg::OnFilterChange()
+{
+    if (m_bBusy)
+        return; // the rows of a running search are not in the list yet; they come filtered
+    ApplyFilter();
+}
+
+void CKestrumDlg::ApplyFilter()
+{
+    // The server's bytes are compared: UTF-8 names match what the user typed as UTF-8.
+    std::string strFilter;
+    GetDlgItemTextUtf8(IDC_FILTER, strFilter);
+    m_results.SetFilter(GetListCtrl(IDC_LIST), strFilter);
+    SetDlgItemText(IDC_FILTER_COUNT, m_results.AllRows() == 0 ? std::string()
+                                                              : FilterCountText(m_results.ShownRows(), m_results.AllRows()));
+}
+
+void CKestrumDlg::OnSize(UINT /*nType*/, int cx, int cy)
+{
+    m_layout.Apply(*this, CSize{cx, cy});
+}
+
 void CKestrumDlg::OnColumnClick(NMHDR* pNMHDR, LRESULT* pResult)
 {
     *pResult = 0;
@@ -320,7 +389,11 @@ void CKestrumDlg::OnSetup()
     if (m_bBusy)
         return;
     CSetupDlg dlgSetup;
-    dlgSetup.DoModal(); // the settings take effect at the next connect or search
+    // A new server, port, security or CA file is used at once: the boxes would otherwise
+    // show a connection the settings no longer describe. Other settings take effect at the
+    // next search.
+    if (dlgSetup.DoModal() == IDOK && dlgSetup.IsConnectionChanged())
+        OnConnect();
 }
 
 void CKestrumDlg::OnOK()

@@ -11,11 +11,13 @@
 #include "kestrum/RowCommands.h"
 #include "kit/sys/WaitHook.h"
 #include "kit/ui/Dialog.h"
+#include "kit/ui/ResizeLayout.h"
 
 // The main dialog: the connection's state in three read-only boxes, the search box with
 // "&Find" and "Search in &descriptions too" below it, the result list (name, count and
-// description of each group found), and the buttons "Cl&ose", "&About", "&Setup" and
-// "&Connect".
+// description of each group found) with a filter box under it that narrows the rows found as
+// the user types, and the buttons "Cl&ose", "&About", "&Setup" and "&Connect". The window
+// can grow: the list and the filter box grow with it, the buttons keep to its right edge.
 // It owns the connection and the results, which own the rows of its list.
 //
 // Every network operation (connect, search) runs on the window's thread; while it waits for
@@ -47,6 +49,8 @@ protected:
     void OnSetup();
     void OnConnect();
     void OnInDescriptions();
+    void OnFilterChange();
+    void OnSize(UINT nType, int cx, int cy);
 
     // The result list's rows: a double click opens the row's group in the newsreader, Ctrl+A
     // and Ctrl+C select and copy, the context menu holds every command for the rows.
@@ -70,8 +74,11 @@ private:
     // A close asked for meanwhile ends the dialog once it is over.
     bool RunNetworkOperation(const std::function<void()>& fnOperation);
 
-    // Connects with the settings as they are now, saying so in the Answer box meanwhile.
+    // Connects with the settings as they are now, saying so in the Answer box meanwhile; with
+    // no server set it says that instead.
     void Connect();
+    // Shows strText in the Answer box, and whole in its tooltip.
+    void SetAnswer(const std::string& strText);
     void Find();
     // After a search that found rows: their descriptions, for the Description column.
     void ReadDescriptions(CGroupSearch& search, const std::string& strText);
@@ -85,6 +92,9 @@ private:
     void OpenRow(int nRow);
     std::string RowUrl(int nRow) const;
 
+    // The rows the filter box's text passes, and "shown of all" beside it.
+    void ApplyFilter();
+
     // The password dialog, when the server wants a login and no password is known.
     bool AskPassword(const CSecretKey& key, CSecret& password, bool& bKeep);
 
@@ -95,6 +105,7 @@ private:
     CResultList m_results;  // the rows of the list
     CNewsServer m_rowsServer; // the server the rows came from, for their links
     ESecurity m_eSecurity = ESecurity::None; // of the current connection
+    CResizeLayout m_layout; // where the controls go when the window grows
     bool m_bBusy = false;      // a network operation runs
     bool m_bSearching = false; // ... and it is a search: its progress shows
     bool m_bStop = false;      // the user stopped it

@@ -24,6 +24,9 @@
 #define IDC_SETUP 1008
 #define IDC_CONNECT 1009
 #define IDC_IN_DESCRIPTIONS 1021 // numbered after every older control of the program
+#define IDC_FILTER 1024           // the filter box under the list, its count and its label
+#define IDC_FILTER_COUNT 1025
+#define IDC_FILTER_LABEL 1026
 
 // Setup dialog.
 #define IDC_SERVER 1008
@@ -35,6 +38,7 @@
 #define IDC_SECURITY_STARTTLS 1014
 #define IDC_USER 1015
 #define IDC_PLAIN_LOGIN 1016
+#define IDC_CAFILE 1022             // the CA file box; 1023 is kept for its "B&rowse..." button
 
 // Password dialog.
 #define IDC_PASSWORD_SERVER 1017

@@ -81,17 +81,112 @@ void CResultList::Show(CListCtrl list)
         m_records.Clear(); // the list refused the rows: the results are not shown
         return;
     }
+    KeepAll(data);
     m_shown = std::move(data);
+    m_shownRows = m_all;
+    m_strFilter.clear();
     s_nLiveRecords += nCount;
     m_nRows += nCount;
+}
+
+void CResultList::KeepAll(const std::vector<std::intptr_t>& data)
+{
+    m_all.resize(data.size());
+    for (std::size_t i = 0; i < data.size(); ++i)
+        m_all[i] = {data[i], DescriptionOf(*reinterpret_cast<const CGroupRecord*>(data[i]))};
+}
+
+namespace {
+
+char LowerAscii(char ch)
+{
+    return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+}
+
+// True when text holds needle (lower-case already), ASCII letters of either case alike.
+bool HoldsFolded(std::string_view text, std::string_view needle)
+{
+    if (needle.size() > text.size())
+        return false;
+    const char chFirst = needle.front();
+    const char chFirstUpper = chFirst >= 'a' && chFirst <= 'z' ? static_cast<char>(chFirst - 'a' + 'A') : chFirst;
+    const std::size_t nLast = text.size() - needle.size();
+    for (std::size_t i = 0; i <= nLast; ++i) {
+        if (text[i] != chFirst && text[i] != chFirstUpper)
+            continue;
+        std::size_t j = 1;
+        while (j < needle.size() && LowerAscii(text[i + j]) == needle[j])
+            ++j;
+        if (j == needle.size())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool CResultList::Matches(const CRowRef& row, std::string_view needle) const
+{
+    return HoldsFolded(reinterpret_cast<const CGroupRecord*>(row.m_nData)->Name(), needle) ||
+           HoldsFolded(row.m_description, needle);
+}
+
+std::vector<CResultList::CRowRef> CResultList::Filtered(const std::vector<CRowRef>& rows, std::string_view needle) const
+{
+    if (needle.empty())
+        return rows;
+    std::vector<CRowRef> passed;
+    for (const CRowRef& row : rows)
+        if (Matches(row, needle))
+            passed.push_back(row);
+    return passed;
+}
+
+void CResultList::SetFilter(CListCtrl list, std::string_view strFilter)
+{
+    std::string strNeedle(strFilter);
+    for (char& ch : strNeedle)
+        ch = LowerAscii(ch);
+    if (strNeedle == m_strFilter)
+        return;
+    // Typed on: every row that passes now passed before, so only the rows shown are tried.
+    const bool bNarrower = !m_strFilter.empty() && strNeedle.find(m_strFilter) != std::string::npos;
+    std::vector<CRowRef> passed = Filtered(bNarrower ? m_shownRows : m_all, strNeedle);
+    std::vector<std::intptr_t> data(passed.size());
+    for (std::size_t i = 0; i < passed.size(); ++i)
+        data[i] = passed[i].m_nData;
+    m_strFilter = std::move(strNeedle);
+    // The rows go in anew, in one batch each way: no row is moved one at a time.
+    list.DeleteAllItems();
+    if (!data.empty())
+        list.InsertItems(0, data.data(), static_cast<int>(data.size()), 0, 0, 0, *this);
+    m_shown = std::move(data);
+    m_shownRows = std::move(passed);
+}
+
+void CResultList::ShowSortMark(CListCtrl list) const
+{
+    // Flag 1 is names A to Z but counts highest first (CompareResults).
+    const bool bFlag = m_sortState.m_bSortFlag != 0;
+    const int nColumn = m_sortState.m_nSortColumn;
+    const bool bKnown = nColumn >= NAME_COLUMN && nColumn <= DESCRIPTION_COLUMN;
+    list.SetSortMark(bKnown ? nColumn : -1, nColumn == COUNT_COLUMN ? !bFlag : bFlag);
 }
 
 void CResultList::SortByColumn(CListCtrl list, int nColumn)
 {
     ApplyColumnClick(m_sortState, nColumn);
+    ShowSortMark(list);
+    if (m_all.size() < 2)
+        return;
+    KeepAll(SortedData());
     if (m_shown.size() < 2)
         return;
-    std::vector<std::intptr_t> data = SortedData();
+    // The rows shown, in the new order of all of them.
+    std::vector<CRowRef> sortedRows = Filtered(m_all, m_strFilter);
+    std::vector<std::intptr_t> data(sortedRows.size());
+    for (std::size_t i = 0; i < sortedRows.size(); ++i)
+        data[i] = sortedRows[i].m_nData;
     // Where each row is now, found by its record's address: the list moves its rows (with
     // their selection and focus) rather than being handed new ones.
     std::unordered_map<std::intptr_t, int> places;
@@ -101,8 +196,10 @@ void CResultList::SortByColumn(CListCtrl list, int nColumn)
     std::vector<int> order(data.size());
     for (std::size_t i = 0; i < data.size(); ++i)
         order[i] = places.find(data[i])->second;
-    if (list.ReorderItems(order))
+    if (list.ReorderItems(order)) {
         m_shown = std::move(data);
+        m_shownRows = std::move(sortedRows);
+    }
 }
 
 void CResultList::Clear(CListCtrl list, bool bRestartRows)
@@ -116,9 +213,12 @@ void CResultList::Clear(CListCtrl list, bool bRestartRows)
 void CResultList::Release()
 {
     m_nGroups = 0;
-    s_nLiveRecords -= static_cast<int>(m_shown.size());
+    s_nLiveRecords -= static_cast<int>(m_all.size());
     // No row refers to a record any more: their memory goes at once.
     std::vector<std::intptr_t>().swap(m_shown);
+    std::vector<CRowRef>().swap(m_all);
+    std::vector<CRowRef>().swap(m_shownRows);
+    m_strFilter.clear();
     m_records.Clear();
     m_descriptions.Clear();
 }

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "nntp/GroupDescriptions.h"
@@ -53,8 +54,22 @@ public:
     // search, after Clear.
     void Show(CListCtrl list);
 
-    // A click on column nColumn (ApplyColumnClick), then the rows of list in the new order.
+    // A click on column nColumn (ApplyColumnClick), then the rows of list in the new order
+    // (the filter's rows only, when one narrows them) and the sort mark on that column.
     void SortByColumn(CListCtrl list, int nColumn);
+
+    // The sort mark for the list's current order: its column, and whether it runs upwards
+    // (names and descriptions A to Z, counts lowest first).
+    void ShowSortMark(CListCtrl list) const;
+
+    // Narrows the rows of list to those whose name or description holds strFilter, ASCII
+    // letters of either case alike, in the list's order; empty shows every row again. Only
+    // the rows shown change: the records stay. Cheap when strFilter is the same as before.
+    void SetFilter(CListCtrl list, std::string_view strFilter);
+
+    // The rows shown now and the rows of the search.
+    std::size_t ShownRows() const { return m_shown.size(); }
+    std::size_t AllRows() const { return m_all.size(); }
 
     // Removes every row of list and releases their records. bRestartRows: the next rows go
     // in at 0 again (the fast search); else the counter goes on from the last search.
@@ -75,6 +90,18 @@ public:
                       const std::function<void(std::string_view)>& fnText) const override;
 
 private:
+    // A row of the search: its item data, and its description once looked up.
+    struct CRowRef {
+        std::intptr_t m_nData;
+        std::string_view m_description;
+    };
+
+    // m_all in its order (after a sort), each row with its description.
+    void KeepAll(const std::vector<std::intptr_t>& data);
+    // Those of rows that pass the filter (lower-case), in their order.
+    std::vector<CRowRef> Filtered(const std::vector<CRowRef>& rows, std::string_view needle) const;
+    bool Matches(const CRowRef& row, std::string_view needle) const;
+
     // Sorts the records by m_sortState (the one sort of the rows) and returns their addresses,
     // the rows' item data, in that order. Column 2 orders by description, byte-wise as names
     // are (a row without one as an empty description), rows of equal descriptions by name;
@@ -86,7 +113,10 @@ private:
     static constexpr std::size_t RESULTS_FIRST_BLOCK = 2u * 1024 * 1024; // one large page
     CGroupRows m_records;               // the records the rows own
     CGroupDescriptions m_descriptions;  // of the rows, by name
-    std::vector<std::intptr_t> m_shown; // the rows' item data in display order
+    std::vector<CRowRef> m_all;         // every row of the search, in the list's order
+    std::vector<std::intptr_t> m_shown; // the rows' item data in display order: those the filter passes
+    std::vector<CRowRef> m_shownRows;   // the same rows with their descriptions
+    std::string m_strFilter;            // the filter in force, lower-case; empty: none
     int m_nRows = 0;                    // where the next row goes; only the fast search resets it
     std::size_t m_nGroups = 0;          // the groups the running search asks one by one
     SortState m_sortState;              // column and direction: counts, highest first, to begin with

@@ -35,6 +35,7 @@ void CSettings::LoadSettings(const std::string& strProfileIn, const std::string&
         m_strUser.resize(MAX_SERVER_LENGTH);
     m_bPlainLogin = ProfileGetInt(SECTION, "PlainLogin", FALSE, strProfile) != 0 ? TRUE : FALSE;
     m_bSearchDescriptions = ProfileGetInt(SECTION, "SearchDescriptions", FALSE, strProfile) != 0 ? TRUE : FALSE;
+    m_strCaFile = ProfileGetString(SECTION, "CAFile", {}, strProfile);
 }
 
 bool CSettings::SaveSettings(const std::string& strProfile) const
@@ -60,5 +61,6 @@ bool CSettings::SaveSettings(const std::string& strProfile) const
     writeLater("User", m_strUser, "");
     writeLater("PlainLogin", std::to_string(m_bPlainLogin), "0");
     writeLater("SearchDescriptions", std::to_string(m_bSearchDescriptions), "0");
+    writeLater("CAFile", m_strCaFile, "");
     return ProfileWriteSection(SECTION, keys, strProfile);
 }

@@ -22,6 +22,8 @@ struct CSettings {
     BOOL m_bPlainLogin = FALSE;       // "PlainLogin": allow the login over plain text
     BOOL m_bSearchDescriptions = FALSE; // "SearchDescriptions": the main dialog's Find matches
                                         // the groups' descriptions too
+    std::string m_strCaFile;          // "CAFile": a CA certificate (PEM) the desktop program
+                                      // trusts besides the system's, as kestrum-find's --cafile
 
     // Reads the keys; an absent key (or file) gives the default. An unknown Security value
     // reads as TLS, never as less protection than the file asked for. While strProfile does
@@ -29,7 +31,7 @@ struct CSettings {
     void LoadSettings(const std::string& strProfile, const std::string& strOldProfile = {});
 
     // Writes the keys, in the order Server, Port, Timeout, Fast, Security, User, PlainLogin,
-    // SearchDescriptions.
+    // SearchDescriptions, CAFile.
     // False when any write failed; the values in memory stay in force either way.
     bool SaveSettings(const std::string& strProfile) const;
 };

@@ -26,7 +26,12 @@ BOOL CSetupDlg::OnInitDialog()
     CheckRadioButton(IDC_SECURITY_NONE, IDC_SECURITY_STARTTLS, SECURITY_BUTTONS[nSecurity]);
     SetDlgItemText(IDC_USER, app.m_strUser);
     CheckDlgButton(IDC_PLAIN_LOGIN, app.m_bPlainLogin ? 1 : 0);
-    return CDialog::OnInitDialog(); // the focus goes to the first tab stop, "OK"
+    SetDlgItemText(IDC_CAFILE, app.m_strCaFile);
+    CDialog::OnInitDialog();
+    // The server box, not the first tab stop ("OK"): a user who types a server name at once
+    // would otherwise type mnemonics, choosing STARTTLS and allowing plain-text logins.
+    GotoDlgCtrl(IDC_SERVER);
+    return FALSE; // the focus is set
 }
 
 void CSetupDlg::OnSecurity()
@@ -42,10 +47,19 @@ void CSetupDlg::OnSecurity()
 
 void CSetupDlg::OnOK()
 {
+    // A port no connection can use is refused before anything is stored. (A profile's own
+    // value is read as it stands: this checks only what the user types.)
+    BOOL bPortRead = FALSE;
+    const int nPort = static_cast<int>(GetDlgItemInt(IDC_PORT, &bPortRead, TRUE));
+    if (!bPortRead || nPort < 1 || nPort > 65535) {
+        AfxMessageBox("Port: enter a number from 1 to 65535.", MB_OK | MB_ICONEXCLAMATION);
+        GotoDlgCtrl(IDC_PORT);
+        return;
+    }
     CKestrumApp& app = KestrumApp();
+    const CSettings before = app;
     GetDlgItemText(IDC_SERVER, app.m_strServer);
-    // An empty or unreadable number reads as 0, and 0 is stored: nothing is tested here.
-    app.m_nPort = static_cast<int>(GetDlgItemInt(IDC_PORT, nullptr, TRUE));
+    app.m_nPort = nPort;
     app.m_nTimeout = static_cast<int>(GetDlgItemInt(IDC_TIMEOUT, nullptr, TRUE));
     app.m_bFast = IsDlgButtonChecked(IDC_FAST) ? 1 : 0;
     switch (GetCheckedRadioButton(IDC_SECURITY_NONE, IDC_SECURITY_STARTTLS)) {
@@ -55,6 +69,9 @@ void CSetupDlg::OnOK()
     }
     GetDlgItemText(IDC_USER, app.m_strUser);
     app.m_bPlainLogin = IsDlgButtonChecked(IDC_PLAIN_LOGIN) ? TRUE : FALSE;
+    GetDlgItemText(IDC_CAFILE, app.m_strCaFile);
+    m_bConnectionChanged = app.m_strServer != before.m_strServer || app.m_nPort != before.m_nPort ||
+                           app.m_nSecurity != before.m_nSecurity || app.m_strCaFile != before.m_strCaFile;
     app.SaveSettings(); // a failed write goes unnoticed; the values stay in force
     CDialog::OnOK();
 }

@@ -2,11 +2,15 @@
 #include "kestrum/Resource.h"
 #include "kit/ui/Dialog.h"
 
-// The Setup dialog: shows the settings and, on OK, stores and saves them. It starts nothing
-// else: a new server takes effect at the next connect, a new mode at the next search.
+// The Setup dialog: shows the settings and, on OK, stores and saves them; a port outside 1
+// to 65535 is refused with a message and the dialog stays open. It starts nothing itself: its
+// owner reconnects when the connection's settings changed.
 class CSetupDlg : public CDialog {
 public:
     explicit CSetupDlg(CDialog* pParent = nullptr) : CDialog(IDD_SETUP, pParent) {}
+
+    // After OK: the server, port, security or CA file differ from what they were.
+    bool IsConnectionChanged() const { return m_bConnectionChanged; }
 
 protected:
     BOOL OnInitDialog() override;
@@ -16,4 +20,7 @@ protected:
     void OnSecurity();
 
     DECLARE_MESSAGE_MAP()
+
+private:
+    bool m_bConnectionChanged = false;
 };

@@ -81,6 +81,7 @@ CTlsSwitch CConnection::SwitchToTls(const std::string& strServer, const CTlsOpti
     if (tls.Ok())
         return result;
     result.m_nError = CAsyncSocket::GetLastError();
+    result.m_eTls = tls.m_eFailure;
     result.m_strFailure = "TLS: " + DescribeTlsFailure(tls);
     if (!tls.m_strDetail.empty())
         result.m_strFailure += " (" + tls.m_strDetail + ")";

@@ -24,6 +24,7 @@ struct COpenResult {
 struct CTlsSwitch {
     std::string m_strFailure;
     int m_nError = 0;
+    ETlsFailure m_eTls = ETlsFailure::None; // what the TLS layer refused, when it did
     bool Ok() const { return m_strFailure.empty(); }
 };
 

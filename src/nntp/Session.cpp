@@ -136,6 +136,7 @@ bool CSession::SwitchToTls(const std::string& strServer, int nTimeout, CConnectR
     if (tls.Ok())
         return true;
     result.m_nGreetingError = tls.m_nError;
+    result.m_eTlsFailure = tls.m_eTls;
     Fail(result, EConnectFailure::Tls, tls.m_strFailure);
     return false;
 }

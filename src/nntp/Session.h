@@ -48,6 +48,7 @@ struct CConnectResult {
     int m_nGreetingError = 0;    // the socket error that ended a failed greeting wait
     EConnectFailure m_eFailure = EConnectFailure::None; // a step of the connect that failed
     std::string m_strFailure;    // that failure in one line for the user (never a secret)
+    ETlsFailure m_eTlsFailure = ETlsFailure::None; // with EConnectFailure::Tls: what failed
     ELoginResult m_eLogin = ELoginResult::Done; // the login at connect, when one was tried
 };
 

@@ -16,6 +16,7 @@
 // CWindowBehaviours holds what only real windows show (their pixels): Qt and Win32 run it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -346,15 +347,18 @@ TYPED_TEST_P(CUserBehaviours, TabMovesAmongTheTabStopsInTemplateOrder)
 {
     this->WriteProfile("127.0.0.1", UnusedPort(), 0);
     this->StartProgram();
-    EXPECT_EQ(this->TabWalk(5), (std::vector<int>{IDC_GROUPS, IDC_IN_DESCRIPTIONS, IDC_ABOUT, IDC_SETUP,
-                                                   IDC_CONNECT, IDC_GROUPS}));
-    EXPECT_EQ(this->TabWalk(2, true), (std::vector<int>{IDC_GROUPS, IDC_CONNECT, IDC_SETUP}));
+    // The results come straight after the search box; the filter box under them comes last.
+    EXPECT_EQ(this->TabWalk(7), (std::vector<int>{IDC_GROUPS, IDC_LIST, IDC_IN_DESCRIPTIONS, IDC_ABOUT,
+                                                   IDC_SETUP, IDC_CONNECT, IDC_FILTER, IDC_GROUPS}));
+    EXPECT_EQ(this->TabWalk(2, true), (std::vector<int>{IDC_GROUPS, IDC_FILTER, IDC_CONNECT}));
 
     ASSERT_TRUE(this->User().Click(IDC_SETUP));
-    // The time-out box comes before the port box although it sits below it; the security
-    // buttons are one tab stop, entered at the checked one.
-    EXPECT_EQ(this->TabWalk(9), (std::vector<int>{IDOK, IDCANCEL, IDC_SERVER, IDC_TIMEOUT, IDC_PORT, IDC_FAST,
-                                            IDC_SECURITY_NONE, IDC_USER, IDC_PLAIN_LOGIN, IDOK}));
+    // Setup opens in the server box. The time-out box comes before the port box although it
+    // sits below it; the security buttons are one tab stop, entered at the checked one; OK
+    // and Cancel, at the bottom, stay first in the tab order.
+    EXPECT_EQ(this->TabWalk(10), (std::vector<int>{IDC_SERVER, IDC_TIMEOUT, IDC_PORT, IDC_FAST, IDC_SECURITY_NONE,
+                                                    IDC_USER, IDC_PLAIN_LOGIN, IDC_CAFILE, IDOK, IDCANCEL,
+                                                    IDC_SERVER}));
 }
 
 // Alt+letter clicks the button whose text marks the letter, tab stop or not.
@@ -455,42 +459,70 @@ TYPED_TEST_P(CUserBehaviours, PasswordDialogLogsIn)
     EXPECT_EQ(this->ProfileText().find("s3cret"), std::string::npos);
 }
 
-// OK writes all four keys, in order, into a file made afresh; an emptied number reads as 0,
-// and a typed non-digit never gets into a number box. Setup never reconnects.
+// A refused connect says so in the Answer box, with the platform's number in the Error box,
+// in place of the greeting before it; the box's tooltip holds the whole text, longer than
+// the box shows.
+TYPED_TEST_P(CUserBehaviours, AFailedConnectSaysWhyInPlaceOfTheGreeting)
+{
+    CFakeServer server;
+    this->Greet(server).StopListening();
+    server.Start();
+    this->WriteProfile("127.0.0.1", server.Port());
+    this->StartProgram();
+    ASSERT_EQ(this->User().Text(IDC_ANSWER), this->Answer(this->GREETING));
+    EXPECT_EQ(this->User().Tooltip(IDC_ANSWER), "200 fake.example NNTP ready");
+    EXPECT_TRUE(server.WaitFinished());
+
+    ASSERT_TRUE(this->User().Click(IDC_CONNECT));
+    const std::string strWhy = "connection refused by 127.0.0.1:" + std::to_string(server.Port());
+    EXPECT_EQ(this->User().Text(IDC_ANSWER), strWhy);
+    EXPECT_EQ(this->User().Tooltip(IDC_ANSWER), strWhy);
+    EXPECT_EQ(this->User().Text(IDC_STATUS), "0");
+    EXPECT_EQ(this->User().Text(IDC_ERROR), "10061");
+}
+
+// OK writes all four keys, in order, into a file made afresh; a typed non-digit never gets
+// into a number box. Setup opens in the server box. A new port is used at once: the program
+// reconnects; before that the Answer box said why the old one failed.
 TYPED_TEST_P(CUserBehaviours, SetupOkStoresAndSavesAllFourKeys)
 {
     CFakeServer server;
     this->Greet(server);
     server.Start();
-    WriteWholeFile(this->ProfilePath(), "[Setup]\r\nServer=127.0.0.1\r\nPort=" + std::to_string(server.Port()) + "\r\n");
+    const int nUnused = UnusedPort();
+    WriteWholeFile(this->ProfilePath(), "[Setup]\r\nServer=127.0.0.1\r\nPort=" + std::to_string(nUnused) + "\r\n");
     this->StartProgram();
+    EXPECT_EQ(this->User().Text(IDC_ANSWER), "connection refused by 127.0.0.1:" + std::to_string(nUnused));
     std::filesystem::remove(this->ProfilePath());
     ASSERT_TRUE(this->User().Click(IDC_SETUP));
     EXPECT_EQ(this->User().OpenDialogs(), (std::vector<int>{IDD_KESTRUM_DIALOG, IDD_SETUP}));
     EXPECT_FALSE(this->User().IsDialogEnabled(IDD_KESTRUM_DIALOG));
-    EXPECT_EQ(this->User().Focus(), IDOK);
-    EXPECT_EQ(this->User().Text(IDC_PORT), std::to_string(server.Port()));
+    EXPECT_EQ(this->User().Focus(), IDC_SERVER);
+    EXPECT_EQ(this->User().Text(IDC_PORT), std::to_string(nUnused));
     EXPECT_EQ(this->User().Text(IDC_TIMEOUT), "10000"); // the defaults of absent keys
     EXPECT_EQ(this->User().Check(IDC_FAST), 1);
 
     ASSERT_TRUE(this->User().Clear(IDC_SERVER));
-    ASSERT_TRUE(this->User().Type(IDC_SERVER, "news.example.org"));
+    ASSERT_TRUE(this->User().Type(IDC_SERVER, "127.0.0.1"));
     ASSERT_TRUE(this->User().Clear(IDC_PORT));
+    ASSERT_TRUE(this->User().Type(IDC_PORT, std::to_string(server.Port())));
     ASSERT_TRUE(this->User().Clear(IDC_TIMEOUT));
-    ASSERT_TRUE(this->User().Type(IDC_TIMEOUT, "-1x2 3"));
-    EXPECT_EQ(this->User().Text(IDC_TIMEOUT), "123");
+    ASSERT_TRUE(this->User().Type(IDC_TIMEOUT, "-5x0 00"));
+    EXPECT_EQ(this->User().Text(IDC_TIMEOUT), "5000");
     ASSERT_TRUE(this->User().Click(IDC_FAST));
     ASSERT_TRUE(this->User().Click(IDOK));
 
     EXPECT_EQ(this->User().OpenDialogs(), std::vector<int>{IDD_KESTRUM_DIALOG});
     EXPECT_TRUE(this->User().IsDialogEnabled(IDD_KESTRUM_DIALOG));
-    EXPECT_EQ(this->ProfileText(), "[Setup]\nServer=news.example.org\nPort=0\nTimeout=123\nFast=0\n");
-    this->ExpectConnectionUntouched(server);
+    EXPECT_EQ(this->ProfileText(),
+              "[Setup]\nServer=127.0.0.1\nPort=" + std::to_string(server.Port()) + "\nTimeout=5000\nFast=0\n");
+    this->ExpectConnectionUntouched(server); // the one connection: Setup's reconnect
+    EXPECT_EQ(this->User().Text(IDC_ERROR), this->User().Text(IDC_STATUS) == "0" ? "" : "0"); // 10061 is gone
 
     ASSERT_TRUE(this->User().Click(IDC_SETUP)); // the new values, as stored
-    EXPECT_EQ(this->User().Text(IDC_SERVER), "news.example.org");
-    EXPECT_EQ(this->User().Text(IDC_PORT), "0");
-    EXPECT_EQ(this->User().Text(IDC_TIMEOUT), "123");
+    EXPECT_EQ(this->User().Text(IDC_SERVER), "127.0.0.1");
+    EXPECT_EQ(this->User().Text(IDC_PORT), std::to_string(server.Port()));
+    EXPECT_EQ(this->User().Text(IDC_TIMEOUT), "5000");
     EXPECT_EQ(this->User().Check(IDC_FAST), 0);
 }
 
@@ -688,6 +720,7 @@ REGISTER_TYPED_TEST_SUITE_P(CUserBehaviours,
                             AltMnemonicsClickTheirButtons,
                             SetupSecurityButtonsAndTheirKeys,
                             PasswordDialogLogsIn,
+                            AFailedConnectSaysWhyInPlaceOfTheGreeting,
                             SetupOkStoresAndSavesAllFourKeys,
                             SetupCancelEscapeAndTheCloseBoxChangeNothing,
                             AboutOpensFromItsButtonAndTheWindowMenu,
@@ -800,4 +833,61 @@ TYPED_TEST_P(CWindowBehaviours, WindowRepaintsDuringTheListing)
     EXPECT_TRUE(this->User().IsFinished());
 }
 
-REGISTER_TYPED_TEST_SUITE_P(CWindowBehaviours, WindowRepaintsDuringTheListing);
+// Tab from the search box reaches the results, where Down and Up move the current row (the
+// list view's own keys: the dialog manager leaves arrows to a list).
+TYPED_TEST_P(CWindowBehaviours, TabReachesTheResultsWhereArrowsMoveTheRow)
+{
+    CFakeServer server;
+    this->StartWithCountsServer(server, "comp.c 1 1 30 y\r\ncomp.b 1 1 20 y\r\ncomp.a 1 1 10 y\r\n");
+    ASSERT_TRUE(this->User().Press(EKey::Enter)); // Find, the focus staying in the search box
+    ASSERT_EQ(this->Names(), (std::vector<std::string>{"comp.c", "comp.b", "comp.a"}));
+    ASSERT_EQ(this->User().Focus(), IDC_GROUPS);
+    ASSERT_TRUE(this->User().Press(EKey::Tab));
+    ASSERT_EQ(this->User().Focus(), IDC_LIST);
+    constexpr unsigned CURRENT = LVIS_SELECTED | LVIS_FOCUSED;
+    EXPECT_EQ(this->User().RowStates(IDC_LIST), (std::vector<unsigned>{CURRENT, 0, 0}));
+    ASSERT_TRUE(this->User().Press(EKey::Down));
+    EXPECT_EQ(this->User().RowStates(IDC_LIST), (std::vector<unsigned>{0, CURRENT, 0}));
+    ASSERT_TRUE(this->User().Press(EKey::Down));
+    ASSERT_TRUE(this->User().Press(EKey::Down)); // the last row stays current
+    EXPECT_EQ(this->User().RowStates(IDC_LIST), (std::vector<unsigned>{0, 0, CURRENT}));
+    ASSERT_TRUE(this->User().Press(EKey::Up));
+    EXPECT_EQ(this->User().RowStates(IDC_LIST), (std::vector<unsigned>{0, CURRENT, 0}));
+    EXPECT_EQ(this->User().Focus(), IDC_LIST);
+}
+
+// Setup as dialogs are laid out: OK and Cancel side by side below every other control (the
+// Connection frame included), at the right, inside the window; the focus in the server box.
+TYPED_TEST_P(CWindowBehaviours, SetupEndsWithOkAndCancelAtTheBottomRight)
+{
+    this->WriteProfile("127.0.0.1", UnusedPort(), 0);
+    this->StartProgram();
+    ASSERT_TRUE(this->User().Click(IDC_SETUP));
+    ASSERT_EQ(this->User().ActiveDialog(), IDD_SETUP);
+    EXPECT_EQ(this->User().Focus(), IDC_SERVER);
+    const auto places = this->User().ControlPlaces();
+    ASSERT_GE(places.size(), 20u);
+    const auto find = [&](int nID) {
+        return *std::find_if(places.begin(), places.end(), [&](const auto& place) { return place.m_nID == nID; });
+    };
+    const auto ok = find(IDOK);
+    const auto cancel = find(IDCANCEL);
+    EXPECT_EQ(ok.m_nTop, cancel.m_nTop);
+    EXPECT_LT(ok.m_nRight, cancel.m_nLeft);
+    int nRightmost = 0;
+    for (const auto& place : places) {
+        if (place.m_nID == IDOK || place.m_nID == IDCANCEL)
+            continue;
+        SCOPED_TRACE(std::to_string(place.m_nID) + " at " + std::to_string(place.m_nLeft) + "," +
+                     std::to_string(place.m_nTop));
+        EXPECT_LE(place.m_nBottom, ok.m_nTop);
+        nRightmost = std::max(nRightmost, place.m_nRight);
+    }
+    EXPECT_GE(cancel.m_nRight, nRightmost);
+    const auto client = this->User().ClientSize();
+    EXPECT_LE(cancel.m_nRight, client.cx);
+    EXPECT_LE(cancel.m_nBottom, client.cy);
+}
+
+REGISTER_TYPED_TEST_SUITE_P(CWindowBehaviours, WindowRepaintsDuringTheListing,
+                            TabReachesTheResultsWhereArrowsMoveTheRow, SetupEndsWithOkAndCancelAtTheBottomRight);

@@ -9,8 +9,23 @@ struct CUserMenuEntry {
     bool m_bSeparator = false;
 };
 
+// Where a control of the dialog in front lies on the screen, in pixels of its client area;
+// m_nID is IDC_STATIC for labels and frames.
+struct CUserControlPlace {
+    int m_nID = 0;
+    int m_nLeft = 0, m_nTop = 0, m_nRight = 0, m_nBottom = 0; // right and bottom exclusive
+};
+
 struct CUserColumn {
     std::string m_strHeading;
     int m_nFormat = 0;
     int m_nWidth = 0;
+};
+
+// How a list shows its rows: the sort arrow, and how far it is scrolled.
+struct CUserListView {
+    int m_nSortColumn = -1; // the column with the arrow; -1: none has one
+    bool m_bSortAscending = false; // the arrow points up
+    int m_nTopRow = 0;      // the first row in view
+    int m_nScrollX = 0;     // pixels scrolled sideways
 };

@@ -66,6 +66,29 @@ TEST(KestrumFind, SettingsComeFromTheProfileUnlessGiven)
     EXPECT_TRUE(server.WaitFinished()) << server.Failure();
 }
 
+// The CA file of Setup is trusted unless --cafile names another: each unreadable file is
+// the reason the TLS connection fails, by its own name.
+TEST(KestrumFind, TheProfilesCaFileUnlessCafileIsGiven)
+{
+    CTempDir dir;
+    for (const bool bOption : {false, true}) {
+        SCOPED_TRACE(bOption ? "--cafile" : "profile");
+        CFakeServer server;
+        server.Start();
+        WriteWholeFile(dir.File("k.INI"), "[Setup]\nServer=127.0.0.1\nPort=" + std::to_string(server.Port()) +
+                                              "\nSecurity=1\nCAFile=" + dir.File("profile-ca.pem") + "\n");
+        std::vector<std::string> args = {"--profile", dir.File("k.INI")};
+        if (bOption)
+            args.insert(args.end(), {"--cafile", dir.File("option-ca.pem")});
+        args.push_back("x");
+        const CProcessResult result = RunProcess(KESTRUM_FIND_PATH, args);
+        EXPECT_NE(result.m_nExitCode, 0);
+        EXPECT_NE(result.m_strErr.find("the CA file could not be read"), std::string::npos) << result.m_strErr;
+        EXPECT_NE(result.m_strErr.find(bOption ? "option-ca.pem" : "profile-ca.pem"), std::string::npos)
+            << result.m_strErr;
+    }
+}
+
 TEST(KestrumFind, FailuresGiveTheirExitStatusAndAClearMessage)
 {
     struct {

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include "kit/ui/HelpManual.h"
+
 namespace {
 
 class CHelpTest : public CProgramTest {
@@ -75,7 +77,8 @@ TEST_F(CHelpTest, PlatformHelpThatWorksOpensNoBrowser)
     EXPECT_TRUE(User().MessageBoxes().empty());
 }
 
-// Where the manual is missing or no browser starts, the box tells the user, once.
+// Where the manual is missing or no browser starts, the box tells the user, once; without a
+// browser it names the manual's file, which the user can still open another way.
 struct CNoHelpCase {
     const char* m_pszWhat;
     const char* m_pszManual;
@@ -98,7 +101,11 @@ TEST_P(CNoHelpTest, SaysHelpCannotBeShown)
     ASSERT_TRUE(User().Press(EKey::F1));
     EXPECT_EQ(User().BrowserRequests().size(), GetParam().m_nBrowserRequests);
     ASSERT_TRUE(User().IsMessageBoxOpen());
-    EXPECT_EQ(User().MessageBoxes().back().m_strText, "Die Hilfe konnte nicht aufgerufen werden.");
+    std::string strExpected = "Die Hilfe konnte nicht aufgerufen werden.";
+    if (GetParam().m_nBrowserRequests > 0)
+        strExpected += "\n\nNo web browser could be started. The manual is this file:\n" +
+                       m_tree.File(GetParam().m_pszManual);
+    EXPECT_EQ(User().MessageBoxes().back().m_strText, strExpected);
     EXPECT_TRUE(User().AnswerMessageBox(IDOK));
     EXPECT_EQ(User().MessageBoxes().size(), 1u);
 }
@@ -108,5 +115,42 @@ INSTANTIATE_TEST_SUITE_P(Cases, CNoHelpTest,
                                            CNoHelpCase{"ManualUnderAnotherName", "share/kestrum/manual.html", true, 0},
                                            CNoHelpCase{"NoBrowser", "share/kestrum/kestrum.html", false, 1}),
                          [](const auto& info) { return std::string(info.param.m_pszWhat); });
+
+} // namespace
+
+namespace {
+
+TEST(HelpManualUrlTest, EscapesEveryByteThatIsNotPlain)
+{
+    struct {
+        const char* m_pszPath;
+        const char* m_pszSection;
+        const char* m_pszUrl;
+    } const cases[] = {
+        {"/usr/share/kestrum/kestrum.html", "context-20081", "file:///usr/share/kestrum/kestrum.html#context-20081"},
+        {"/home/a b/#1%/k\xC3\xBC.html", "", "file:///home/a%20b/%231%25/k%C3%BC.html"},
+        {"/tmp/\"><script>.html", "", "file:///tmp/%22%3E%3Cscript%3E.html"},
+        {"C:\\Program Files\\Kestrum\\Kestrum.html", "context-20066",
+         "file:///C:/Program%20Files/Kestrum/Kestrum.html#context-20066"},
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(HelpManualUrl(test.m_pszPath, test.m_pszSection), test.m_pszUrl) << test.m_pszPath;
+}
+
+TEST(HelpRedirectPageTest, LeadsOnToTheSectionAndFailsWhereItCannotBeWritten)
+{
+    CTempDir dir;
+    std::string strPage;
+    ASSERT_TRUE(WriteHelpRedirectPage(dir.Path(), "/opt/k/kestrum.html", "context-20064", strPage));
+    EXPECT_EQ(strPage, dir.File("kestrum-help.html"));
+    const std::string strText = ReadWholeFile(strPage);
+    EXPECT_NE(strText.find("content=\"0; url=file:///opt/k/kestrum.html#context-20064\""), std::string::npos) << strText;
+    EXPECT_FALSE(std::filesystem::exists(strPage + ".part"));
+
+    std::string strNone = "unchanged";
+    EXPECT_FALSE(WriteHelpRedirectPage(dir.File("no/such/dir"), "/opt/k/kestrum.html", "", strNone));
+    EXPECT_FALSE(WriteHelpRedirectPage("", "/opt/k/kestrum.html", "", strNone));
+    EXPECT_EQ(strNone, "unchanged");
+}
 
 } // namespace

@@ -3,6 +3,7 @@
 // the selected rows and their links, selecting all, and saving the rows as kestrum-find's CSV.
 #include "ProgramTest.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -296,4 +297,51 @@ TEST_F(CRowCommandsTest, DuringAConnectTheMenuAndDoubleClickDoNothing)
 
     ASSERT_TRUE(User().DoubleClickRow(IDC_LIST, 0));
     EXPECT_EQ(User().OpenedUrls(), std::vector<std::string>{Link("comp.lang.c")});
+}
+
+// The filter puts the rows it passes back into the list: every command works on the rows that
+// show, never on those filtered out. Save as writes the shown rows, as kestrum-find's CSV of
+// the same rows.
+TEST_F(CRowCommandsTest, CommandsActOnTheRowsTheFilterShows)
+{
+    // kestrum-find's CSV narrowed to the two comp.lang rows: its heading and their lines.
+    const std::string strFound = FindCsv(true);
+    std::string strExpected;
+    for (std::size_t nStart = 0; nStart < strFound.size();) {
+        const std::size_t nEnd = strFound.find("\r\n", nStart);
+        ASSERT_NE(nEnd, std::string::npos) << strFound;
+        const std::string strLine = strFound.substr(nStart, nEnd + 2 - nStart);
+        if (nStart == 0 || strLine.starts_with("comp.lang.c,") || strLine.starts_with("comp.lang.c++,"))
+            strExpected += strLine;
+        nStart = nEnd + 2;
+    }
+    ASSERT_EQ(std::count(strExpected.begin(), strExpected.end(), '\n'), 3) << strFound;
+    CTempDir dir;
+    const std::string strPath = dir.File("groups.csv");
+    Backend().AnswerFileDialog(strPath);
+    Search(DESCRIPTIONS);
+
+    ASSERT_TRUE(User().Type(IDC_FILTER, "LANG"));
+    ASSERT_EQ(Names(), (std::vector<std::string>{"comp.lang.c", "comp.lang.c++"}));
+    ASSERT_TRUE(User().ClickRow(IDC_LIST, 1));
+    ASSERT_TRUE(User().Press(EKey('A'), false, true));
+    EXPECT_EQ(Selected(), (std::vector<bool>(2, true)));
+    ASSERT_TRUE(User().Press(EKey('C'), false, true));
+    EXPECT_EQ(User().Clipboard(), "comp.lang.c\t11\tThe C language.\ncomp.lang.c++\t7\tC++, \"plus\" plus.\n");
+    Choose(0, ID_ROWS_SELECT_ALL);
+    Choose(0, ID_ROWS_COPY_LINK);
+    EXPECT_EQ(User().Clipboard(), Link("comp.lang.c") + "\n" + Link("comp.lang.c++") + "\n");
+    Choose(0, ID_ROWS_SAVE_AS);
+    EXPECT_EQ(ReadWholeFile(strPath), strExpected);
+
+    // Narrowed to rows without a description, a copy has no Description column.
+    ASSERT_TRUE(User().Clear(IDC_FILTER));
+    ASSERT_TRUE(User().Type(IDC_FILTER, "\xE9t")); // typed in the code page
+    ASSERT_EQ(Names(), std::vector<std::string>{"comp.\xC3\xA9t\xC3\xA9"});
+    ASSERT_TRUE(User().DoubleClickRow(IDC_LIST, 0));
+    ASSERT_TRUE(User().ClickRow(IDC_LIST, 0));
+    Choose(0, ID_ROWS_OPEN);
+    EXPECT_EQ(User().OpenedUrls(), (std::vector<std::string>(2, Link("comp.%C3%A9t%C3%A9"))));
+    ASSERT_TRUE(User().Press(EKey('C'), false, true));
+    EXPECT_EQ(User().Clipboard(), "comp.\xC3\xA9t\xC3\xA9\t3\n");
 }

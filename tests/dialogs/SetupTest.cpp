@@ -3,15 +3,20 @@
 // tests/behaviours).
 #include "ProgramTest.h"
 
+#include <functional>
+
 namespace {
 
 class CSetupTest : public CProgramTest {
 protected:
-    // A server that greets once and is never connected to again; strKeys go between the
-    // profile's Server and Port keys.
-    void StartWithProfile(const std::string& strKeys, bool bGreeting = true)
+    // A server that greets once and is never connected to again, unless fnLater adds to its
+    // script; strKeys go between the profile's Server and Port keys.
+    void StartWithProfile(const std::string& strKeys, bool bGreeting = true,
+                          const std::function<void(CFakeServer&)>& fnLater = {})
     {
         Greet(m_server);
+        if (fnLater)
+            fnLater(m_server);
         m_server.Start();
         WriteWholeFile(ProfilePath(), "[Setup]\nServer=127.0.0.1\n" + strKeys +
                                           "Port=" + std::to_string(m_server.Port()) + "\n");
@@ -46,7 +51,7 @@ TEST_F(CSetupTest, ShowsTheStoredValuesOverADisabledMainDialog)
     EXPECT_EQ(User().Text(IDC_PORT), std::to_string(m_server.Port()));
     EXPECT_EQ(User().Text(IDC_TIMEOUT), "2500");
     EXPECT_EQ(User().Check(IDC_FAST), 1); // any nonzero flag shows checked
-    EXPECT_EQ(User().Focus(), IDOK);
+    EXPECT_EQ(User().Focus(), IDC_SERVER);
 
     ASSERT_TRUE(User().Press(EKey::Escape));
     EXPECT_EQ(User().OpenDialogs(), std::vector<int>{IDD_KESTRUM_DIALOG});
@@ -116,10 +121,19 @@ const CKeysCase s_keysCases[] = {
 INSTANTIATE_TEST_SUITE_P(Profiles, CSetupKeysTest, ::testing::ValuesIn(s_keysCases));
 
 // The keys go to the profile and come back; the keyboard reaches the radio group as one
-// tab stop at its checked button, and the arrow keys choose within it.
+// tab stop at its checked button, and the arrow keys choose within it. Each change of the
+// security reconnects at once, with the security chosen.
 TEST_F(CSetupTest, ConnectionKeysRoundTrip)
 {
-    StartWithProfile("");
+    StartWithProfile("", true, [](CFakeServer& server) {
+        server.AcceptNext()
+            .Send(GREETING)
+            .AnswerCapabilities()
+            .WaitForLine("STARTTLS")
+            .Send("502 no TLS here\r\n")
+            .AcceptNext()
+            .Send("400 not now\r\n"); // no login follows, though a user is set by then
+    });
     ASSERT_TRUE(User().Click(IDC_SETUP));
     ASSERT_TRUE(User().Click(IDC_SECURITY_TLS));
     ASSERT_TRUE(User().Click(IDC_FAST)); // focus just before the group
@@ -138,7 +152,7 @@ TEST_F(CSetupTest, ConnectionKeysRoundTrip)
               "[Setup]\nServer=127.0.0.1\nPort=" + strPort +
                   "\nTimeout=10000\nFast=0\nSecurity=2\nUser=bob\nPlainLogin=1\n");
     EXPECT_EQ(KestrumApp().m_nSecurity, 2);
-    ExpectConnectionUntouched();
+    EXPECT_EQ(User().Text(IDC_ANSWER), "the server refused STARTTLS: 502 no TLS here");
 
     ASSERT_TRUE(User().Click(IDC_SETUP));
     EXPECT_EQ(User().Check(IDC_SECURITY_STARTTLS), 1);
@@ -149,6 +163,10 @@ TEST_F(CSetupTest, ConnectionKeysRoundTrip)
     EXPECT_EQ(LfLineEnds(ReadWholeFile(ProfilePath())),
               "[Setup]\nServer=127.0.0.1\nPort=" + strPort +
                   "\nTimeout=10000\nFast=0\nSecurity=0\nUser=bob\nPlainLogin=1\n");
+    EXPECT_EQ(User().Text(IDC_ANSWER), "400 not now\r\n");
+    EXPECT_TRUE(m_server.WaitFinished());
+    EXPECT_EQ(m_server.Failure(), "");
+    EXPECT_EQ(m_server.Connections(), 3);
 }
 
 // Choosing TLS moves a port still at 119 to 563 and back; a port of the user's own stays.
@@ -177,6 +195,113 @@ TEST_F(CSetupTest, PortFollowsTlsOnlyFromTheOtherDefault)
         ASSERT_TRUE(User().Click(test.m_nButton));
         EXPECT_EQ(User().Text(IDC_PORT), test.m_pszAfter);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Setup opens in the server box with its text selected: a name typed at once replaces it,
+// and no mnemonic is typed instead (Alt-less letters never choose STARTTLS or plain logins).
+TEST_F(CSetupTest, TypingAtOnceGoesIntoTheServerBox)
+{
+    StartWithProfile("");
+    ASSERT_TRUE(User().Click(IDC_SETUP));
+    ASSERT_EQ(User().Focus(), IDC_SERVER);
+    ASSERT_TRUE(User().TypeKeys("news.example.org"));
+    EXPECT_EQ(User().Text(IDC_SERVER), "news.example.org");
+    EXPECT_EQ(User().Check(IDC_SECURITY_NONE), 1);
+    EXPECT_EQ(User().Check(IDC_PLAIN_LOGIN), 0);
+    ASSERT_TRUE(User().Press(EKey::Escape));
+    ExpectConnectionUntouched();
+}
+
+// OK refuses a port no connection can use, naming the box, and stays open with the focus
+// there; nothing is stored. The highest port is taken.
+TEST_F(CSetupTest, OkRefusesAPortOutsideOneTo65535)
+{
+    StartWithProfile("");
+    const std::string strProfile = ReadWholeFile(ProfilePath());
+    ASSERT_TRUE(User().Click(IDC_SETUP));
+    for (const char* pszPort : {"0", "65536", "99999", "", "4294967297"}) {
+        SCOPED_TRACE(pszPort);
+        ASSERT_TRUE(User().Clear(IDC_PORT));
+        ASSERT_TRUE(User().Type(IDC_PORT, pszPort));
+        ASSERT_TRUE(User().Click(IDC_SERVER));
+        ASSERT_TRUE(User().Press(EKey::Enter)); // OK, the default button
+        ASSERT_TRUE(User().IsMessageBoxOpen());
+        const CMemoryMessageBox box = User().MessageBoxes().back();
+        EXPECT_EQ(box.m_strText, "Port: enter a number from 1 to 65535.");
+        EXPECT_EQ(box.m_nOwnerTemplate, IDD_SETUP);
+        EXPECT_EQ(box.m_nType, static_cast<unsigned>(MB_OK | MB_ICONEXCLAMATION));
+        ASSERT_TRUE(User().AnswerMessageBox(IDOK));
+        EXPECT_EQ(User().OpenDialogs(), (std::vector<int>{IDD_KESTRUM_DIALOG, IDD_SETUP}));
+        EXPECT_EQ(User().Focus(), IDC_PORT);
+        EXPECT_EQ(ReadWholeFile(ProfilePath()), strProfile);
+        EXPECT_EQ(KestrumApp().m_nPort, m_server.Port());
+    }
+    ASSERT_TRUE(User().Clear(IDC_PORT));
+    ASSERT_TRUE(User().Type(IDC_PORT, "65535"));
+    ASSERT_TRUE(User().Click(IDC_SECURITY_TLS)); // stays: not the other way's default
+    ASSERT_TRUE(User().Click(IDOK));
+    EXPECT_EQ(User().OpenDialogs(), std::vector<int>{IDD_KESTRUM_DIALOG});
+    EXPECT_EQ(KestrumApp().m_nPort, 65535);
+    EXPECT_NE(LfLineEnds(ReadWholeFile(ProfilePath())).find("\nPort=65535\n"), std::string::npos);
+}
+
+// A profile's port is read as it stands, out of range or not: only what is typed is checked.
+TEST_F(CSetupTest, AStoredPortOutOfRangeIsShownAsStored)
+{
+    WriteWholeFile(ProfilePath(), "[Setup]\nServer=127.0.0.1\nPort=70000\nTimeout=300\n");
+    StartProgram();
+    EXPECT_EQ(KestrumApp().m_nPort, 70000);
+    ASSERT_TRUE(User().Click(IDC_SETUP));
+    EXPECT_EQ(User().Text(IDC_PORT), "70000");
+}
+
+// The CA file goes to the profile's CAFile key and comes back; a new one reconnects at once
+// (here into a TLS failure that names it), an unchanged OK and Cancel do not.
+TEST_F(CSetupTest, CaFileIsStoredReadAndReconnects)
+{
+    StartWithProfile("");
+    ASSERT_TRUE(User().Click(IDC_SETUP));
+    EXPECT_EQ(User().Text(IDC_CAFILE), "");
+    ASSERT_TRUE(User().Type(IDC_CAFILE, "/etc/kestrum/private-ca.pem"));
+    ASSERT_TRUE(User().Click(IDCANCEL));
+    ExpectConnectionUntouched();
+    EXPECT_EQ(KestrumApp().m_strCaFile, "");
+
+    ASSERT_TRUE(User().Click(IDC_SETUP));
+    ASSERT_TRUE(User().Click(IDOK)); // nothing changed: no reconnect
+    ExpectConnectionUntouched();
+
+    ASSERT_TRUE(User().Click(IDC_SETUP));
+    ASSERT_TRUE(User().Type(IDC_CAFILE, "/nonexistent/private-ca.pem"));
+    ASSERT_TRUE(User().Click(IDC_SECURITY_TLS));
+    ASSERT_TRUE(User().Click(IDOK));
+    const std::string strPort = std::to_string(m_server.Port());
+    EXPECT_EQ(LfLineEnds(ReadWholeFile(ProfilePath())),
+              "[Setup]\nServer=127.0.0.1\nPort=" + strPort +
+                  "\nTimeout=10000\nFast=1\nSecurity=1\nCAFile=/nonexistent/private-ca.pem\n");
+    // The reconnect tried TLS with that file.
+    EXPECT_EQ(User().Text(IDC_ANSWER).rfind("TLS: the CA file could not be read", 0), 0u) << User().Text(IDC_ANSWER);
+
+    KestrumApp().m_strCaFile.clear();
+    KestrumApp().LoadSettings();
+    EXPECT_EQ(KestrumApp().m_strCaFile, "/nonexistent/private-ca.pem");
+    ASSERT_TRUE(User().Click(IDC_SETUP));
+    EXPECT_EQ(User().Text(IDC_CAFILE), "/nonexistent/private-ca.pem");
+}
+
+// A changed server reconnects at once, to the new one.
+TEST_F(CSetupTest, AChangedServerReconnectsAtOnce)
+{
+    StartWithProfile("");
+    ASSERT_TRUE(User().Click(IDC_SETUP));
+    ASSERT_TRUE(User().Type(IDC_SERVER, ".invalid"));
+    ASSERT_TRUE(User().Click(IDOK));
+    EXPECT_EQ(User().Text(IDC_ANSWER), "host not found: 127.0.0.1.invalid");
+    EXPECT_EQ(m_server.Connections(), 1);
 }
 
 } // namespace

@@ -20,15 +20,17 @@ TEST_F(CStartupTest, TheWindowShowsBeforeTheConnect)
     EXPECT_TRUE(server.WaitFinished());
 }
 
-TEST_F(CStartupTest, UnreachableServerLeavesErrorAndAnswerEmpty)
+// A refused connect says so in the boxes (ConnectTest has every failure): the window stays.
+TEST_F(CStartupTest, UnreachableServerSaysSoInTheBoxes)
 {
-    WriteProfile("127.0.0.1", UnusedPort(), 300);
+    const int nPort = UnusedPort();
+    WriteProfile("127.0.0.1", nPort, 300);
     StartProgram();
 
     EXPECT_EQ(User().OpenDialogs(), std::vector<int>{IDD_KESTRUM_DIALOG});
     EXPECT_EQ(User().Text(IDC_STATUS), "0");
-    EXPECT_EQ(User().Text(IDC_ERROR), "");
-    EXPECT_EQ(User().Text(IDC_ANSWER), "");
+    EXPECT_EQ(User().Text(IDC_ERROR), "10061");
+    EXPECT_EQ(User().Text(IDC_ANSWER), "connection refused by 127.0.0.1:" + std::to_string(nPort));
     EXPECT_TRUE(User().MessageBoxes().empty()); // connection failures show only in the boxes
 }
 

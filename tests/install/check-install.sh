@@ -107,7 +107,7 @@ completes() { # WORDS... -> what the completion offers for the last word
 
 # ---- The manual that F1 opens: one section per help context, and what it must explain.
 manual=share/kestrum/kestrum.html
-for id in context-20066 context-20081 context-20064; do
+for id in context-20066 context-20081 context-20082 context-20064; do
     grep -q "id=\"$id\"" "$manual" || fail "$manual has no section $id"
 done
 for topic in 'LIST COUNTS' 'kestrum.INI' '<code>\*</code>' '<code>?</code>' '<code>\[…\]</code>'; do

@@ -28,12 +28,14 @@ const CTabCase TAB_CASES[] = {
     // The time-out box comes before the port box, although it sits below it. The security
     // buttons are one tab stop (none is checked here: the group's first button).
     {"SetupForward", IDD_SETUP, false, {IDCANCEL, IDC_SERVER, IDC_TIMEOUT, IDC_PORT, IDC_FAST,
-                                        IDC_SECURITY_NONE, IDC_USER, IDC_PLAIN_LOGIN, IDOK}},
-    {"SetupBackward", IDD_SETUP, true, {IDC_PLAIN_LOGIN, IDC_USER, IDC_SECURITY_NONE, IDC_FAST, IDC_PORT,
-                                        IDC_TIMEOUT, IDC_SERVER, IDCANCEL, IDOK}},
-    // "Cl&ose", "&Find", the list and the read-only boxes are no tab stops; the check box
-    // below the search box is.
-    {"MainForward", IDD_KESTRUM_DIALOG, false, {IDC_IN_DESCRIPTIONS, IDC_ABOUT, IDC_SETUP, IDC_CONNECT, IDC_GROUPS}},
+                                        IDC_SECURITY_NONE, IDC_USER, IDC_PLAIN_LOGIN, IDC_CAFILE, IDOK}},
+    {"SetupBackward", IDD_SETUP, true, {IDC_CAFILE, IDC_PLAIN_LOGIN, IDC_USER, IDC_SECURITY_NONE, IDC_FAST,
+                                        IDC_PORT, IDC_TIMEOUT, IDC_SERVER, IDCANCEL, IDOK}},
+    // "Cl&ose", "&Find" and the read-only boxes are no tab stops; the list of results after
+    // the search box is, and so are the check box below the search box and, last, the filter
+    // box under the list.
+    {"MainForward", IDD_KESTRUM_DIALOG, false,
+     {IDC_LIST, IDC_IN_DESCRIPTIONS, IDC_ABOUT, IDC_SETUP, IDC_CONNECT, IDC_FILTER, IDC_GROUPS}},
 };
 
 TEST_F(CKeyboardTest, TabWalksTheTabStopsInTemplateOrder)
@@ -168,7 +170,9 @@ TEST_F(CKeyboardTest, F1TellsThatHelpCannotBeShown)
                 });
         PressKey(dialog, Qt::Key_F1);
     });
-    EXPECT_EQ(strText, QStringLiteral("Die Hilfe konnte nicht aufgerufen werden."));
+    EXPECT_EQ(strText, QStringLiteral("Die Hilfe konnte nicht aufgerufen werden.\n\n"
+                                      "No web browser could be started. The manual is this file:\n") +
+                           QApplication::applicationDirPath() + QStringLiteral("/qt_backend_tests.html"));
     EXPECT_EQ(strCaption, QStringLiteral("qt_backend_tests"));
     EXPECT_TRUE(dlg.m_commands.empty());
 }

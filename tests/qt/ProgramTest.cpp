@@ -64,8 +64,8 @@ TEST_F(CQtProgramTest, SearchSortSetupAndClose)
 
         RunWhen(m_backend, [this] { return DialogInFront(IDD_SETUP) != nullptr; }, [&] {
             CQtDialog& setup = *DialogInFront(IDD_SETUP);
-            for (int i = 0; i < 3; ++i) // "OK", "Cancel", the server, the time-out
-                PressKey(setup, Qt::Key_Tab);
+            EXPECT_EQ(FocusedID(setup), IDC_SERVER); // where Setup opens
+            PressKey(setup, Qt::Key_Tab);            // to the time-out
             TypeText(setup, QStringLiteral("5000")); // over the selected old value
             PressKey(setup, Qt::Key_Return);
         });

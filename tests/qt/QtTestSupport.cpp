@@ -17,6 +17,14 @@ int s_nPending = 0;
 
 } // namespace
 
+void SetUpQtTestProcess()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("XDG_RUNTIME_DIR", KESTRUM_QT_TEST_HOME "/runtime");
+    qputenv("XDG_CONFIG_HOME", KESTRUM_QT_TEST_HOME "/config");
+}
+
 void RunWhen(CQtBackend& backend, std::function<bool()> fnReady, std::function<void()> fnAction)
 {
     ++s_nPending;

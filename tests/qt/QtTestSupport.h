@@ -19,6 +19,11 @@ class QWidget;
 
 // Runs fnAction from the event loop once fnReady holds, looking every 10 ms for up to five
 // seconds. Giving up fails the test and ends every modal loop, so nothing hangs.
+// For a tests' main, before its QApplication: the offscreen platform unless the caller chose
+// another (so listing the tests needs no display either), and the build tree's private
+// runtime and config directories, so no user's settings are read or written.
+void SetUpQtTestProcess();
+
 void RunWhen(CQtBackend& backend, std::function<bool()> fnReady, std::function<void()> fnAction);
 
 // Forgets every RunWhen still waiting (their captures are about to go), failing the test

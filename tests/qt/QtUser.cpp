@@ -517,6 +517,51 @@ std::string CQtUser::WindowPixels()
     return strPixels;
 }
 
+std::vector<CUserControlPlace> CQtUser::ControlPlaces()
+{
+    std::vector<CUserControlPlace> places;
+    OnWidgetThread([&] {
+        const CQtDialog* pFront = Front();
+        if (pFront == nullptr)
+            return;
+        const CDialogTemplate* pTemplate = KestrumResources().FindTemplate(pFront->GetTemplateID());
+        if (pTemplate == nullptr)
+            return;
+        const auto& controls = pTemplate->m_controls;
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            const QWidget* pWidget = pFront->GetControlAt(i);
+            if (pWidget == nullptr)
+                continue;
+            // In the client area: the window's own widget holds the controls directly.
+            const QRect rect(pWidget->mapTo(pFront->GetWindow(), QPoint(0, 0)), pWidget->size());
+            places.push_back({controls[i].m_nID, rect.left(), rect.top(), rect.left() + rect.width(),
+                              rect.top() + rect.height()});
+        }
+    });
+    return places;
+}
+
+CSize CQtUser::ClientSize()
+{
+    CSize size;
+    OnWidgetThread([&] {
+        if (const CQtDialog* pFront = Front())
+            size = pFront->GetClientSize();
+    });
+    return size;
+}
+
+std::string CQtUser::Tooltip(int nID, int nTemplate)
+{
+    std::string strText;
+    OnWidgetThread([&] {
+        if (const CQtDialog* pDialog = Find(nTemplate))
+            if (const QWidget* pWidget = pDialog->GetControl(nID))
+                strText = ToCp1252(pWidget->toolTip());
+    });
+    return strText;
+}
+
 std::string CQtUser::TextWhenShown(int nID)
 {
     std::string strText;

@@ -58,6 +58,13 @@ public:
     // A right click on list nID at row nRow (-1: below the rows); returns once its menu is open.
     bool RightClick(int nID, int nRow = -1);
     bool DismissPopup(); // Escape at the open popup menu
+    // The window's client area resized to clientSize (as a drag of its frame ends); false
+    // when the window cannot be resized.
+    bool Resize(CSize clientSize);
+    // A drag of column nColumn's header edge to a width of nWidth.
+    bool ResizeColumn(int nID, int nColumn, int nWidth);
+    // The list's scroll bars moved: row nTopRow at the top, nScrollX pixels sideways.
+    bool ScrollList(int nID, int nTopRow, int nScrollX);
 
     // ---- What the user sees.
     bool IsFinished();
@@ -70,6 +77,10 @@ public:
     // The dialog in front as the window system holds it, as the event loop last painted it
     // (not painted afresh for the reading): its bytes, to compare with another reading.
     std::string WindowPixels();
+    // Every control of the dialog in front, in template order, as the window system places it.
+    std::vector<CUserControlPlace> ControlPlaces();
+    CSize ClientSize(); // of the dialog in front
+    std::string Tooltip(int nID, int nTemplate = 0); // what shows while the pointer rests on it
     int Check(int nID);
     int Focus();
     std::vector<std::vector<std::string>> Rows(int nID);
@@ -78,6 +89,10 @@ public:
     std::vector<CUserMenuEntry> SystemMenu();
     std::vector<CPopupMenuEntry> PopupEntries(); // the open popup menu's, in Windows-1252
     std::string ClipboardText();                 // UTF-8
+    CRect ControlRect(int nID); // where the widget is, client pixels
+    CUserListView ListView(int nID);
+    // The tip the mouse resting on row nRow, column nColumn of list nID shows; empty: none.
+    std::string ListTip(int nID, int nRow, int nColumn);
 
 private:
     class CShowWatch;

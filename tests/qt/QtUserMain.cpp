@@ -7,10 +7,11 @@
 
 #include <QApplication>
 
+#include "QtTestSupport.h"
+
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    SetUpQtTestProcess();
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     std::thread tests([] {

@@ -70,3 +70,8 @@ std::string WindowPixels(void* pWnd)
     ReleaseDC(nullptr, hScreen);
     return strPixels;
 }
+
+void MoveWindowToTopLeft(void* pWnd)
+{
+    SetWindowPos(static_cast<HWND>(pWnd), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}

@@ -7,3 +7,7 @@ void SaveWindowPicture(void* hWnd, const std::string& strPath);
 // The window's pixels as the screen holds them now, without asking it to paint: 32 bits a
 // pixel, row by row. Two readings differ only when the window was painted in between.
 std::string WindowPixels(void* hWnd);
+
+// Moves window pWnd (HWND) to the screen's top-left corner, so a big window is on the screen
+// whole, which the pictures are taken from.
+void MoveWindowToTopLeft(void* pWnd);

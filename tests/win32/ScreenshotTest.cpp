@@ -72,6 +72,12 @@ TEST(CScreenshotTest, DISABLED_TheThreeDialogs)
     ASSERT_TRUE(user.Click(IDC_FIND));
     ASSERT_TRUE(user.Click(IDC_GROUPS));
     capture("main-window.bmp");
+    // Bigger, with a filter: the list and the filter box take the room.
+    ASSERT_TRUE(user.Resize(CSize{860, 560}));
+    user.OnProgramThread([&] { MoveWindowToTopLeft(user.FrontWindow()); });
+    ASSERT_TRUE(user.Type(IDC_FILTER, "lang"));
+    capture("main-window-large.bmp");
+    ASSERT_TRUE(user.Clear(IDC_FILTER));
     ASSERT_TRUE(user.Click(IDC_SETUP));
     capture("setup-dialog.bmp");
     ASSERT_TRUE(user.Press(EKey::Escape));

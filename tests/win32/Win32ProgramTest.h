@@ -21,6 +21,7 @@ protected:
     std::string ProfilePath() const;
     void WriteProfile(const std::string& strServer, int nPort, int nTimeout = 5000, int nFast = 1);
     std::string HelpPath() const; // the help file the kit names for this executable
+    const std::string& ExeName() const { return m_strExeName; } // without ".exe"
 
     void StartProgram();
 

@@ -683,6 +683,40 @@ std::string CWin32User::WindowPixels()
     return strPixels;
 }
 
+std::string CWin32User::LabelName(int nID)
+{
+    std::string strName;
+    OnProgramThread([&] {
+        CWin32Dialog* pFront = Front(m_backend);
+        HWND hControl = pFront != nullptr ? GetDlgItem(Hwnd(pFront->Handle()), nID) : nullptr;
+        for (HWND hWnd = hControl != nullptr ? GetWindow(hControl, GW_HWNDPREV) : nullptr; hWnd != nullptr;
+             hWnd = GetWindow(hWnd, GW_HWNDPREV)) {
+            char szClass[32] = {};
+            GetClassNameA(hWnd, szClass, sizeof szClass);
+            const LONG nStyle = GetWindowLongA(hWnd, GWL_STYLE);
+            if (lstrcmpiA(szClass, "Static") == 0 && (nStyle & SS_TYPEMASK) != SS_ICON) {
+                char szText[256] = {};
+                GetWindowTextA(hWnd, szText, sizeof szText);
+                strName = TextWithoutMarks(szText);
+                return;
+            }
+            if ((nStyle & (WS_GROUP | WS_TABSTOP)) == (WS_GROUP | WS_TABSTOP))
+                return;
+        }
+    });
+    return strName;
+}
+
+bool CWin32User::HidesFocusRectangle()
+{
+    LRESULT nState = 0;
+    OnProgramThread([&] {
+        if (CWin32Dialog* pFront = Front(m_backend))
+            nState = SendMessageA(Hwnd(pFront->Handle()), WM_QUERYUISTATE, 0, 0);
+    });
+    return (nState & UISF_HIDEFOCUS) != 0;
+}
+
 std::string CWin32User::Text(int nID, int nTemplate)
 {
     std::string strText;
@@ -692,6 +726,45 @@ std::string CWin32User::Text(int nID, int nTemplate)
             GetDlgItemTextA(Hwnd(pDialog->Handle()), nID, szText, sizeof szText);
             strText = szText;
         }
+    });
+    return strText;
+}
+
+std::vector<CUserControlPlace> CWin32User::ControlPlaces()
+{
+    std::vector<CUserControlPlace> places;
+    OnProgramThread([&] {
+        CWin32Dialog* pFront = Front(m_backend);
+        if (pFront == nullptr)
+            return;
+        HWND hDialog = Hwnd(pFront->Handle());
+        for (HWND hChild = GetWindow(hDialog, GW_CHILD); hChild != nullptr; hChild = GetWindow(hChild, GW_HWNDNEXT)) {
+            RECT rect{};
+            GetWindowRect(hChild, &rect);
+            MapWindowPoints(nullptr, hDialog, reinterpret_cast<POINT*>(&rect), 2);
+            places.push_back({GetDlgCtrlID(hChild) == 0xFFFF ? IDC_STATIC : GetDlgCtrlID(hChild), rect.left, rect.top,
+                              rect.right, rect.bottom});
+        }
+    });
+    return places;
+}
+
+CSize CWin32User::ClientSize()
+{
+    CSize size;
+    OnProgramThread([&] {
+        if (CWin32Dialog* pFront = Front(m_backend))
+            size = pFront->GetClientSize();
+    });
+    return size;
+}
+
+std::string CWin32User::Tooltip(int nID, int nTemplate)
+{
+    std::string strText;
+    OnProgramThread([&] {
+        if (CWin32Dialog* pDialog = Shown(m_backend, nTemplate))
+            strText = pDialog->GetControlTooltip(nID);
     });
     return strText;
 }
@@ -893,4 +966,133 @@ void CNewsAssociation::Remove()
 {
     RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Classes\\news");
     RegDeleteTreeA(HKEY_LOCAL_MACHINE, "Software\\Classes\\news");
+}
+
+// ---- Window sizes, control places, the list's scrolling, arrow and tips.
+
+bool CWin32User::Resize(CSize clientSize)
+{
+    return Act([&] {
+        HWND hDialog = InputDialog(m_backend);
+        if (hDialog == nullptr || !(GetWindowLongW(hDialog, GWL_STYLE) & WS_THICKFRAME))
+            return false;
+        RECT frame{0, 0, clientSize.cx, clientSize.cy};
+        AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(hDialog, GWL_STYLE)), FALSE,
+                           static_cast<DWORD>(GetWindowLongW(hDialog, GWL_EXSTYLE)));
+        SetWindowPos(hDialog, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return true;
+    });
+}
+
+bool CWin32User::ResizeColumn(int nID, int nColumn, int nWidth)
+{
+    return Act([&] {
+        HWND hList = InputDialog(m_backend) != nullptr ? ListOf(m_backend, nID) : nullptr;
+        return hList != nullptr &&
+               SendMessageW(hList, LVM_SETCOLUMNWIDTH, nColumn, MAKELPARAM(nWidth, 0)) != FALSE;
+    });
+}
+
+bool CWin32User::ScrollList(int nID, int nTopRow, int nScrollX)
+{
+    return Act([&] {
+        HWND hList = InputDialog(m_backend) != nullptr ? ListOf(m_backend, nID) : nullptr;
+        if (hList == nullptr || nTopRow >= SendMessageW(hList, LVM_GETITEMCOUNT, 0, 0))
+            return false;
+        RECT row{};
+        row.left = LVIR_BOUNDS;
+        SendMessageW(hList, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+        const int nTop = static_cast<int>(SendMessageW(hList, LVM_GETTOPINDEX, 0, 0));
+        // Report view scrolls by pixels sideways, and by rows of the given height up and down.
+        SendMessageW(hList, LVM_SCROLL, static_cast<WPARAM>(nScrollX - GetScrollPos(hList, SB_HORZ)),
+                     (nTopRow - nTop) * (row.bottom - row.top));
+        return true;
+    });
+}
+
+CRect CWin32User::ControlRect(int nID)
+{
+    CRect rect;
+    OnProgramThread([&] {
+        CWin32Dialog* pFront = Front(m_backend);
+        HWND hControl = pFront != nullptr ? GetDlgItem(Hwnd(pFront->Handle()), nID) : nullptr;
+        if (hControl == nullptr)
+            return;
+        RECT place{};
+        GetWindowRect(hControl, &place);
+        MapWindowPoints(nullptr, Hwnd(pFront->Handle()), reinterpret_cast<POINT*>(&place), 2);
+        rect = CRect{place.left, place.top, place.right, place.bottom};
+    });
+    return rect;
+}
+
+CUserListView CWin32User::ListView(int nID)
+{
+    CUserListView view;
+    OnProgramThread([&] {
+        HWND hList = ListOf(m_backend, nID);
+        if (hList == nullptr)
+            return;
+        HWND hHeader = reinterpret_cast<HWND>(SendMessageW(hList, LVM_GETHEADER, 0, 0));
+        const int nColumns = static_cast<int>(SendMessageW(hHeader, HDM_GETITEMCOUNT, 0, 0));
+        for (int nColumn = 0; nColumn < nColumns; ++nColumn) {
+            HDITEMW item{};
+            item.mask = HDI_FORMAT;
+            SendMessageW(hHeader, HDM_GETITEMW, nColumn, reinterpret_cast<LPARAM>(&item));
+            if (item.fmt & (HDF_SORTUP | HDF_SORTDOWN)) {
+                view.m_nSortColumn = nColumn;
+                view.m_bSortAscending = (item.fmt & HDF_SORTUP) != 0;
+            }
+        }
+        view.m_nTopRow = static_cast<int>(SendMessageW(hList, LVM_GETTOPINDEX, 0, 0));
+        view.m_nScrollX = GetScrollPos(hList, SB_HORZ);
+    });
+    return view;
+}
+
+std::string CWin32User::ListTip(int nID, int nRow, int nColumn)
+{
+    // The mouse comes over the cell and rests there.
+    const bool bMoved = Act([&] {
+        HWND hList = InputDialog(m_backend) != nullptr ? ListOf(m_backend, nID) : nullptr;
+        RECT cell{};
+        cell.top = nColumn;
+        cell.left = LVIR_LABEL;
+        if (hList == nullptr || !SendMessageW(hList, LVM_GETSUBITEMRECT, nRow, reinterpret_cast<LPARAM>(&cell)))
+            return false;
+        RECT client{};
+        GetClientRect(hList, &client);
+        const POINT at{(std::max(cell.left, client.left) + std::min(cell.right, client.right)) / 2,
+                       (cell.top + cell.bottom) / 2};
+        POINT screen = at;
+        ClientToScreen(hList, &screen);
+        SetCursorPos(screen.x, screen.y);
+        PostMessageW(hList, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+        return true;
+    });
+    if (!bMoved)
+        return {};
+    // Whatever tip of the program's windows shows now.
+    std::string strTip;
+    for (int i = 0; i < 20 && strTip.empty(); ++i) {
+        if (i > 0)
+            Sleep(50);
+        OnProgramThread([&] {
+            EnumThreadWindows(
+                GetCurrentThreadId(),
+                [](HWND hWnd, LPARAM lParam) -> BOOL {
+                    wchar_t szClass[64] = {};
+                    GetClassNameW(hWnd, szClass, 64);
+                    if (lstrcmpiW(szClass, TOOLTIPS_CLASSW) != 0 || !IsWindowVisible(hWnd))
+                        return TRUE;
+                    wchar_t szText[2048] = {};
+                    if (GetWindowTextW(hWnd, szText, 2048) > 0)
+                        *reinterpret_cast<std::string*>(lParam) = Cp1252FromWide(szText);
+                    return FALSE;
+                },
+                reinterpret_cast<LPARAM>(&strTip));
+        });
+    }
+    return strTip;
 }

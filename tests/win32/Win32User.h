@@ -83,6 +83,11 @@ public:
     // The file dialog in front: strPath (UTF-8) typed as the name, then its OK button.
     bool AnswerFileDialog(const std::string& strPath);
     std::string FileDialogTitle(); // of the file dialog in front, empty when none
+    // The frame sized so the client area is clientSize (as a drag of the frame ends); false
+    // when the window has no sizing frame.
+    bool Resize(CSize clientSize);
+    bool ResizeColumn(int nID, int nColumn, int nWidth); // the header's edge dragged
+    bool ScrollList(int nID, int nTopRow, int nScrollX); // the list scrolled there
 
     // ---- What the user sees.
     bool IsFinished();
@@ -93,17 +98,32 @@ public:
     std::string Text(int nID, int nTemplate = 0);
     std::string TextWhenShown(int nID); // of the dialog in front, when it was first shown
     std::string WindowPixels();         // the dialog in front as the screen holds it (ScreenCapture.h)
+    // Every control of the dialog in front, in template order, as the window system places it.
+    std::vector<CUserControlPlace> ControlPlaces();
+    CSize ClientSize(); // of the dialog in front
+    std::string Tooltip(int nID, int nTemplate = 0); // what shows while the pointer rests on it
     int Check(int nID);
     int Focus();
     std::vector<std::vector<std::string>> Rows(int nID);
     std::vector<unsigned> RowStates(int nID);
     std::vector<CUserColumn> Columns(int nID);
     std::vector<CUserMenuEntry> SystemMenu();
+    CRect ControlRect(int nID); // client pixels
+    CUserListView ListView(int nID);
+    // The tip the list view shows while the mouse rests on row nRow, column nColumn; empty
+    // when none shows.
+    std::string ListTip(int nID, int nRow, int nColumn);
     bool IsMessageBoxOpen();
     std::vector<CPopupMenuEntry> PopupEntries(); // the open popup menu's, in Windows-1252
     std::string ClipboardText();                 // the real clipboard's, UTF-8, lines ending in LF
     std::string MessageBoxText();
     std::vector<CTestWin32Backend::CHelpRequest> HelpRequests();
+    // The name the platform's accessibility gives control nID of the dialog in front: the text
+    // (marks dropped) of the static before it in z-order, the search stopping at a control
+    // with WS_GROUP | WS_TABSTOP; empty when there is none.
+    std::string LabelName(int nID);
+    // True while the dialog in front hides its focus rectangle (WM_QUERYUISTATE).
+    bool HidesFocusRectangle();
     // The dialog in front's window (HWND), for screenshots; null when none.
     void* FrontWindow();
 

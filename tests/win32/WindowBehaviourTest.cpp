@@ -2,8 +2,12 @@
 // end runs (tests/behaviours), here through the platform's dialog manager and list view; and
 // what only this back end shows for real: the platform's message box.
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <thread>
 
+#include "ListBehaviours.h"
+#include "ShellHandler.h"
 #include "UserBehaviours.h"
 #include "Win32ProgramTest.h"
 #include "TempDir.h"
@@ -11,6 +15,8 @@
 INSTANTIATE_TYPED_TEST_SUITE_P(Win32, CUserBehaviours, ::testing::Types<CWin32ProgramTest>);
 INSTANTIATE_TYPED_TEST_SUITE_P(Win32, CShellBehaviours, ::testing::Types<CWin32ProgramTest>);
 INSTANTIATE_TYPED_TEST_SUITE_P(Win32, CWindowBehaviours, ::testing::Types<CWin32ProgramTest>);
+INSTANTIATE_TYPED_TEST_SUITE_P(Win32, CListBehaviours, ::testing::Types<CWin32ProgramTest>);
+INSTANTIATE_TYPED_TEST_SUITE_P(Win32, CListWindowBehaviours, ::testing::Types<CWin32ProgramTest>);
 
 namespace {
 
@@ -34,6 +40,53 @@ TEST_F(CWindowBehaviourTest, HelpThatCannotBeShownSaysSoInAMessageBox)
     EXPECT_EQ(User().ActiveDialog(), IDD_SETUP);
     EXPECT_TRUE(User().Press(EKey::Escape));
     EXPECT_EQ(User().OpenDialogs(), std::vector<int>{IDD_KESTRUM_DIALOG});
+}
+
+// With the manual beside the program, F1 hands the shell a page in the user's temporary
+// folder that leads on to the dialog's section (the shell would drop a #section of its own):
+// the browser gets that page; with no browser for it, the box names the manual instead.
+TEST_F(CWindowBehaviourTest, F1OpensTheManualThroughAPageThatLeadsToTheSection)
+{
+    const std::string strManual = "C:\\kestrum\\" + ExeName() + ".html";
+    std::filesystem::create_directories("C:\\kestrum");
+    WriteWholeFile(strManual, "<!DOCTYPE html><title>manual</title>\n");
+    // The platform's temporary folder, as GetTempPath names it.
+    const std::filesystem::path temp = std::filesystem::temp_directory_path();
+    const std::string strPage = (temp / (ExeName() + "-help.html")).string();
+    const std::string strOpened = (temp / (ExeName() + "-opened.txt")).string();
+    WriteProfile("127.0.0.1", UnusedPort(), 0);
+    Backend().SetHelpAvailable(false);
+    StartProgram();
+    ASSERT_TRUE(User().Click(IDC_SETUP));
+
+    // No program for .html files in the test's Wine prefix: no browser.
+    ASSERT_TRUE(User().Press(EKey::F1));
+    ASSERT_TRUE(User().IsMessageBoxOpen());
+    EXPECT_EQ(User().MessageBoxText(), "Die Hilfe konnte nicht aufgerufen werden.\n\n"
+                                       "No web browser could be started. The manual is this file:\n" + strManual);
+    EXPECT_TRUE(User().AnswerMessageBox(IDOK));
+
+    {
+        const CScopedShellHandler browser(".html", strOpened);
+        ASSERT_TRUE(browser.IsRegistered());
+        ASSERT_TRUE(User().Press(EKey::F1));
+        EXPECT_FALSE(User().IsMessageBoxOpen()) << User().MessageBoxText();
+        // The handler runs on its own: wait for what it was given.
+        std::string strGiven;
+        for (int i = 0; i < 100 && strGiven.empty(); ++i) {
+            strGiven = ReadWholeFile(strOpened);
+            if (strGiven.empty())
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        EXPECT_EQ(strGiven.substr(0, strGiven.find_last_not_of("\r\n ") + 1), strPage);
+    }
+    const std::string strText = ReadWholeFile(strPage);
+    EXPECT_NE(strText.find("content=\"0; url=file:///C:/kestrum/" + ExeName() + ".html#context-20081\""),
+              std::string::npos)
+        << strText;
+    EXPECT_TRUE(User().Press(EKey::Escape));
+    for (const std::string& strFile : {strPage, strOpened, strManual})
+        std::remove(strFile.c_str());
 }
 
 // What the user types goes to the server in UTF-8 whatever the code page holds: a German

@@ -1,46 +1,23 @@
-// Build tool, run on the build machine: writes the program's icon (resource 128 of its
-// resource table) as a Windows .ico file holding the 32 x 32 art and a 16 x 16 reduction, both
-// 32-bit with alpha, for the executable's icon resource. The icon stays drawn once, in code.
+// Build tool, run on the build machine: writes the program's icon as a Windows .ico file for
+// the executable's icon resource: the 16 x 16 and 32 x 32 images that the program's resource
+// table draws (icon ICON-NUMBER) and the 48 x 48 and 256 x 256 ones rendered from the icon's
+// drawing (data/icons), all 32-bit with alpha; the 256 x 256 one stays PNG, as Windows reads
+// its largest images.
 //
-//     make_ico_file OUTPUT.ico ICON-NUMBER
+//     make_ico_file OUTPUT.ico ICON-NUMBER ICON-48.png ICON-256.png
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "kestrum/Resources.h"
+#include "kestrum/win32/PngFile.h"
 
 namespace {
 
 using CPixels = std::vector<std::uint32_t>; // 0xAARRGGBB, rows top to bottom
-
-// Halves an image by averaging each 2 x 2 block, colours weighted by their alpha.
-CPixels Halve(const CPixels& pixels, int nSize)
-{
-    const int nHalf = nSize / 2;
-    CPixels half(static_cast<std::size_t>(nHalf * nHalf));
-    for (int y = 0; y < nHalf; ++y) {
-        for (int x = 0; x < nHalf; ++x) {
-            std::uint32_t nAlpha = 0, nRed = 0, nGreen = 0, nBlue = 0;
-            for (int dy = 0; dy < 2; ++dy) {
-                for (int dx = 0; dx < 2; ++dx) {
-                    const std::uint32_t argb = pixels[static_cast<std::size_t>((2 * y + dy) * nSize + 2 * x + dx)];
-                    const std::uint32_t a = argb >> 24;
-                    nAlpha += a;
-                    nRed += ((argb >> 16) & 0xFF) * a;
-                    nGreen += ((argb >> 8) & 0xFF) * a;
-                    nBlue += (argb & 0xFF) * a;
-                }
-            }
-            std::uint32_t argb = 0;
-            if (nAlpha != 0)
-                argb = ((nAlpha / 4) << 24) | ((nRed / nAlpha) << 16) | ((nGreen / nAlpha) << 8) | (nBlue / nAlpha);
-            half[static_cast<std::size_t>(y * nHalf + x)] = argb;
-        }
-    }
-    return half;
-}
 
 void PutLE(std::vector<std::uint8_t>& bytes, std::uint32_t nValue, int nBytes)
 {
@@ -76,44 +53,77 @@ std::vector<std::uint8_t> IconImage(const CPixels& pixels, int nSize)
 
 } // namespace
 
+// One image of the file with its size as the directory gives it.
+struct CIcoImage {
+    int m_nSize;
+    std::vector<std::uint8_t> m_bytes;
+};
+
 int main(int argc, char* argv[])
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: make_ico_file OUTPUT.ico ICON-NUMBER\n");
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: make_ico_file OUTPUT.ico ICON-NUMBER ICON-48.png ICON-256.png\n");
         return 2;
     }
-    const CIcon* pIcon = KestrumResources().FindIcon(std::atoi(argv[2]));
-    if (pIcon == nullptr || pIcon->m_cx != 32 || pIcon->m_cy != 32 || pIcon->m_pixels.size() != 32 * 32) {
-        std::fprintf(stderr, "make_ico_file: no 32 x 32 icon %s in the program's resources\n", argv[2]);
-        return 1;
+    // The table's images of the icon, smallest first: each size is drawn for itself.
+    const int nIcon = std::atoi(argv[2]);
+    std::vector<CIcoImage> images;
+    for (int nSize : {16, 32}) {
+        const CIcon* pFound = nullptr;
+        for (const CIcon& icon : KestrumResources().m_icons)
+            if (icon.m_nID == nIcon && icon.m_cx == nSize && icon.m_cy == nSize &&
+                icon.m_pixels.size() == static_cast<std::size_t>(nSize * nSize))
+                pFound = &icon;
+        if (pFound == nullptr) {
+            std::fprintf(stderr, "make_ico_file: no %d x %d image of icon %s in the program's resources\n", nSize,
+                         nSize, argv[2]);
+            return 1;
+        }
+        images.push_back({nSize, IconImage(CPixels(pFound->m_pixels.begin(), pFound->m_pixels.end()), nSize)});
     }
-    const CPixels big(pIcon->m_pixels.begin(), pIcon->m_pixels.end());
-    const std::vector<std::uint8_t> images[] = {IconImage(big, 32), IconImage(Halve(big, 32), 16)};
-    const int sizes[] = {32, 16};
-
-    std::vector<std::uint8_t> file;
-    PutLE(file, 0, 2); // reserved
-    PutLE(file, 1, 2); // an icon
-    PutLE(file, 2, 2); // two images
-    std::uint32_t nOffset = 6 + 2 * 16;
-    for (int i = 0; i < 2; ++i) {
-        file.push_back(static_cast<std::uint8_t>(sizes[i]));
-        file.push_back(static_cast<std::uint8_t>(sizes[i]));
-        file.push_back(0); // no palette
-        file.push_back(0);
-        PutLE(file, 1, 2);  // planes
-        PutLE(file, 32, 2); // bits per pixel
-        PutLE(file, static_cast<std::uint32_t>(images[i].size()), 4);
-        PutLE(file, nOffset, 4);
-        nOffset += static_cast<std::uint32_t>(images[i].size());
+    const struct {
+        const char* m_pszFile;
+        int m_nSize;
+        bool m_bPng;
+    } rendered[] = {{argv[3], 48, false}, {argv[4], 256, true}};
+    for (const auto& file : rendered) {
+        CPngFile png;
+        std::string strError;
+        if (!ReadPngFile(file.m_pszFile, png, strError)) {
+            std::fprintf(stderr, "make_ico_file: %s\n", strError.c_str());
+            return 1;
+        }
+        if (png.m_nWidth != file.m_nSize || png.m_nHeight != file.m_nSize) {
+            std::fprintf(stderr, "make_ico_file: %s is %d x %d, not %d x %d\n", file.m_pszFile, png.m_nWidth,
+                         png.m_nHeight, file.m_nSize, file.m_nSize);
+            return 1;
+        }
+        images.push_back({file.m_nSize, file.m_bPng ? png.m_bytes : IconImage(png.m_pixels, file.m_nSize)});
     }
-    for (const auto& image : images)
-        file.insert(file.end(), image.begin(), image.end());
 
-    std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-    out.close();
-    if (!out) {
+    std::vector<std::uint8_t> out;
+    PutLE(out, 0, 2); // reserved
+    PutLE(out, 1, 2); // an icon
+    PutLE(out, static_cast<std::uint32_t>(images.size()), 2);
+    std::uint32_t nOffset = 6 + 16 * static_cast<std::uint32_t>(images.size());
+    for (const CIcoImage& image : images) {
+        out.push_back(static_cast<std::uint8_t>(image.m_nSize)); // 256 is written as 0
+        out.push_back(static_cast<std::uint8_t>(image.m_nSize));
+        out.push_back(0); // no palette
+        out.push_back(0);
+        PutLE(out, 1, 2);  // planes
+        PutLE(out, 32, 2); // bits per pixel
+        PutLE(out, static_cast<std::uint32_t>(image.m_bytes.size()), 4);
+        PutLE(out, nOffset, 4);
+        nOffset += static_cast<std::uint32_t>(image.m_bytes.size());
+    }
+    for (const CIcoImage& image : images)
+        out.insert(out.end(), image.m_bytes.begin(), image.m_bytes.end());
+
+    std::ofstream file(argv[1], std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+    file.close();
+    if (!file) {
         std::fprintf(stderr, "make_ico_file: cannot write %s\n", argv[1]);
         return 1;
     }

@@ -131,6 +131,12 @@ public:
     // The icon to show while the user drags the minimised window; null: the back end's own.
     virtual const CIcon* OnQueryDragIcon() = 0;
 
+    // ---- Resizable windows.
+
+    // The client area of a window whose template has WS_THICKFRAME took a new size (the
+    // user dragged its frame or maximised it), in pixels. The kit dispatches WM_SIZE.
+    virtual void OnSize(CSize /*clientSize*/) {}
+
     // ---- A list's rows: double clicks, keys and the context menu.
 
     // Row nRow of list nID was double-clicked with the left button (-1: below the last row).
@@ -327,6 +333,34 @@ public:
     // at the list's focused row, else its top-left corner.
     virtual unsigned TrackPopupMenu(int nID, std::span<const CPopupMenuEntry> entries, CPoint pt,
                                     bool bAtControl) = 0;
+
+    // ---- Resizable windows, control places, list marks and scrolling.
+    //
+    // A template with WS_THICKFRAME makes a window the user can resize; its template's size
+    // is the smallest it goes. The back end reports each new client size (OnSize) and moves
+    // nothing itself: the program places its controls (kit/ui/ResizeLayout.h). Single-line
+    // edit boxes report EN_CHANGE through OnCommand after every change of their text, the
+    // user's or the program's (SetControlText), as the platform's edit boxes do.
+
+    // Control nID's place in the client area, in pixels; empty when absent.
+    virtual CRect GetControlRect(int nID) const = 0;
+
+    // Moves and sizes control nID to rect (client pixels). False when absent.
+    virtual bool MoveControl(int nID, const CRect& rect) = 0;
+
+    // Shows the platform's sort arrow on column nColumn of list nID (ascending: pointing up),
+    // and on no other column; nColumn -1 shows none.
+    virtual void SetSortMark(int nID, int nColumn, bool bAscending) = 0;
+
+    // Scrolls list nID to its first row and its first column.
+    virtual void ScrollToTop(int nID) = 0;
+
+    // ---- Tooltips.
+
+    // Sets the tooltip of control nID: strText shows, whole, while the pointer rests on the
+    // control (a box too narrow for its text shows the rest this way). Empty: no tooltip.
+    // Line ends in strText break the tooltip's lines.
+    virtual void SetControlTooltip(int nID, const std::string& strText) = 0;
 };
 
 // The back end as a whole: window making and the application-wide services.

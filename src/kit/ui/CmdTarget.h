@@ -78,6 +78,18 @@ protected:                                                   \
 // A click on button id: void memberFxn().
 #define ON_BN_CLICKED(id, memberFxn) ON_COMMAND(id, memberFxn)
 
+// The text of edit box id changed: void memberFxn().
+#define ON_EN_CHANGE(id, memberFxn)                                                    \
+    {WM_COMMAND, EN_CHANGE, (id),                                                      \
+     [](CCmdTarget& target, CMessage&) { static_cast<ThisClass&>(target).memberFxn(); }},
+
+// The client area took a new size: void OnSize(UINT nType, int cx, int cy), nType 0.
+#define ON_WM_SIZE()                                                                   \
+    {WM_SIZE, 0, 0, [](CCmdTarget& target, CMessage& message) {                        \
+         static_cast<ThisClass&>(target).OnSize(0, static_cast<int>(message.m_lParam & 0xFFFF), \
+                                                static_cast<int>((message.m_lParam >> 16) & 0xFFFF)); \
+     }},
+
 // A notification from control id: void memberFxn(NMHDR* pNMHDR, LRESULT* pResult).
 #define ON_NOTIFY(code, id, memberFxn)                                                 \
     {WM_NOTIFY, (code), (id), [](CCmdTarget& target, CMessage& message) {              \

@@ -27,6 +27,7 @@ public:
     {
         m_dialog.HandleContextMenu(nID, bKeyboard ? CPoint{-1, -1} : pt);
     }
+    void OnSize(CSize clientSize) override { m_dialog.HandleSize(clientSize); }
 
 private:
     CDialog& m_dialog;
@@ -235,6 +236,12 @@ UINT CDialog::IsDlgButtonChecked(int nID) const
     return m_pWindow ? static_cast<UINT>(m_pWindow->GetCheck(nID)) : 0;
 }
 
+void CDialog::SetDlgItemTooltip(int nID, const std::string& strText)
+{
+    if (m_pWindow)
+        m_pWindow->SetControlTooltip(nID, strText);
+}
+
 void CDialog::GotoDlgCtrl(int nID)
 {
     if (m_pWindow)
@@ -359,6 +366,15 @@ void CDialog::HandleColumnClick(int nID, int nColumn)
     message.m_wParam = static_cast<WPARAM>(nID);
     message.m_pNMHDR = &notify.hdr;
     message.m_lParam = reinterpret_cast<LPARAM>(&notify);
+    Send(message);
+}
+
+void CDialog::HandleSize(CSize clientSize)
+{
+    CMessage message;
+    message.m_nMessage = WM_SIZE;
+    message.m_lParam = static_cast<LPARAM>((static_cast<unsigned>(clientSize.cx) & 0xFFFF) |
+                                           ((static_cast<unsigned>(clientSize.cy) & 0xFFFF) << 16));
     Send(message);
 }
 

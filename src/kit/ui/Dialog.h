@@ -85,6 +85,8 @@ public:
     // The first checked button numbered nIDFirst to nIDLast, or 0 when none is checked.
     int GetCheckedRadioButton(int nIDFirst, int nIDLast) const;
     void GotoDlgCtrl(int nID);
+    // The control's tooltip (Backend.h, SetControlTooltip); empty: none.
+    void SetDlgItemTooltip(int nID, const std::string& strText);
     // The list control nID (its calls do nothing while there is no window).
     CListCtrl GetListCtrl(int nID) const { return CListCtrl(m_pWindow.get(), nID); }
 
@@ -126,6 +128,7 @@ private:
     void HandleItemDoubleClick(int nID, int nRow);
     bool HandleListKeyDown(int nID, const CKeyPress& key);
     void HandleContextMenu(int nID, CPoint pt);
+    void HandleSize(CSize clientSize);
 
     void HandleInitDialog(CMessage& message);
     void Send(CMessage& message);        // tables, then the kit's default processing

@@ -125,3 +125,29 @@ char MnemonicOf(std::string_view strText)
     }
     return 0;
 }
+
+// ---- What screen readers take from a template.
+
+int LabelOf(std::span<const CControlTemplate> controls, int nIndex)
+{
+    if (nIndex < 0 || nIndex >= static_cast<int>(controls.size()))
+        return -1;
+    for (int i = nIndex - 1; i >= 0; --i) {
+        if (IsStaticText(controls[i]))
+            return i;
+        if ((controls[i].m_dwStyle & (WS_GROUP | WS_TABSTOP)) == (WS_GROUP | WS_TABSTOP))
+            return -1;
+    }
+    return -1;
+}
+
+std::string TextWithoutMarks(std::string_view strText)
+{
+    std::string strPlain;
+    for (std::size_t i = 0; i < strText.size(); ++i) {
+        if (strText[i] == '&' && i + 1 < strText.size())
+            ++i; // the marked letter, or the second '&' of "&&"
+        strPlain += strText[i];
+    }
+    return strPlain;
+}

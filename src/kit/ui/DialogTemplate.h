@@ -94,3 +94,15 @@ const char* ControlClassName(EControlClass eClass);
 // The mnemonic of a text: the upper-case letter after the first single '&' ("Cl&ose" -> 'O'),
 // 0 when there is none ("&&" is a literal ampersand).
 char MnemonicOf(std::string_view strText);
+
+// ---- What screen readers take from a template.
+
+// The static text that names control nIndex, as the platform's accessibility looks for it:
+// the nearest static text before the control in template order (which is z-order), the
+// search stopping at a control that begins a group and is a tab stop (WS_GROUP | WS_TABSTOP).
+// -1 when there is none.
+int LabelOf(std::span<const CControlTemplate> controls, int nIndex);
+
+// A control's text as it is read out: without its mnemonic mark ("&Password:" is "Password:",
+// "&&" one '&').
+std::string TextWithoutMarks(std::string_view strText);

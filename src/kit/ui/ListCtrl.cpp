@@ -73,3 +73,15 @@ BOOL CListCtrl::SetColumnWidth(int nCol, int cx)
 {
     return m_pWindow != nullptr && m_pWindow->SetColumnWidth(m_nID, nCol, cx);
 }
+
+void CListCtrl::SetSortMark(int nCol, bool bAscending)
+{
+    if (m_pWindow != nullptr)
+        m_pWindow->SetSortMark(m_nID, nCol, bAscending);
+}
+
+void CListCtrl::ScrollToTop()
+{
+    if (m_pWindow != nullptr)
+        m_pWindow->ScrollToTop(m_nID);
+}

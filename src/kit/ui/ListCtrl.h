@@ -39,6 +39,10 @@ public:
     int GetColumnWidth(int nCol) const;
     // Sets column nCol's width in pixels; LVSCW_AUTOSIZE fits its widest row text.
     BOOL SetColumnWidth(int nCol, int cx);
+    // The platform's sort arrow on column nCol (up: ascending), none elsewhere; -1: none at all.
+    void SetSortMark(int nCol, bool bAscending);
+    // Back to the first row and the first column.
+    void ScrollToTop();
 
 private:
     CBackendDialog* m_pWindow;

@@ -50,9 +50,14 @@ void CWinApp::OnHelp()
     // Where the platform's help cannot show the help file (always on Linux, on Windows
     // without WinHelp), the manual opens in the browser at the dialog's section.
     const std::string strManual = FindHelpManual(m_pBackend->GetModulePath(), m_strExeName);
-    if (!strManual.empty() && m_pBackend->OpenInBrowser(strManual, HelpManualSection(nContext)))
+    if (strManual.empty()) {
+        AfxMessageBox(AFX_TEXT_HELP_FAILED);
         return;
-    AfxMessageBox(AFX_TEXT_HELP_FAILED);
+    }
+    if (m_pBackend->OpenInBrowser(strManual, HelpManualSection(nContext)))
+        return;
+    // No browser: the manual is there all the same, for the user to open another way.
+    AfxMessageBox(std::string(AFX_TEXT_HELP_FAILED) + "\n\n" + AFX_TEXT_HELP_MANUAL_AT + "\n" + strManual);
 }
 
 const CIcon* CWinApp::LoadIcon(int nID) const

@@ -86,6 +86,8 @@ int AfxGetSystemMetrics(int nIndex);
 
 // The kit's own text for help that cannot be shown.
 inline constexpr const char* AFX_TEXT_HELP_FAILED = "Die Hilfe konnte nicht aufgerufen werden.";
+// Then, where the manual exists, its path on a line of its own below this.
+inline constexpr const char* AFX_TEXT_HELP_MANUAL_AT = "No web browser could be started. The manual is this file:";
 
 // The resource number of the application name's string, when a program has one.
 inline constexpr int AFX_IDS_APP_TITLE = 0xE000;

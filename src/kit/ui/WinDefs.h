@@ -122,6 +122,9 @@
 #ifndef SS_LEFT
 #define SS_LEFT 0x00000000L
 #endif
+#ifndef SS_RIGHT
+#define SS_RIGHT 0x00000002L
+#endif
 #ifndef SS_ICON
 #define SS_ICON 0x00000003L
 #endif
@@ -212,6 +215,12 @@
 #endif
 #ifndef WM_CONTEXTMENU
 #define WM_CONTEXTMENU 0x007B
+#endif
+#ifndef WM_SIZE
+#define WM_SIZE 0x0005
+#endif
+#ifndef EN_CHANGE
+#define EN_CHANGE 0x0300
 #endif
 
 // Window-menu commands. The platform keeps the low four bits of these for itself.

@@ -31,6 +31,9 @@ CMemoryDialog::CMemoryDialog(CMemoryBackend& backend, const CDialogTemplate& dia
         CMemoryControl control;
         control.m_pTemplate = &controlTemplate;
         control.m_bEnabled = !(controlTemplate.m_dwStyle & WS_DISABLED);
+        control.m_rect = CRect{controlTemplate.m_x * 6 / 4, controlTemplate.m_y * 13 / 8,
+                               (controlTemplate.m_x + controlTemplate.m_cx) * 6 / 4,
+                               (controlTemplate.m_y + controlTemplate.m_cy) * 13 / 8};
         if (IsStaticIcon(controlTemplate))
             control.m_pIcon = resources.FindIcon(controlTemplate.m_nIcon);
         else
@@ -172,9 +175,18 @@ const CMemoryControl* CMemoryDialog::FindList(int nID) const
 void CMemoryDialog::SetControlText(int nID, const std::string& strText)
 {
     if (CMemoryControl* pControl = FindControl(nID)) {
+        const bool bChanged = pControl->m_strText != strText;
         pControl->m_strText = strText;
         pControl->m_bTextSelected = false;
+        if (bChanged)
+            NotifyChange(*pControl);
     }
+}
+
+void CMemoryDialog::NotifyChange(const CMemoryControl& control)
+{
+    if (control.m_pTemplate->m_eClass == EControlClass::Edit)
+        m_events.OnCommand(control.m_pTemplate->m_nID, EN_CHANGE);
 }
 
 std::string CMemoryDialog::GetControlText(int nID) const
@@ -400,4 +412,48 @@ unsigned CMemoryDialog::TrackPopupMenu(int nID, std::span<const CPopupMenuEntry>
     if (FindControl(nID) == nullptr)
         return 0;
     return m_backend.RunPopupMenu(CMemoryPopupMenu{nID, {entries.begin(), entries.end()}, bAtControl});
+}
+
+CRect CMemoryDialog::GetControlRect(int nID) const
+{
+    const CMemoryControl* pControl = FindControl(nID);
+    return pControl != nullptr ? pControl->m_rect : CRect{};
+}
+
+bool CMemoryDialog::MoveControl(int nID, const CRect& rect)
+{
+    CMemoryControl* pControl = FindControl(nID);
+    if (pControl == nullptr)
+        return false;
+    pControl->m_rect = rect;
+    return true;
+}
+
+void CMemoryDialog::SetSortMark(int nID, int nColumn, bool bAscending)
+{
+    if (CMemoryControl* pList = FindList(nID)) {
+        pList->m_nSortColumn = nColumn;
+        pList->m_bSortAscending = bAscending;
+    }
+}
+
+void CMemoryDialog::ScrollToTop(int nID)
+{
+    if (CMemoryControl* pList = FindList(nID)) {
+        pList->m_nTopRow = 0;
+        pList->m_nScrollX = 0;
+    }
+}
+
+bool CMemoryDialog::Resize(CSize clientSize)
+{
+    if (!(m_template.m_dwStyle & WS_THICKFRAME))
+        return false;
+    const CSize minimum{m_template.m_cx * 6 / 4, m_template.m_cy * 13 / 8};
+    const CSize size{std::max(clientSize.cx, minimum.cx), std::max(clientSize.cy, minimum.cy)};
+    if (size == m_clientSize)
+        return false;
+    m_clientSize = size;
+    m_events.OnSize(size);
+    return true;
 }

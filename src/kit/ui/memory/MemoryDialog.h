@@ -36,6 +36,12 @@ struct CMemoryControl {
     std::vector<CMemoryColumn> m_columns; // list controls
     std::vector<CMemoryRow> m_rows;
     int m_nBatchInserts = 0;  // InsertItems calls that added rows
+    CRect m_rect;             // its place in the client area, in pixels
+    int m_nSortColumn = -1;   // list controls: the column with the sort mark, -1 none
+    bool m_bSortAscending = false;
+    int m_nTopRow = 0;        // list controls: the first row in view
+    int m_nScrollX = 0;       // ... and how far it is scrolled sideways, in pixels
+    std::string m_strTooltip; // SetControlTooltip's text
 };
 
 struct CMemoryMenuEntry {
@@ -103,6 +109,12 @@ public:
     bool SetColumnWidth(int nID, int nColumn, int nWidth) override;
     bool SetItemState(int nID, int nRow, unsigned nState, unsigned nStateMask) override;
     unsigned TrackPopupMenu(int nID, std::span<const CPopupMenuEntry> entries, CPoint pt, bool bAtControl) override;
+    CRect GetControlRect(int nID) const override;
+    bool MoveControl(int nID, const CRect& rect) override;
+    void SetSortMark(int nID, int nColumn, bool bAscending) override;
+    void ScrollToTop(int nID) override;
+    void SetControlTooltip(int nID, const std::string& strText) override; // MemoryTooltip.cpp
+    std::string GetControlTooltip(int nID) const;
 
     // For the user (CMemoryUser), read and changed only while the program waits for input.
     const CDialogTemplate& Template() const { return m_template; }
@@ -125,6 +137,11 @@ public:
     CMemoryPaint& LastPaint() { return m_lastPaint; }
     const CMemoryPaint& LastPaint() const { return m_lastPaint; }
     void FocusByMouse(int nID); // a click puts the caret at the end, selecting nothing
+    // The user drags the frame to a client area of clientSize: a window without WS_THICKFRAME
+    // keeps its size, and none goes below its template's size. False when it did not change.
+    bool Resize(CSize clientSize);
+    // An edit box's text changed (typed, pasted, cleared or set): EN_CHANGE, as the platform's.
+    void NotifyChange(const CMemoryControl& control);
 
 private:
     CMemoryControl* FindList(int nID);

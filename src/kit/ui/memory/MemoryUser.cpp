@@ -23,15 +23,24 @@ char UpperCase(char ch)
 }
 
 // Puts one typed or pasted character into the focused edit box, replacing a selection.
-void PutChar(CMemoryControl& control, char ch)
+// False when the box refused it.
+bool PutChar(CMemoryControl& control, char ch)
 {
     if (!AcceptsTypedChar(control.m_pTemplate->m_dwStyle, ch))
-        return;
+        return false;
     if (control.m_bTextSelected) {
         control.m_strText.clear();
         control.m_bTextSelected = false;
     }
     control.m_strText += ch;
+    return true;
+}
+
+// A typed key: the character, then the box's EN_CHANGE.
+void TypeChar(CMemoryDialog& dialog, CMemoryControl& control, char ch)
+{
+    if (PutChar(control, ch))
+        dialog.NotifyChange(control);
 }
 
 // Types each character: the dialog manager sees every key first, as on a real screen; what
@@ -43,7 +52,7 @@ void TypeIntoFocus(CMemoryDialog& dialog, const std::string& strText)
             continue;
         CMemoryControl* pFocus = dialog.FindControl(dialog.GetFocus());
         if (pFocus != nullptr && IsEdit(*pFocus->m_pTemplate))
-            PutChar(*pFocus, ch);
+            TypeChar(dialog, *pFocus, ch);
     }
 }
 
@@ -203,8 +212,11 @@ bool CMemoryUser::Paste(int nID, std::string_view strText)
         CMemoryControl& control = *pDialog->FindControl(nID);
         const std::string strKept =
             (control.m_pTemplate->m_dwStyle & ES_MULTILINE) ? strText : FirstLine(strText);
+        bool bChanged = false;
         for (char ch : strKept)
-            PutChar(control, ch);
+            bChanged = PutChar(control, ch) || bChanged;
+        if (bChanged) // one change for the whole paste
+            pDialog->NotifyChange(control);
     });
 }
 
@@ -216,7 +228,11 @@ bool CMemoryUser::Clear(int nID)
     CMemoryDialog* pDialog = Front();
     return Post(lock, [pDialog, nID] {
         pDialog->FocusByMouse(nID);
-        pDialog->FindControl(nID)->m_strText.clear();
+        CMemoryControl& control = *pDialog->FindControl(nID);
+        if (control.m_strText.empty())
+            return;
+        control.m_strText.clear();
+        pDialog->NotifyChange(control);
     });
 }
 
@@ -250,7 +266,7 @@ bool CMemoryUser::Press(EKey eKey, bool bShift, bool bCtrl, bool bAlt)
         if (IsPushButton(control) || IsCheckable(control))
             pDialog->Events().OnCommand(control.m_nID, BN_CLICKED);
         else if (IsEdit(control))
-            PutChar(*pFocus, ' ');
+            TypeChar(*pDialog, *pFocus, ' ');
     });
 }
 
@@ -471,6 +487,38 @@ const CIcon* CMemoryUser::QueryDragIcon()
     return pIcon;
 }
 
+bool CMemoryUser::Resize(CSize clientSize)
+{
+    std::unique_lock<std::mutex> lock = Look();
+    CMemoryDialog* pDialog = Front();
+    if (pDialog == nullptr || !(pDialog->Template().m_dwStyle & WS_THICKFRAME))
+        return false;
+    return Post(lock, [pDialog, clientSize] { pDialog->Resize(clientSize); });
+}
+
+bool CMemoryUser::ScrollList(int nID, int nTopRow, int nScrollX)
+{
+    std::unique_lock<std::mutex> lock = Look();
+    CMemoryControl* pList = UsableControl(nID);
+    if (pList == nullptr || pList->m_pTemplate->m_eClass != EControlClass::ListView || nTopRow < 0 ||
+        nTopRow >= std::max<int>(1, static_cast<int>(pList->m_rows.size())) || nScrollX < 0)
+        return false;
+    return Post(lock, [pList, nTopRow, nScrollX] {
+        pList->m_nTopRow = nTopRow;
+        pList->m_nScrollX = nScrollX;
+    });
+}
+
+bool CMemoryUser::ResizeColumn(int nID, int nColumn, int nWidth)
+{
+    std::unique_lock<std::mutex> lock = Look();
+    CMemoryControl* pList = UsableControl(nID);
+    if (pList == nullptr || pList->m_pTemplate->m_eClass != EControlClass::ListView || nColumn < 0 ||
+        nColumn >= static_cast<int>(pList->m_columns.size()) || nWidth < 0)
+        return false;
+    return Post(lock, [pList, nColumn, nWidth] { pList->m_columns[static_cast<std::size_t>(nColumn)].m_nWidth = nWidth; });
+}
+
 // ---- What the user sees.
 
 void CMemoryUser::WatchWork(bool bWatch)
@@ -521,6 +569,13 @@ std::string CMemoryUser::Text(int nID, int nTemplate)
     std::unique_lock<std::mutex> lock = Look();
     CMemoryDialog* pDialog = FindShown(nTemplate);
     return pDialog != nullptr ? pDialog->GetControlText(nID) : std::string();
+}
+
+std::string CMemoryUser::Tooltip(int nID, int nTemplate)
+{
+    std::unique_lock<std::mutex> lock = Look();
+    CMemoryDialog* pDialog = FindShown(nTemplate);
+    return pDialog != nullptr ? pDialog->GetControlTooltip(nID) : std::string();
 }
 
 std::string CMemoryUser::TextWhenShown(int nID)
@@ -666,4 +721,28 @@ bool CMemoryUser::IsWaitCursor()
 std::vector<std::string> CMemoryUser::ScreenLog()
 {
     return Copy(&CMemoryBackend::m_screenLog);
+}
+
+CSize CMemoryUser::ClientSize()
+{
+    std::unique_lock<std::mutex> lock = Look();
+    CMemoryDialog* pDialog = Front();
+    return pDialog != nullptr ? pDialog->GetClientSize() : CSize{};
+}
+
+CRect CMemoryUser::ControlRect(int nID)
+{
+    std::unique_lock<std::mutex> lock = Look();
+    CMemoryDialog* pDialog = Front();
+    return pDialog != nullptr ? pDialog->GetControlRect(nID) : CRect{};
+}
+
+CMemoryListView CMemoryUser::ListView(int nID)
+{
+    std::unique_lock<std::mutex> lock = Look();
+    CMemoryDialog* pDialog = Front();
+    const CMemoryControl* pList = pDialog != nullptr ? pDialog->FindControl(nID) : nullptr;
+    if (pList == nullptr)
+        return {};
+    return {pList->m_nSortColumn, pList->m_bSortAscending, pList->m_nTopRow, pList->m_nScrollX};
 }

@@ -24,6 +24,14 @@
 // return false when a user could not do them: no such control there, a disabled control or
 // window, a message box in the way, or a program that has ended. Reading functions look at
 // the dialog in front too, unless they name a template.
+// How a list shows its rows: the sort mark and the scroll position.
+struct CMemoryListView {
+    int m_nSortColumn = -1; // -1: no column has the mark
+    bool m_bSortAscending = false;
+    int m_nTopRow = 0;
+    int m_nScrollX = 0;
+};
+
 class CMemoryUser {
 public:
     explicit CMemoryUser(CMemoryBackend& backend);
@@ -71,6 +79,13 @@ public:
     bool PaintMinimised(CSize clientSize);
     // Asks the dialog in front for the icon to drag; null when none or no dialog.
     const CIcon* QueryDragIcon();
+    // Drags the frame of the dialog in front to a client area of clientSize (the window keeps
+    // its minimum); false when the window cannot be resized.
+    bool Resize(CSize clientSize);
+    // Scrolls list nID to row nTopRow at the top and nScrollX pixels sideways.
+    bool ScrollList(int nID, int nTopRow, int nScrollX);
+    // Drags the right edge of column nColumn's header of list nID to a width of nWidth.
+    bool ResizeColumn(int nID, int nColumn, int nWidth);
 
     // ---- What the user sees.
     bool IsFinished();
@@ -80,6 +95,7 @@ public:
     bool IsDialogEnabled(int nTemplate);
     std::string Text(int nID, int nTemplate = 0);
     std::string TextWhenShown(int nID);         // as the window showed it when it appeared
+    std::string Tooltip(int nID, int nTemplate = 0); // what shows while the pointer rests on it
     int Check(int nID);
     bool IsEnabled(int nID);
     int Focus();                                // the focused control's number, 0 when none
@@ -105,6 +121,9 @@ public:
     std::string ClipboardText() { return Clipboard(); }
     std::vector<std::string> OpenedUrls();      // every URL the program asked to open
     std::vector<CMemoryFileRequest> FileRequests(); // every file dialog shown
+    CSize ClientSize();                         // of the dialog in front
+    CRect ControlRect(int nID);                 // client pixels
+    CMemoryListView ListView(int nID);
 
 private:
     // Posts fnAction to the waiting program and waits until it waits again or has ended.

@@ -1,10 +1,7 @@
 #include "kit/ui/qt/DialogUnits.h"
 
-#include <QFontDatabase>
-#include <QFontInfo>
 #include <QFontMetrics>
-
-#include "kit/ui/qt/Cp1252.h"
+#include <QGuiApplication>
 
 namespace {
 
@@ -20,19 +17,22 @@ int MulDiv(int a, int b, int c)
 
 QFont DialogFont(const CDialogTemplate& dialogTemplate)
 {
+    // The desktop's own font at the desktop's size, whatever face the template names (there
+    // is no "MS Sans Serif" here): a user who chose a larger font gets larger dialogs, their
+    // dialog units measured from it. The platform's usual 8 points stand for the desktop's
+    // size; a template asking for another size gets the desktop's scaled alike.
+    QFont font = QGuiApplication::font();
     const int nPoints = dialogTemplate.m_nPointSize > 0 ? dialogTemplate.m_nPointSize : 8;
-    const QString strFace = FromCp1252(dialogTemplate.m_strFont);
-    QFont font;
-    // NOTE: fontconfig answers every family with some font, so ask the database whether the
-    // face itself exists rather than trusting QFontInfo.
-    if (!strFace.isEmpty() && QFontDatabase::hasFamily(strFace))
-        font = QFont(strFace);
-    else
-        font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPointSize(nPoints);
+    if (nPoints != 8) {
+        if (font.pointSizeF() > 0)
+            font.setPointSizeF(font.pointSizeF() * nPoints / 8);
+        else if (font.pixelSize() > 0)
+            font.setPixelSize(MulDiv(font.pixelSize(), nPoints, 8));
+    }
     if (dialogTemplate.m_nWeight >= 700)
         font.setBold(true);
-    font.setItalic(dialogTemplate.m_bItalic);
+    if (dialogTemplate.m_bItalic)
+        font.setItalic(true);
     return font;
 }
 
@@ -41,7 +41,11 @@ QSize BaseUnits(const QFont& font)
     const QFontMetrics metrics(font);
     const int nWidth = metrics.horizontalAdvance(
         QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    return QSize((nWidth / 26 + 1) / 2, metrics.height());
+    // NOTE: the platform rounds half the average to the nearest pixel. Its dialog font is the
+    // one the templates were drawn in; the desktop's is not, and at some sizes (DejaVu Sans 9
+    // to 11 points) rounding down lets a long text outgrow its control. Rounding up keeps
+    // every text whole and gives the same units where the templates' texts fit either way.
+    return QSize((nWidth + 51) / 52, metrics.height());
 }
 
 QRect MapDialogRect(int x, int y, int cx, int cy, const QSize& baseUnits)

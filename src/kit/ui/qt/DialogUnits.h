@@ -9,12 +9,12 @@
 // is a quarter of the dialog font's average character width, one vertical unit an eighth of
 // its height.
 
-// The dialog's font: the template's face at its point size. When the face is not installed
-// (there is no "MS Sans Serif" on Linux) the desktop's sans serif at 8 points stands in.
+// The dialog's font: the desktop's own (the application font), at the desktop's size for the
+// template's 8 points, bold or italic as the template asks.
 QFont DialogFont(const CDialogTemplate& dialogTemplate);
 
-// The base units of a font: the average width of "A".."Z" "a".."z" rounded as the platform
-// does, and the font's line height.
+// The base units of a font: half the average width of "A".."Z" "a".."z", rounded up to a
+// whole pixel, and the font's line height.
 QSize BaseUnits(const QFont& font);
 
 // A place and size in dialog units in pixels, each rounded to the nearest pixel.

@@ -23,6 +23,7 @@ QVariant CQtListModel::data(const QModelIndex& index, int nRole) const
     const CColumn& column = m_columns[static_cast<std::size_t>(index.column())];
     switch (nRole) {
     case Qt::DisplayRole:
+    case Qt::ToolTipRole: // a text cut short by its column ("comp.lang.c...") shows whole
         return FromServerText(GetText(index.row(), column.m_nSubItem));
     case Qt::TextAlignmentRole:
         return column.m_nFormat == LVCFMT_RIGHT ? int(Qt::AlignRight | Qt::AlignVCenter)

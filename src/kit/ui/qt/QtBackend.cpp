@@ -3,12 +3,13 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QMessageBox>
-#include <QProcess>
+#include <QStandardPaths>
 #include <QStyle>
-#include <QUrl>
 
 #include "kit/sys/AppNames.h"
+#include "kit/ui/HelpManual.h"
 #include "kit/ui/qt/Cp1252.h"
+#include "kit/ui/qt/DesktopOpener.h"
 #include "kit/ui/qt/QtDialog.h"
 
 std::unique_ptr<CBackendDialog> CQtBackend::CreateDialogWindow(const CDialogTemplate& dialogTemplate,
@@ -60,12 +61,13 @@ bool CQtBackend::ShowHelp(const std::string& /*strHelpPath*/, unsigned /*nContex
 
 bool CQtBackend::OpenInBrowser(const std::string& strPath, const std::string& strSection)
 {
-    QUrl url = QUrl::fromLocalFile(QString::fromLocal8Bit(strPath.data(), static_cast<qsizetype>(strPath.size())));
-    if (!strSection.empty())
-        url.setFragment(QString::fromUtf8(strSection.data(), static_cast<qsizetype>(strSection.size())));
-    // The desktop's own opener picks the user's browser. It is started on its own, one URL as
-    // one argument (no shell); true once it runs, since a browser may take its time to appear.
-    return QProcess::startDetached(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)});
+    // Through a page of the user's own that leads on to the section: xdg-open gives a local
+    // file to its handler as a path, and the section would be lost on the way.
+    const QString strRuntime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    std::string strPage;
+    if (!WriteHelpRedirectPage(strRuntime.toLocal8Bit().toStdString(), strPath, strSection, strPage))
+        return false;
+    return RunDesktopOpener(QString::fromLocal8Bit(strPage.data(), static_cast<qsizetype>(strPage.size())));
 }
 
 void CQtBackend::SetWaitCursor(bool bWait)

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -26,9 +27,11 @@
 #include "kit/ui/qt/Cp1252.h"
 #include "kit/ui/qt/DialogUnits.h"
 #include "kit/ui/qt/FirstLineValidator.h"
+#include "kit/ui/qt/FocusMarkStyle.h"
 #include "kit/ui/qt/GroupFrame.h"
 #include "kit/ui/qt/IconImage.h"
 #include "kit/ui/qt/ListModel.h"
+#include "kit/ui/qt/ReadOnlyEdit.h"
 #include "kit/ui/qt/QtBackend.h"
 #include "kit/ui/qt/ReportView.h"
 
@@ -60,6 +63,12 @@ protected:
     }
 
     void paintEvent(QPaintEvent*) override { m_dialog.Paint(); }
+
+    void resizeEvent(QResizeEvent* pEvent) override
+    {
+        QWidget::resizeEvent(pEvent);
+        m_dialog.OnResized();
+    }
 
     void changeEvent(QEvent* pEvent) override
     {
@@ -205,25 +214,36 @@ void CQtDialog::CreateControls(const CResourceTable& resources)
     m_pWindow->setFont(font);
     m_baseUnits = BaseUnits(font);
     const QRect client = MapDialogRect(0, 0, m_template.m_cx, m_template.m_cy, m_baseUnits);
-    if (m_template.m_dwStyle & WS_THICKFRAME)
+    if (m_template.m_dwStyle & WS_THICKFRAME) {
         m_pWindow->resize(client.size());
-    else
+        m_pWindow->setMinimumSize(client.size()); // the template's size is the smallest
+    } else
         m_pWindow->setFixedSize(client.size());
 
+    m_reportedSize = client.size();
     m_controls.reserve(m_template.m_controls.size());
     for (const CControlTemplate& controlTemplate : m_template.m_controls) {
         CControl& control = m_controls.emplace_back(
             CControl{&controlTemplate, nullptr, nullptr, nullptr, std::string(controlTemplate.m_strText)});
         control.m_pWidget = CreateControl(control, resources);
         QWidget* pWidget = control.m_pWidget;
+        control.m_place = MapDialogRect(controlTemplate.m_x, controlTemplate.m_y, controlTemplate.m_cx,
+                                        controlTemplate.m_cy, m_baseUnits);
         if (!IsStaticIcon(controlTemplate)) // an icon sizes itself to the icon
-            pWidget->setGeometry(MapDialogRect(controlTemplate.m_x, controlTemplate.m_y,
-                                               controlTemplate.m_cx, controlTemplate.m_cy,
-                                               m_baseUnits));
+            pWidget->setGeometry(control.m_place);
         pWidget->setEnabled(!(controlTemplate.m_dwStyle & WS_DISABLED));
         pWidget->setVisible(controlTemplate.m_dwStyle & WS_VISIBLE);
         ShowText(control);
     }
+    ConnectLabels();
+    GroupRadioButtons();
+    // Edit boxes tell of every change of their text from now on, the program's too, as the
+    // platform's do (EN_CHANGE); their first texts above are no change.
+    for (const CControl& control : m_controls)
+        if (QLineEdit* pEdit = EditOf(control.m_pWidget)) {
+            const int nID = control.m_pTemplate->m_nID;
+            QObject::connect(pEdit, &QLineEdit::textChanged, [this, nID] { m_events.OnCommand(nID, EN_CHANGE); });
+        }
     // The first control of a template lies on top, as the platform stacks them.
     for (auto it = m_controls.rbegin(); it != m_controls.rend(); ++it)
         it->m_pWidget->raise();
@@ -254,10 +274,11 @@ QWidget* CQtDialog::CreateControl(CControl& control, const CResourceTable& resou
             return pCheck;
         }
         if (IsRadioButton(controlTemplate)) {
-            // The group is the template's (WS_GROUP), not the parent widget's: Qt's own
-            // exclusivity is off and the kit's applies.
+            // The group is the template's (WS_GROUP), not the parent widget's: each group is
+            // a button group that leaves the checking to the kit (GroupRadioButtons). Auto-
+            // exclusive all the same, which is what makes Qt present it as a radio button.
             auto* pRadio = new QRadioButton(m_pWindow);
-            pRadio->setAutoExclusive(false);
+            pRadio->setAutoExclusive(true);
             const int nIndex = static_cast<int>(&controlTemplate - m_template.m_controls.data());
             const bool bAuto = IsAutoCheck(controlTemplate);
             QObject::connect(pRadio, &QRadioButton::clicked, [this, pRadio, nID, nIndex, bAuto] {
@@ -270,6 +291,11 @@ QWidget* CQtDialog::CreateControl(CControl& control, const CResourceTable& resou
             return pRadio;
         }
         auto* pButton = new QPushButton(m_pWindow);
+        if (m_pFocusMarkStyle == nullptr) {
+            m_pFocusMarkStyle = new CFocusMarkStyle();
+            m_pFocusMarkStyle->setParent(m_pWindow);
+        }
+        pButton->setStyle(m_pFocusMarkStyle);
         pButton->setAutoDefault(false);
         pButton->setDefault(IsDefPushButton(controlTemplate));
         QObject::connect(pButton, &QPushButton::clicked,
@@ -278,15 +304,10 @@ QWidget* CQtDialog::CreateControl(CControl& control, const CResourceTable& resou
         return pButton;
     }
     case EControlClass::Edit: {
-        auto* pEdit = new QLineEdit(m_pWindow);
+        auto* pEdit = dwStyle & ES_READONLY ? new CReadOnlyEdit(m_pWindow) : new QLineEdit(m_pWindow);
         pEdit->setFrame(dwStyle & WS_BORDER);
-        if (dwStyle & ES_READONLY) {
-            pEdit->setReadOnly(true);
-            // A read-only box looks like the dialog's face, as on the platform.
-            QPalette palette = pEdit->palette();
-            palette.setBrush(QPalette::Base, palette.window());
-            pEdit->setPalette(palette);
-        }
+        if (dwStyle & ES_READONLY) // it looks like the dialog's face, as on the platform
+            MatchReadOnlyBackground(pEdit);
         if (!(dwStyle & ES_MULTILINE))
             pEdit->setValidator(new CFirstLineValidator(pEdit));
         if (dwStyle & ES_PASSWORD)
@@ -336,8 +357,13 @@ QWidget* CQtDialog::CreateControl(CControl& control, const CResourceTable& resou
         pHeader->setSectionsMovable(false);
         pHeader->setSortIndicatorShown(false);
         pHeader->setSectionsClickable(!(dwStyle & LVS_NOSORTHEADER));
-        QObject::connect(pHeader, &QHeaderView::sectionClicked,
-                         [this, nID](int nColumn) { m_events.OnColumnClick(nID, nColumn); });
+        QObject::connect(pHeader, &QHeaderView::sectionClicked, [this, nID](int nColumn) {
+            m_events.OnColumnClick(nID, nColumn);
+            // The header turns its arrow over by itself on a click; the program's mark stands
+            // (a click the program ignores leaves it as it was).
+            if (const CControl* pList = FindList(nID))
+                ShowSortMark(*pList);
+        });
         control.m_pModel = pModel;
         control.m_pList = pList;
         if (!(dwStyle & LVS_SHOWSELALWAYS))
@@ -353,7 +379,12 @@ void CQtDialog::ShowText(CControl& control)
     const CControlTemplate& controlTemplate = *control.m_pTemplate;
     QWidget* pWidget = control.m_pWidget;
     if (QLineEdit* pEdit = EditOf(pWidget)) {
-        pEdit->setText(FromCp1252(control.m_strText));
+        // Each new text reaches screen readers as the box's text-changed events, which they
+        // read out from the program's output boxes; the same text again is no news, and a
+        // read-only box does not send it ("Status: 0" after every connect).
+        const QString strText = FromCp1252(control.m_strText);
+        if (!pEdit->isReadOnly() || strText != pEdit->text())
+            pEdit->setText(strText);
         pEdit->setCursorPosition(0);
     } else if (QAbstractButton* pButton = ButtonOf(pWidget)) {
         pButton->setText(FromCp1252(control.m_strText));
@@ -361,6 +392,7 @@ void CQtDialog::ShowText(CControl& control)
         pButton->setShortcut(QKeySequence());
     } else if (auto* pGroup = dynamic_cast<CGroupFrame*>(pWidget)) {
         pGroup->SetTitle(FromCp1252(control.m_strText));
+        pGroup->setAccessibleName(FromCp1252(TextWithoutMarks(control.m_strText)));
     } else if (auto* pLabel = dynamic_cast<QLabel*>(pWidget); pLabel && IsStaticText(controlTemplate)) {
         const bool bMarked = !(controlTemplate.m_dwStyle & SS_NOPREFIX) &&
                              control.m_strText.find('&') != std::string::npos;
@@ -369,13 +401,15 @@ void CQtDialog::ShowText(CControl& control)
         // NOTE: the templates were measured with a narrower font than the desktop's; a
         // left-aligned label whose text runs a pixel or two past its box grows to the right
         // rather than lose the end of its last letter.
-        const QRect place = MapDialogRect(controlTemplate.m_x, controlTemplate.m_y,
-                                          controlTemplate.m_cx, controlTemplate.m_cy, m_baseUnits);
+        const QRect place = control.m_place;
         const int nNeeded = pLabel->sizeHint().width();
         const bool bLeft = (controlTemplate.m_dwStyle & SS_TYPEMASK) == SS_LEFT;
         pLabel->setGeometry(bLeft && nNeeded > place.width()
                                 ? QRect(place.topLeft(), QSize(nNeeded, place.height()))
                                 : place);
+        if (bMarked) // read out without the markup of the underlined letter
+            pLabel->setAccessibleName(FromCp1252(TextWithoutMarks(control.m_strText)));
+        RenameBuddy(control);
     }
 }
 
@@ -440,8 +474,15 @@ void CQtDialog::Show(CBackendDialog* pOwner)
     x = std::max(work.left(), std::min(x, work.x() + work.width() - size.width()));
     y = std::max(work.top(), std::min(y, work.y() + work.height() - size.height()));
     m_pWindow->move(x, y);
+    // A dialog opened while the keyboard is in use shows its focus marks from the start, as
+    // the platform starts a new dialog's focus cues from how the user last gave input: here,
+    // whether the window the user was in marks its focus.
+    const QWidget* pFrom = QApplication::activeWindow() != nullptr ? QApplication::activeWindow() : pOwnerWindow;
+    const bool bMarks = pFrom != nullptr && pFrom != m_pWindow && pFrom->testAttribute(Qt::WA_KeyboardFocusChange);
     m_pWindow->show();
     m_pWindow->activateWindow(); // without a window manager nothing else activates it
+    if (bMarks) // after showing: Qt forgets the keyboard's use when a window is shown
+        ShowFocusMarks();
 }
 
 void CQtDialog::RunModalLoop()
@@ -604,6 +645,12 @@ bool CQtDialog::FilterEvent(QObject* pWatched, QEvent* pEvent)
         return true; // a disabled window takes no input
     if (eType == QEvent::KeyPress)
         return FilterKey(pWatched, static_cast<QKeyEvent*>(pEvent));
+    if (eType == QEvent::PaletteChange || eType == QEvent::ApplicationPaletteChange) {
+        const CControl* pControl = ControlOf(static_cast<QWidget*>(pWatched));
+        if (pControl != nullptr && IsEdit(*pControl->m_pTemplate) &&
+            (pControl->m_pTemplate->m_dwStyle & ES_READONLY))
+            MatchReadOnlyBackground(pControl->m_pWidget);
+    }
     if (eType == QEvent::FocusIn || eType == QEvent::FocusOut) {
         const CControl* pControl = ControlOf(static_cast<QWidget*>(pWatched));
         if (pControl != nullptr && pControl->m_pList != nullptr &&
@@ -626,6 +673,9 @@ bool CQtDialog::FilterKey(QObject* pWatched, QKeyEvent* pEvent)
         return false;
 
     const std::optional<CKeyPress> key = KeyPressOf(*pEvent);
+    if (key && (key->m_bAlt || key->m_eKey == EKey::Tab || key->m_eKey == EKey::Left ||
+                key->m_eKey == EKey::Right || key->m_eKey == EKey::Up || key->m_eKey == EKey::Down))
+        ShowFocusMarks();
     if (key && m_events.OnKeyDown(*key))
         return true;
     if (key && key->m_eKey == EKey::Space && key->m_bAlt && !key->m_bCtrl) {

@@ -18,6 +18,7 @@ class QPoint;
 class CReportView;
 class QWidget;
 class CDialogWindow;
+class CFocusMarkStyle;
 class CQtBackend;
 class CQtListModel;
 
@@ -70,6 +71,11 @@ public:
     bool SetColumnWidth(int nID, int nColumn, int nWidth) override;
     bool SetItemState(int nID, int nRow, unsigned nState, unsigned nStateMask) override;
     unsigned TrackPopupMenu(int nID, std::span<const CPopupMenuEntry> entries, CPoint pt, bool bAtControl) override;
+    CRect GetControlRect(int nID) const override;
+    bool MoveControl(int nID, const CRect& rect) override;
+    void SetSortMark(int nID, int nColumn, bool bAscending) override;
+    void ScrollToTop(int nID) override;
+    void SetControlTooltip(int nID, const std::string& strText) override; // QtTooltip.cpp
 
     // ---- For the back end and its tests.
 
@@ -95,6 +101,9 @@ private:
         CQtListModel* m_pModel = nullptr;    // list controls; owned by the view
         CReportView* m_pList = nullptr;    // list controls
         std::string m_strText;               // as the program set it, marks and all
+        QRect m_place = QRect();             // where the program puts it (a label may grow past it)
+        int m_nSortColumn = -1;              // list controls: the program's sort mark
+        bool m_bSortAscending = false;
     };
 
     void CreateControls(const CResourceTable& resources);
@@ -114,7 +123,24 @@ private:
     bool Paint();
     void OnClose();
     void OnMinimized();
+    void OnResized();                 // reports a new client size
+    void ShowSortMark(const CControl& control);
     void ShowListSelection(const CControl& control, bool bShow);
+
+    // ---- What screen readers and keyboard users get (QtDialogAccess.cpp).
+    // Each edit box and list with a label before it in the template (LabelOf) becomes the
+    // label's buddy and takes the label's text, marks dropped, as its accessible name.
+    void ConnectLabels();
+    // The label's buddy takes its new text as its name.
+    void RenameBuddy(const CControl& label);
+    // Puts each template radio group in a button group of its own, so each button reads as a
+    // radio button of that group; the kit still decides which is checked.
+    void GroupRadioButtons();
+    // The keyboard is in use: focus marks show from now on, as the platform shows them once a
+    // navigation key has been pressed.
+    void ShowFocusMarks();
+    // Keeps a read-only box's background the window's, whatever the desktop's palette.
+    void MatchReadOnlyBackground(QWidget* pEdit);
 
     CQtBackend& m_backend;
     const CDialogTemplate& m_template;
@@ -122,6 +148,7 @@ private:
     QPointer<CDialogWindow> m_pWindow; // the owner's window deletes it when that goes first
     QMenu* m_pSystemMenu = nullptr;    // owned by the window
     QMenu* m_pPopupMenu = nullptr;     // while TrackPopupMenu runs
+    CFocusMarkStyle* m_pFocusMarkStyle = nullptr; // push buttons' style; owned by the window
     QSize m_baseUnits;
     QImage m_imageBig, m_imageSmall;   // the window's icons, as the program set them
     std::vector<CControl> m_controls;  // template order
@@ -129,6 +156,7 @@ private:
     bool m_bEndModal = false;
     bool m_bEnabled = true;
     bool m_bInPaint = false;
+    QSize m_reportedSize; // the client size the program last heard of
 };
 
 // A key press as the platform's virtual key; none for keys the dialog manager never hears of.

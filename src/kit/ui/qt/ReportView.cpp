@@ -1,8 +1,11 @@
 #include "kit/ui/qt/ReportView.h"
 
 #include <QEvent>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QAbstractItemView>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -21,6 +24,22 @@ protected:
             pOption->showDecorationSelected = true;
         else
             pOption->state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+    }
+
+    // The whole text as a tooltip only over a cell that cuts it short, as the platform's label
+    // tips do: a text that shows whole needs none.
+    bool helpEvent(QHelpEvent* pEvent, QAbstractItemView* pView, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
+    {
+        if (pEvent->type() == QEvent::ToolTip && index.isValid()) {
+            QStyleOptionViewItem full = option;
+            initStyleOption(&full, index);
+            if (sizeHint(full, index).width() <= option.rect.width()) {
+                QToolTip::hideText();
+                return true;
+            }
+        }
+        return QStyledItemDelegate::helpEvent(pEvent, pView, option, index);
     }
 };
 

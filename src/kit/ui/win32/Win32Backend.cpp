@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kit/sys/AppNames.h"
+#include "kit/ui/HelpManual.h"
 #include "kit/ui/win32/Win32Dialog.h"
 
 namespace {
@@ -59,8 +60,8 @@ HICON IconFromPixels(const CIcon& icon, int nSize)
 CWin32Backend::CWin32Backend(void* pInstance)
     : m_pInstance(pInstance != nullptr ? pInstance : GetModuleHandleW(nullptr))
 {
-    // The list view lives in the common controls, whose classes must be registered first.
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
+    // The list view and the tooltips live in the common controls, whose classes must be registered first.
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
 }
 
@@ -103,26 +104,19 @@ bool CWin32Backend::ShowHelp(const std::string& strHelpPath, unsigned nContext)
 
 bool CWin32Backend::OpenInBrowser(const std::string& strPath, const std::string& strSection)
 {
-    // As a file: URL, so that the section survives; every byte outside the URL's plain
-    // characters is escaped, so the path can only ever name that file.
-    std::string strUrl = "file:///";
-    static const char HEX[] = "0123456789ABCDEF";
-    for (const char ch : strPath) {
-        const auto by = static_cast<unsigned char>(ch);
-        if (ch == '\\')
-            strUrl += '/';
-        else if ((by >= 'A' && by <= 'Z') || (by >= 'a' && by <= 'z') || (by >= '0' && by <= '9') ||
-                 ch == '-' || ch == '.' || ch == '_' || ch == '~' || ch == '/' || ch == ':')
-            strUrl += ch;
-        else
-            strUrl += {'%', HEX[by >> 4], HEX[by & 0xF]};
-    }
-    if (!strSection.empty())
-        strUrl += "#" + strSection;
+    // The shell opens a local file by its type and drops a file: URL's section on the way,
+    // so the manual opens through a page in the user's temporary folder that leads on to it.
+    char szTemp[MAX_PATH + 1] = {};
+    const DWORD nLength = GetTempPathA(sizeof szTemp, szTemp);
+    if (nLength == 0 || nLength > MAX_PATH)
+        return false;
+    std::string strPage;
+    if (!WriteHelpRedirectPage(szTemp, strPath, strSection, strPage))
+        return false;
     HWND hWnd = m_dialogs.empty() ? nullptr : static_cast<HWND>(m_dialogs.back()->Handle());
     const auto nResult = reinterpret_cast<INT_PTR>(
-        ShellExecuteA(hWnd, "open", strUrl.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
-    return nResult > 32; // ShellExecute's way of saying it succeeded
+        ShellExecuteA(hWnd, "open", strPage.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    return nResult > 32; // ShellExecute's way of saying it succeeded; no browser: SE_ERR_NOASSOC
 }
 
 void CWin32Backend::SetWaitCursor(bool bWait)

@@ -147,9 +147,13 @@ CWin32Dialog::CWin32Dialog(CWin32Backend& backend, const CDialogTemplate& dialog
         if (control.m_nID != IDC_STATIC) {
             const bool bList = control.m_eClass == EControlClass::ListView;
             m_controls.push_back({control.m_nID, hChild, bList, {}});
+
         }
         hChild = GetWindow(hChild, GW_HWNDNEXT);
     }
+    RECT frame{};
+    GetWindowRect(Hwnd(m_hWnd), &frame);
+    m_minimumSize = CSize{frame.right - frame.left, frame.bottom - frame.top};
     m_backend.Dialogs().push_back(this);
     m_bReporting = true;
 }
@@ -217,6 +221,8 @@ bool CWin32Dialog::TranslateInput(void* pMsg)
     HWND hWnd = Hwnd(m_hWnd);
     if (hWnd == nullptr || (msg.hwnd != hWnd && !IsChild(hWnd, msg.hwnd)))
         return false;
+    if ((msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST) || msg.message == WM_MOUSELEAVE)
+        TrackListTip(msg.hwnd, msg.message, msg.lParam);
     // F1 is the kit's, as it is the class library's message filter's: ID_HELP through the
     // main window, for the dialog in front. Escape goes to the kit too, which tells it from
     // the close box and the Cancel button (both IDCANCEL from the dialog manager).
@@ -322,6 +328,8 @@ bool CWin32Dialog::HandleMessage(unsigned nMessage, std::uintptr_t wParam, std::
     }
     if (!m_bReporting)
         return false;
+    if ((nMessage == WM_SIZE || nMessage == WM_GETMINMAXINFO) && (m_template.m_dwStyle & WS_THICKFRAME))
+        return HandleSizing(nMessage, wParam, lParam);
     switch (nMessage) {
     case WM_COMMAND:
         m_events.OnCommand(LOWORD(wParam), HIWORD(wParam));

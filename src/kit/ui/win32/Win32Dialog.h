@@ -66,6 +66,15 @@ public:
     bool SetColumnWidth(int nID, int nColumn, int nWidth) override;
     bool SetItemState(int nID, int nRow, unsigned nState, unsigned nStateMask) override;
     unsigned TrackPopupMenu(int nID, std::span<const CPopupMenuEntry> entries, CPoint pt, bool bAtControl) override;
+    CRect GetControlRect(int nID) const override;
+    bool MoveControl(int nID, const CRect& rect) override;
+    void SetSortMark(int nID, int nColumn, bool bAscending) override;
+    void ScrollToTop(int nID) override;
+
+    // Win32Tooltip.cpp: one tooltip control per dialog, made at the first tooltip.
+    void SetControlTooltip(int nID, const std::string& strText) override;
+    // The tooltip text of control nID as the tooltip control holds it (for tests).
+    std::string GetControlTooltip(int nID) const;
 
     // A list row as the back end keeps it. The list view is an owner-data list: it holds only
     // the number of rows and their selection and focus, and asks for texts when it draws
@@ -94,6 +103,12 @@ private:
     void* Control(int nID) const;  // HWND of control nID, or null
     void* List(int nID) const;     // HWND of list control nID, or null
     void HoldListRedraw(void* hList);
+    // The tip that shows a list cell's text whole where its column cuts it short, following
+    // the mouse messages the loop takes for a list (Win32DialogTips.cpp).
+    void TrackListTip(void* hWnd, unsigned nMessage, std::intptr_t lParam);
+    void HideListTip();
+    // WM_SIZE and WM_GETMINMAXINFO of a resizable window (Win32DialogLayout.cpp).
+    bool HandleSizing(unsigned nMessage, std::uintptr_t wParam, std::intptr_t lParam);
 
     struct CControl {
         int m_nID;
@@ -126,4 +141,10 @@ private:
     bool m_bReporting = false;     // set once the window is made, cleared when it goes
     bool m_bEndModal = false;
     bool m_bInPaint = false;
+    CSize m_minimumSize;           // a resizable window's frame at its template size
+    void* m_hListTip = nullptr;    // HWND of the tracking tooltip, made at its first use
+    void* m_hTipList = nullptr;    // the list whose cell it shows, or null while hidden
+    int m_nTipRow = -1;
+    int m_nTipColumn = -1;
+    void* m_hTooltip = nullptr;    // HWND of the tooltip control; owned by the dialog's window
 };
