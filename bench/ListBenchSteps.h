@@ -32,6 +32,9 @@ public:
     void OnColumnClick(int, int) override {}
     bool OnPaint() override { return false; }
     const CIcon* OnQueryDragIcon() override { return nullptr; }
+    void OnItemDoubleClick(int, int) override {}
+    bool OnListKeyDown(int, const CKeyPress&) override { return false; }
+    void OnContextMenu(int, CPoint, bool) override {}
 };
 
 // Runs the steps in a window of backend; pfnPump hands the back end what waits for its windows

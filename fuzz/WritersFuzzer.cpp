@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/ResultWriter.h"
-#include "cli/TerminalText.h"
+#include "kestrum/ResultWriter.h"
+#include "kestrum/TerminalText.h"
 #include "kit/sys/ServerText.h"
 #include "nntp/GroupResult.h"
 #include "nntp/GroupRows.h"

@@ -50,6 +50,7 @@ need_all() {
 
 # libsecret: the desktop program's secret store on Linux.
 [ $want_build = 1 ] && for p in g++ cmake make pkg-config libgtest-dev libssl-dev libsecret-1-dev; do need $p; done
+# xdg-utils: the desktop program opens news: links (and the manual) through xdg-mime and xdg-open.
 [ $want_qt = 1 ] && for p in qt6-base-dev libgl-dev fonts-dejavu-core xdg-utils; do need $p; done
 [ $want_gui = 1 ] && for p in xvfb xdotool imagemagick; do need $p; done
 # The INN tests make their own CA and certificates with openssl.

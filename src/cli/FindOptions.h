@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-enum class EOutputFormat { Table, Tsv, Csv, Json };
+#include "kestrum/OutputFormat.h"
 
 // What the command line asked for. Settings left unset come from the desktop program's
 // profile, and where that has none, from the program's defaults.

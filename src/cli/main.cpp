@@ -10,8 +10,8 @@
 
 #include "cli/FindOptions.h"
 #include "cli/FindSetup.h"
-#include "cli/ResultWriter.h"
-#include "cli/TerminalText.h"
+#include "kestrum/ResultWriter.h"
+#include "kestrum/TerminalText.h"
 #include "nntp/Connection.h"
 #include "nntp/GroupResult.h"
 #include "nntp/GroupRows.h"

@@ -1,12 +1,17 @@
 #include "kestrum/KestrumDlg.h"
 
+#include <filesystem>
+#include <fstream>
+
 #include "kestrum/AboutDlg.h"
 #include "kestrum/AnswerText.h"
 #include "kestrum/KestrumApp.h"
 #include "kestrum/PasswordDlg.h"
+#include "kestrum/ResultWriter.h"
 #include "kestrum/SetupDlg.h"
 #include "nntp/SearchOutcomeText.h"
 #include "kit/ui/PaintDC.h"
+#include "kit/ui/Shell.h"
 #include "kit/ui/WaitCursor.h"
 #include "kit/ui/WinApp.h"
 
@@ -20,6 +25,9 @@ BEGIN_MESSAGE_MAP(CKestrumDlg, CDialog)
     ON_BN_CLICKED(IDC_SETUP, OnSetup)
     ON_BN_CLICKED(IDC_CONNECT, OnConnect)
     ON_BN_CLICKED(IDC_IN_DESCRIPTIONS, OnInDescriptions)
+    ON_NOTIFY(NM_DBLCLK, IDC_LIST, OnListDoubleClick)
+    ON_NOTIFY(LVN_KEYDOWN, IDC_LIST, OnListKeyDown)
+    ON_WM_CONTEXTMENU()
     ON_EN_CHANGE(IDC_FILTER, OnFilterChange)
     ON_WM_SIZE()
 END_MESSAGE_MAP()
@@ -187,7 +195,8 @@ void CKestrumDlg::Connect()
         return;
     }
     SetAnswer(ConnectingAnswer(app.m_strServer, app.m_nPort));
-    m_session.SetSecurity(static_cast<ESecurity>(app.m_nSecurity), CTlsOptions{app.m_strCaFile});
+    m_eSecurity = static_cast<ESecurity>(app.m_nSecurity);
+    m_session.SetSecurity(m_eSecurity, CTlsOptions{app.m_strCaFile});
     // The password is asked only when a login happens: at connect with a user set, or when
     // the server answers 480. It belongs to this server, port and user.
     m_loginKey = CSecretKey{app.m_strServer, app.m_nPort, app.m_strUser};
@@ -271,6 +280,9 @@ void CKestrumDlg::Find()
         m_results.SearchRows() > 0)
         ReadDescriptions(search, strText);
     m_bSearching = false;
+    // The rows' links name the server of the connection that found them, whatever Setup
+    // says later.
+    m_rowsServer = CNewsServer{m_loginKey.m_strServer, m_loginKey.m_nPort, m_eSecurity};
     m_results.Show(GetListCtrl(IDC_LIST)); // in the list's sort order: no sort of the list after it
     FitCountColumn();
     ApplyFilter();
@@ -411,4 +423,143 @@ void CKestrumDlg::OnDestroy()
     // OK and cancel have released the records already; this catches a window that goes
     // without either (the platform ending the session), so no record outlives its row.
     m_results.Clear(GetListCtrl(IDC_LIST), false);
+}
+
+// ---- The result list's rows.
+
+std::vector<int> CKestrumDlg::SelectedRows() const
+{
+    std::vector<int> rows;
+    const CListCtrl list = GetListCtrl(IDC_LIST);
+    for (int nRow = list.GetNextItem(-1, LVNI_SELECTED); nRow >= 0; nRow = list.GetNextItem(nRow, LVNI_SELECTED))
+        rows.push_back(nRow);
+    return rows;
+}
+
+std::string CKestrumDlg::RowUrl(int nRow) const
+{
+    return NewsUrl(m_rowsServer, GetListCtrl(IDC_LIST).GetItemText(nRow, CResultList::NAME_COLUMN));
+}
+
+void CKestrumDlg::OpenRow(int nRow)
+{
+    const std::string strUrl = RowUrl(nRow);
+    switch (AfxOpenUrl(strUrl)) {
+    case EOpenUrlResult::Opened:
+        break;
+    case EOpenUrlResult::NoHandler:
+        AfxMessageBox(NoNewsreaderText(strUrl), MB_OK | MB_ICONASTERISK);
+        break;
+    case EOpenUrlResult::Failed:
+        AfxMessageBox(NewsreaderFailedText(strUrl), MB_OK | MB_ICONEXCLAMATION);
+        break;
+    }
+}
+
+void CKestrumDlg::OnListDoubleClick(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    *pResult = 0;
+    const int nRow = reinterpret_cast<const NMITEMACTIVATE*>(pNMHDR)->iItem;
+    if (m_bBusy || nRow < 0 || nRow >= GetListCtrl(IDC_LIST).GetItemCount())
+        return; // a message box or a newsreader inside the wait would hold the operation up
+    OpenRow(nRow);
+}
+
+void CKestrumDlg::OnListKeyDown(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    const auto* pKey = reinterpret_cast<const NMLVKEYDOWN*>(pNMHDR);
+    *pResult = 0;
+    if (!pKey->bCtrl || pKey->bAlt || pKey->bShift)
+        return;
+    if (pKey->wVKey == 'A') {
+        OnSelectAll();
+        *pResult = 1;
+    } else if (pKey->wVKey == 'C') {
+        OnCopyRows();
+        *pResult = 1;
+    }
+}
+
+void CKestrumDlg::OnContextMenu(int nID, CPoint point)
+{
+    if (nID != IDC_LIST || m_bBusy)
+        return;
+    const CListCtrl list = GetListCtrl(IDC_LIST);
+    const bool bSelected = list.GetNextItem(-1, LVNI_SELECTED) >= 0;
+    const CPopupMenuEntry entries[] = {
+        {ID_ROWS_OPEN, MENU_OPEN, bSelected},
+        {ID_ROWS_COPY, MENU_COPY, bSelected},
+        {ID_ROWS_COPY_LINK, MENU_COPY_LINK, bSelected},
+        {ID_ROWS_SELECT_ALL, MENU_SELECT_ALL, list.GetItemCount() > 0},
+        {ID_ROWS_SAVE_AS, MENU_SAVE_AS, true},
+    };
+    switch (TrackPopupMenu(IDC_LIST, entries, point)) {
+    case ID_ROWS_OPEN: OnOpenInNewsreader(); break;
+    case ID_ROWS_COPY: OnCopyRows(); break;
+    case ID_ROWS_COPY_LINK: OnCopyLinks(); break;
+    case ID_ROWS_SELECT_ALL: OnSelectAll(); break;
+    case ID_ROWS_SAVE_AS: OnSaveAs(); break;
+    default: break; // dismissed
+    }
+}
+
+void CKestrumDlg::OnOpenInNewsreader()
+{
+    if (m_bBusy)
+        return;
+    // One newsreader for one row: the focused row when it is selected, else the first one.
+    const CListCtrl list = GetListCtrl(IDC_LIST);
+    int nRow = list.GetNextItem(-1, LVNI_FOCUSED | LVNI_SELECTED);
+    if (nRow < 0)
+        nRow = list.GetNextItem(-1, LVNI_SELECTED);
+    if (nRow >= 0)
+        OpenRow(nRow);
+}
+
+void CKestrumDlg::OnCopyRows()
+{
+    const std::vector<int> rows = SelectedRows();
+    if (rows.empty())
+        return;
+    const CListCtrl list = GetListCtrl(IDC_LIST);
+    const bool bDescribed = m_results.AnyDescribed();
+    std::string strText;
+    for (const int nRow : rows)
+        strText += RowLine(list.GetItemText(nRow, CResultList::NAME_COLUMN),
+                           list.GetItemText(nRow, CResultList::COUNT_COLUMN),
+                           list.GetItemText(nRow, CResultList::DESCRIPTION_COLUMN), bDescribed);
+    AfxSetClipboardText(strText);
+}
+
+void CKestrumDlg::OnCopyLinks()
+{
+    std::string strText;
+    for (const int nRow : SelectedRows())
+        strText += RowUrl(nRow) + "\n";
+    if (!strText.empty())
+        AfxSetClipboardText(strText);
+}
+
+void CKestrumDlg::OnSelectAll()
+{
+    GetListCtrl(IDC_LIST).SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED);
+}
+
+void CKestrumDlg::OnSaveAs()
+{
+    if (m_bBusy)
+        return;
+    std::string strPath = SAVE_SUGGESTED;
+    if (!AfxChooseFile(true, SAVE_TITLE, SAVE_FILTER, strPath))
+        return;
+    // The very bytes kestrum-find --format csv writes for these rows, with --descriptions
+    // when the list shows some.
+    const std::filesystem::path path(std::u8string(strPath.begin(), strPath.end()));
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (file)
+        WriteResults(file, m_results.ShownResults(), EOutputFormat::Csv, nullptr,
+                     m_results.AnyDescribed() ? &m_results.ShownDescriptions() : nullptr);
+    file.close();
+    if (!file)
+        AfxMessageBox(SaveFailedText(strPath));
 }

@@ -8,6 +8,7 @@
 #include "kestrum/PasswordKeeper.h"
 #include "kestrum/Resource.h"
 #include "kestrum/ResultList.h"
+#include "kestrum/RowCommands.h"
 #include "kit/sys/WaitHook.h"
 #include "kit/ui/Dialog.h"
 #include "kit/ui/ResizeLayout.h"
@@ -51,6 +52,17 @@ protected:
     void OnFilterChange();
     void OnSize(UINT nType, int cx, int cy);
 
+    // The result list's rows: a double click opens the row's group in the newsreader, Ctrl+A
+    // and Ctrl+C select and copy, the context menu holds every command for the rows.
+    void OnListDoubleClick(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnListKeyDown(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnContextMenu(int nID, CPoint point);
+    void OnOpenInNewsreader();
+    void OnCopyRows();
+    void OnCopyLinks();
+    void OnSelectAll();
+    void OnSaveAs();
+
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -74,6 +86,12 @@ private:
     // Widens the Count column to its widest count when that does not fit; never narrows it.
     void FitCountColumn();
 
+    // The selected rows, in display order.
+    std::vector<int> SelectedRows() const;
+    // Opens row nRow's group in the newsreader, or says why not with its link.
+    void OpenRow(int nRow);
+    std::string RowUrl(int nRow) const;
+
     // The rows the filter box's text passes, and "shown of all" beside it.
     void ApplyFilter();
 
@@ -85,6 +103,8 @@ private:
     CSecretKey m_loginKey;  // server, port and user of the current connection
     CSession m_session;     // the connection to the server and what is said to set it up
     CResultList m_results;  // the rows of the list
+    CNewsServer m_rowsServer; // the server the rows came from, for their links
+    ESecurity m_eSecurity = ESecurity::None; // of the current connection
     CResizeLayout m_layout; // where the controls go when the window grows
     bool m_bBusy = false;      // a network operation runs
     bool m_bSearching = false; // ... and it is a search: its progress shows

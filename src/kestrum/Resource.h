@@ -45,3 +45,10 @@
 #define IDC_PASSWORD_USER 1018
 #define IDC_PASSWORD 1019
 #define IDC_KEEP_PASSWORD 1020
+
+// The result list's context menu (commands in the range the class library leaves to programs).
+#define ID_ROWS_OPEN 32771
+#define ID_ROWS_COPY 32772
+#define ID_ROWS_COPY_LINK 32773
+#define ID_ROWS_SELECT_ALL 32774
+#define ID_ROWS_SAVE_AS 32775

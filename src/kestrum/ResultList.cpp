@@ -246,3 +246,22 @@ void CResultList::GetItemTexts(std::span<const std::intptr_t> data, int nSubItem
             fnText({});
     }
 }
+
+bool CResultList::AnyDescribed() const
+{
+    if (m_descriptions.Empty())
+        return false;
+    for (const std::intptr_t nData : m_shown)
+        if (!DescriptionOf(*reinterpret_cast<const CGroupRecord*>(nData)).empty())
+            return true;
+    return false;
+}
+
+std::vector<CGroupResult> CResultList::ShownResults() const
+{
+    std::vector<CGroupResult> results;
+    results.reserve(m_shown.size());
+    for (const std::intptr_t nData : m_shown)
+        results.push_back(reinterpret_cast<const CGroupRecord*>(nData)->Result());
+    return results;
+}

@@ -75,6 +75,14 @@ public:
     // in at 0 again (the fast search); else the counter goes on from the last search.
     void Clear(CListCtrl list, bool bRestartRows);
 
+    // True when any shown row has a description: the rows' texts (copy, save) then carry the
+    // Description column.
+    bool AnyDescribed() const;
+
+    // The shown rows in display order, for a writer (ResultWriter.h).
+    std::vector<CGroupResult> ShownResults() const;
+    const CGroupDescriptions& ShownDescriptions() const { return m_descriptions; }
+
     // A row's texts for the list: column 0 the name, column 1 the count, column 2 the
     // description (the server's bytes, as the name).
     std::string GetItemText(std::intptr_t nData, int nSubItem) const override;

@@ -649,6 +649,63 @@ TYPED_TEST_P(CUserBehaviours, EscapeStopsAConnectThatGetsNoGreeting)
     EXPECT_EQ(server.Connections(), 2);
 }
 
+// The list's rows on the clipboard: a click on a row, Ctrl+A selects every row, Ctrl+C puts
+// them on the clipboard as NAME TAB COUNT TAB DESCRIPTION lines, the names in UTF-8 as the
+// list shows them; Ctrl+click takes a row out and the copy follows the selection.
+TYPED_TEST_P(CUserBehaviours, CtrlAAndCtrlCPutTheRowsOnTheClipboard)
+{
+    CFakeServer server;
+    this->StartWithCountsServer(server, "comp.lang.c 500 1 120 y\r\ncomp.m\xFCsik 9 3 7 y\r\ncomp.ai 9 3 8 y\r\n",
+                                "comp.lang.c\tDiscussion about C.\r\n");
+    ASSERT_TRUE(this->User().Click(IDC_FIND));
+    ASSERT_EQ(this->User().Rows(IDC_LIST).size(), 3u);
+    ASSERT_TRUE(this->User().ClickRow(IDC_LIST, 1));
+    ASSERT_TRUE(this->User().Press(EKey('A'), false, true));
+    EXPECT_EQ(this->User().RowStates(IDC_LIST),
+              (std::vector<unsigned>{LVIS_SELECTED, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED}));
+    ASSERT_TRUE(this->User().Press(EKey('C'), false, true));
+    EXPECT_EQ(this->User().ClipboardText(),
+              "comp.lang.c\t120\tDiscussion about C.\ncomp.ai\t8\t\ncomp.m\xC3\xBCsik\t7\t\n");
+    ASSERT_TRUE(this->User().ClickRow(IDC_LIST, 0, false, true));
+    ASSERT_TRUE(this->User().Press(EKey('C'), false, true));
+    EXPECT_EQ(this->User().ClipboardText(), "comp.ai\t8\t\ncomp.m\xC3\xBCsik\t7\t\n");
+}
+
+// A right click on a row opens the list's context menu with the rows' commands, the row
+// selected; a right click below the rows, with none selected, has those needing a row
+// disabled. The menu goes as it came, choosing nothing.
+TYPED_TEST_P(CUserBehaviours, RightClickOpensTheListsContextMenu)
+{
+    CFakeServer server;
+    this->StartWithCountsServer(server, "comp.lang.c 500 1 120 y\r\ncomp.ai 9 3 7 y\r\n");
+    ASSERT_TRUE(this->User().Click(IDC_FIND));
+    ASSERT_EQ(this->User().Rows(IDC_LIST).size(), 2u);
+    const auto entries = [](bool bSelected) {
+        return std::vector<std::pair<std::string, bool>>{{"&Open in newsreader", bSelected},
+                                                         {"&Copy", bSelected},
+                                                         {"Copy &link", bSelected},
+                                                         {"Select &all", true},
+                                                         {"&Save as\x85", true}};
+    };
+    const auto shown = [this] {
+        std::vector<std::pair<std::string, bool>> shownEntries;
+        for (const CPopupMenuEntry& entry : this->User().PopupEntries())
+            shownEntries.emplace_back(entry.m_strText, entry.m_bEnabled);
+        return shownEntries;
+    };
+    ASSERT_TRUE(this->User().RightClick(IDC_LIST, 1));
+    EXPECT_EQ(shown(), entries(true));
+    ASSERT_TRUE(this->User().DismissPopup());
+    EXPECT_TRUE(this->User().PopupEntries().empty());
+    EXPECT_EQ(this->User().RowStates(IDC_LIST), (std::vector<unsigned>{0, LVIS_SELECTED | LVIS_FOCUSED}));
+
+    ASSERT_TRUE(this->User().ClickRow(IDC_LIST, 1, false, true)); // out of the selection
+    ASSERT_TRUE(this->User().RightClick(IDC_LIST, -1));
+    EXPECT_EQ(shown(), entries(false));
+    ASSERT_TRUE(this->User().DismissPopup());
+    EXPECT_EQ(this->User().ActiveDialog(), IDD_KESTRUM_DIALOG);
+}
+
 REGISTER_TYPED_TEST_SUITE_P(CUserBehaviours,
                             StartupShowsTheWindowThenConnects,
                             EscapeStopsARunningSearchAndKeepsItsRows,
@@ -666,7 +723,9 @@ REGISTER_TYPED_TEST_SUITE_P(CUserBehaviours,
                             AFailedConnectSaysWhyInPlaceOfTheGreeting,
                             SetupOkStoresAndSavesAllFourKeys,
                             SetupCancelEscapeAndTheCloseBoxChangeNothing,
-                            AboutOpensFromItsButtonAndTheWindowMenu);
+                            AboutOpensFromItsButtonAndTheWindowMenu,
+                            CtrlAAndCtrlCPutTheRowsOnTheClipboard,
+                            RightClickOpensTheListsContextMenu);
 
 template <class TFixture>
 class CShellBehaviours : public CUserBehaviours<TFixture> {};

@@ -3,7 +3,7 @@
 #include <limits>
 #include <sstream>
 
-#include "cli/ResultWriter.h"
+#include "kestrum/ResultWriter.h"
 
 namespace {
 

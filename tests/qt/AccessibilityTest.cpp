@@ -25,6 +25,9 @@ public:
     void OnColumnClick(int, int) override {}
     bool OnPaint() override { return false; }
     const CIcon* OnQueryDragIcon() override { return nullptr; }
+    void OnItemDoubleClick(int, int) override {}
+    bool OnListKeyDown(int, const CKeyPress&) override { return false; }
+    void OnContextMenu(int, CPoint, bool) override {}
 };
 
 class CAccessibilityTest : public CQtDialogTest {

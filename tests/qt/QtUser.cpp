@@ -8,6 +8,7 @@
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QImage>
 #include <QItemSelectionModel>
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include "QtTestSupport.h"
 #include "kestrum/Resources.h"
@@ -42,6 +44,8 @@ Qt::Key QtKeyOf(EKey eKey)
     case EKey::Down: return Qt::Key_Down;
     case EKey::F1: return Qt::Key_F1;
     case EKey::F4: return Qt::Key_F4;
+    case EKey::F10: return Qt::Key_F10;
+    case EKey::Apps: return Qt::Key_Menu;
     }
     return Qt::Key(static_cast<int>(eKey)); // a letter or digit: Qt's key codes are its ASCII
 }
@@ -56,6 +60,27 @@ QTableView* ListOf(CQtDialog& dialog, int nID)
 QPoint ClickPoint(const QWidget& widget)
 {
     return QPoint(std::min(8, widget.width() / 2), widget.height() / 2);
+}
+
+// Mouse input at row nRow's label (nRow -1: below the last row), sent to the window as the
+// window system sends it, so that a right click asks for the context menu.
+bool MouseAtRow(QTableView& list, int nRow, Qt::MouseButton eButton, Qt::KeyboardModifiers modifiers)
+{
+    const int nRows = list.model()->rowCount();
+    if (nRow >= nRows)
+        return false;
+    QPoint at;
+    if (nRow >= 0) {
+        at = list.visualRect(list.model()->index(nRow, 0)).center();
+    } else {
+        const QRect last = nRows > 0 ? list.visualRect(list.model()->index(nRows - 1, 0)) : QRect(0, 0, 10, 0);
+        at = QPoint(last.left() + 5, last.bottom() + 6);
+        if (at.y() >= list.viewport()->height())
+            return false; // no room below the rows
+    }
+    QWidget* pWindow = list.window();
+    QTest::mouseClick(pWindow->windowHandle(), eButton, modifiers, list.viewport()->mapTo(pWindow, at));
+    return true;
 }
 
 } // namespace
@@ -304,6 +329,71 @@ bool CQtUser::ClickColumn(int nID, int nColumn)
         ClickHeader(*pList, nColumn);
         return true;
     });
+}
+
+bool CQtUser::ClickRow(int nID, int nRow, bool bShift, bool bCtrl)
+{
+    if (nRow < 0)
+        return false;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    if (bShift)
+        modifiers |= Qt::ShiftModifier;
+    if (bCtrl)
+        modifiers |= Qt::ControlModifier;
+    return Act([nID, nRow, modifiers](CQtDialog& dialog) {
+        QTableView* pList = ListOf(dialog, nID);
+        return pList != nullptr && MouseAtRow(*pList, nRow, Qt::LeftButton, modifiers);
+    });
+}
+
+bool CQtUser::RightClick(int nID, int nRow)
+{
+    return Act([nID, nRow](CQtDialog& dialog) {
+        QTableView* pList = ListOf(dialog, nID);
+        return pList != nullptr && MouseAtRow(*pList, nRow, Qt::RightButton, Qt::NoModifier);
+    }, true);
+}
+
+std::vector<CPopupMenuEntry> CQtUser::PopupEntries()
+{
+    std::vector<CPopupMenuEntry> entries;
+    OnWidgetThread([&] {
+        const CQtDialog* pFront = Front();
+        const QMenu* pMenu = pFront != nullptr ? pFront->GetPopupMenu() : nullptr;
+        if (pMenu == nullptr || !pMenu->isVisible())
+            return;
+        for (const QAction* pAction : pMenu->actions())
+            entries.push_back(pAction->isSeparator()
+                                  ? CPopupMenuEntry{}
+                                  : CPopupMenuEntry{pAction->data().toUInt(), ToCp1252(pAction->text()),
+                                                    pAction->isEnabled()});
+    });
+    return entries;
+}
+
+bool CQtUser::DismissPopup()
+{
+    // Escape at the menu, which has the keyboard while it is open.
+    const int nAction = ++m_nAction;
+    QMetaObject::invokeMethod(m_pShowWatch.get(), [this, nAction] {
+        auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (pMenu == nullptr) {
+            Refuse(nAction);
+            return;
+        }
+        Poll(nAction, false, false);
+        m_inputs.push_back(m_backend.GetDialogs().size());
+        QTest::keyClick(pMenu, Qt::Key_Escape);
+        m_inputs.pop_back();
+    }, Qt::QueuedConnection);
+    return WaitForAction(nAction);
+}
+
+std::string CQtUser::ClipboardText()
+{
+    std::string strText;
+    OnWidgetThread([&] { strText = QGuiApplication::clipboard()->text().toUtf8().toStdString(); });
+    return strText;
 }
 
 bool CQtUser::ChooseMenuEntry(unsigned nCommand)

@@ -53,6 +53,11 @@ public:
     // A Qt window gets no other window commands than its menu's entries.
     bool SendSysCommand(unsigned nCommand) { return ChooseMenuEntry(nCommand); }
     bool CloseBox(); // the window system's close request
+    // A click on row nRow of list nID, Shift or Ctrl held as given.
+    bool ClickRow(int nID, int nRow, bool bShift = false, bool bCtrl = false);
+    // A right click on list nID at row nRow (-1: below the rows); returns once its menu is open.
+    bool RightClick(int nID, int nRow = -1);
+    bool DismissPopup(); // Escape at the open popup menu
     // The window's client area resized to clientSize (as a drag of its frame ends); false
     // when the window cannot be resized.
     bool Resize(CSize clientSize);
@@ -82,6 +87,8 @@ public:
     std::vector<unsigned> RowStates(int nID);
     std::vector<CUserColumn> Columns(int nID);
     std::vector<CUserMenuEntry> SystemMenu();
+    std::vector<CPopupMenuEntry> PopupEntries(); // the open popup menu's, in Windows-1252
+    std::string ClipboardText();                 // UTF-8
     CRect ControlRect(int nID); // where the widget is, client pixels
     CUserListView ListView(int nID);
     // The tip the mouse resting on row nRow, column nColumn of list nID shows; empty: none.

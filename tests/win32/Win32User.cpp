@@ -1,9 +1,11 @@
 #include <windows.h>
 #include <commctrl.h>
+#include <dlgs.h>
 
 #include "Win32User.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "ScreenCapture.h"
 
@@ -392,6 +394,203 @@ bool CWin32User::ClickColumn(int nID, int nColumn)
     });
 }
 
+namespace {
+
+// Where a user clicks row nRow of hList: in its label (nRow -1: just below the last row).
+bool RowPoint(HWND hList, int nRow, POINT& at)
+{
+    const int nRows = static_cast<int>(SendMessageW(hList, LVM_GETITEMCOUNT, 0, 0));
+    if (nRow >= nRows || (nRow < 0 && nRows == 0))
+        return false;
+    RECT row{};
+    row.left = LVIR_LABEL;
+    if (!SendMessageW(hList, LVM_GETITEMRECT, static_cast<WPARAM>(nRow >= 0 ? nRow : nRows - 1),
+                      reinterpret_cast<LPARAM>(&row)))
+        return false;
+    at = nRow >= 0 ? POINT{(row.left + row.right) / 2, (row.top + row.bottom) / 2} : POINT{row.left + 5, row.bottom + 6};
+    RECT client{};
+    GetClientRect(hList, &client);
+    return at.y < client.bottom;
+}
+
+// The popup menu window on screen (class #32768), or null.
+HWND OpenPopupMenu()
+{
+    HWND hPopup = FindWindowW(L"#32768", nullptr);
+    return hPopup != nullptr && IsWindowVisible(hPopup) ? hPopup : nullptr;
+}
+
+} // namespace
+
+bool CWin32User::ClickRow(int nID, int nRow, bool bShift, bool bCtrl)
+{
+    return Act([&] {
+        if (InputDialog(m_backend) == nullptr || nRow < 0)
+            return false;
+        HWND hList = ListOf(m_backend, nID);
+        POINT at{};
+        if (hList == nullptr || !RowPoint(hList, nRow, at))
+            return false;
+        HWND hHarness = Hwnd(m_hHarness);
+        const WPARAM nFlags = (bShift ? MK_SHIFT : 0) | (bCtrl ? MK_CONTROL : 0);
+        PostMessageW(hHarness, WM_HARNESS_KEYS, (bShift ? SHIFT : 0) | (bCtrl ? CONTROL : 0), 0);
+        PostMessageW(hList, WM_LBUTTONDOWN, MK_LBUTTON | nFlags, MAKELPARAM(at.x, at.y));
+        PostMessageW(hList, WM_LBUTTONUP, nFlags, MAKELPARAM(at.x, at.y));
+        PostMessageW(hHarness, WM_HARNESS_KEYS, 0, 0);
+        return true;
+    });
+}
+
+bool CWin32User::DoubleClickRow(int nID, int nRow)
+{
+    return Act([&] {
+        if (InputDialog(m_backend) == nullptr || nRow < 0)
+            return false;
+        HWND hList = ListOf(m_backend, nID);
+        POINT at{};
+        if (hList == nullptr || !RowPoint(hList, nRow, at))
+            return false;
+        // What the platform makes of two quick clicks: the second press a double click.
+        const LPARAM lAt = MAKELPARAM(at.x, at.y);
+        PostMessageW(hList, WM_LBUTTONDOWN, MK_LBUTTON, lAt);
+        PostMessageW(hList, WM_LBUTTONUP, 0, lAt);
+        PostMessageW(hList, WM_LBUTTONDBLCLK, MK_LBUTTON, lAt);
+        PostMessageW(hList, WM_LBUTTONUP, 0, lAt);
+        return true;
+    });
+}
+
+bool CWin32User::RightClick(int nID, int nRow)
+{
+    return Act([&] {
+        if (InputDialog(m_backend) == nullptr)
+            return false;
+        HWND hList = ListOf(m_backend, nID);
+        POINT at{};
+        if (hList == nullptr || !RowPoint(hList, nRow, at))
+            return false;
+        PostMessageW(hList, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(at.x, at.y));
+        PostMessageW(hList, WM_RBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+        return true;
+    });
+}
+
+std::vector<CPopupMenuEntry> CWin32User::PopupEntries()
+{
+    std::vector<CPopupMenuEntry> entries;
+    OnProgramThread([&] {
+        HWND hPopup = OpenPopupMenu();
+        HMENU hMenu = hPopup != nullptr ? reinterpret_cast<HMENU>(SendMessageW(hPopup, MN_GETHMENU, 0, 0)) : nullptr;
+        const int nCount = hMenu != nullptr ? GetMenuItemCount(hMenu) : 0;
+        for (int i = 0; i < nCount; ++i) {
+            MENUITEMINFOA info{};
+            info.cbSize = sizeof info;
+            info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_STATE;
+            GetMenuItemInfoA(hMenu, static_cast<UINT>(i), TRUE, &info);
+            CPopupMenuEntry& entry = entries.emplace_back();
+            if (info.fType & MFT_SEPARATOR)
+                continue;
+            entry.m_nCommand = info.wID;
+            entry.m_bEnabled = (info.fState & MFS_DISABLED) == 0;
+            char szText[256] = {};
+            GetMenuStringA(hMenu, static_cast<UINT>(i), szText, sizeof szText, MF_BYPOSITION);
+            entry.m_strText = szText;
+        }
+    });
+    return entries;
+}
+
+bool CWin32User::ChoosePopupEntry(unsigned nCommand)
+{
+    // By the entry's mnemonic, as a user types it into the open menu.
+    char chMnemonic = 0;
+    for (const CPopupMenuEntry& entry : PopupEntries()) {
+        const std::size_t nAmp = entry.m_strText.find('&');
+        if (entry.m_nCommand == nCommand && entry.m_bEnabled && nAmp != std::string::npos && nAmp + 1 < entry.m_strText.size())
+            chMnemonic = static_cast<char>(std::tolower(static_cast<unsigned char>(entry.m_strText[nAmp + 1])));
+    }
+    if (chMnemonic == 0)
+        return false;
+    return Act([chMnemonic] {
+        HWND hPopup = OpenPopupMenu();
+        if (hPopup == nullptr)
+            return false;
+        // The menu's loop reads the keys of the whole thread, whichever window they are for.
+        PostMessageW(GetFocus() != nullptr ? GetFocus() : hPopup, WM_CHAR, static_cast<WPARAM>(chMnemonic), 1);
+        return true;
+    });
+}
+
+bool CWin32User::AnswerFileDialog(const std::string& strPath)
+{
+    return Act([&] {
+        // The common file dialog: a dialog of the program's thread that is none of the kit's,
+        // with a file-name box (cmb13 in the Explorer style, else edt1).
+        HWND hDialog = GetActiveWindow();
+        if (hDialog == nullptr || IsDialogOf(m_backend, hDialog))
+            return false;
+        HWND hName = GetDlgItem(hDialog, cmb13);
+        if (hName == nullptr)
+            hName = GetDlgItem(hDialog, edt1);
+        HWND hSave = GetDlgItem(hDialog, IDOK);
+        if (hName == nullptr || hSave == nullptr)
+            return false;
+        std::wstring strWide(strPath.size(), L'\0');
+        strWide.resize(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, strPath.data(),
+                                                                    static_cast<int>(strPath.size()), strWide.data(),
+                                                                    static_cast<int>(strWide.size()))));
+        SetWindowTextW(hName, strWide.c_str());
+        RECT client{};
+        GetClientRect(hSave, &client);
+        PostClick(hSave, client.right / 2, client.bottom / 2);
+        return true;
+    });
+}
+
+std::string CWin32User::FileDialogTitle()
+{
+    std::string strTitle;
+    OnProgramThread([&] {
+        HWND hDialog = GetActiveWindow();
+        if (hDialog == nullptr || IsDialogOf(m_backend, hDialog))
+            return;
+        wchar_t szTitle[256] = {};
+        GetWindowTextW(hDialog, szTitle, 256);
+        strTitle = Cp1252FromWide(szTitle);
+    });
+    return strTitle;
+}
+
+bool CWin32User::DismissPopup()
+{
+    return Act([] {
+        if (OpenPopupMenu() == nullptr)
+            return false;
+        EndMenu(); // what Escape or a click elsewhere does: the menu closes, choosing nothing
+        return true;
+    });
+}
+
+std::string CWin32User::ClipboardText()
+{
+    std::wstring strWide;
+    if (OpenClipboard(nullptr)) {
+        if (HANDLE hData = GetClipboardData(CF_UNICODETEXT)) {
+            if (const auto* pszText = static_cast<const wchar_t*>(GlobalLock(hData))) {
+                strWide = pszText;
+                GlobalUnlock(hData);
+            }
+        }
+        CloseClipboard();
+    }
+    // The platform's CR LF read as LF.
+    std::string strText;
+    for (const char ch : Utf8FromWide(strWide))
+        if (ch != '\r')
+            strText += ch;
+    return strText;
+}
+
 bool CWin32User::ChooseMenuEntry(unsigned nCommand)
 {
     bool bFound = false;
@@ -726,6 +925,47 @@ void* CWin32User::FrontWindow()
             hWnd = pFront->Handle();
     });
     return hWnd;
+}
+
+// ---- A news: association for a test.
+
+namespace {
+
+// The association under root's classes: the user's own (HKCU), or the machine's (HKLM), which
+// is where Wine's shell looks.
+bool WriteNewsAssociation(HKEY hRoot, const std::string& strCommand)
+{
+    HKEY hKey = nullptr;
+    if (RegCreateKeyExA(hRoot, "Software\\Classes\\news\\shell\\open\\command", 0, nullptr, 0, KEY_WRITE, nullptr,
+                        &hKey, nullptr) != ERROR_SUCCESS)
+        return false;
+    const bool bCommand = RegSetValueExA(hKey, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(strCommand.c_str()),
+                                         static_cast<DWORD>(strCommand.size() + 1)) == ERROR_SUCCESS;
+    RegCloseKey(hKey);
+    if (!bCommand ||
+        RegCreateKeyExA(hRoot, "Software\\Classes\\news", 0, nullptr, 0, KEY_WRITE, nullptr, &hKey, nullptr) !=
+            ERROR_SUCCESS)
+        return false;
+    // What makes the key a URL scheme's rather than a file type's.
+    const bool bMade = RegSetValueExA(hKey, "URL Protocol", 0, REG_SZ, reinterpret_cast<const BYTE*>(""), 1) ==
+                       ERROR_SUCCESS;
+    RegCloseKey(hKey);
+    return bMade;
+}
+
+} // namespace
+
+CNewsAssociation::CNewsAssociation(const std::string& strCommand)
+{
+    const bool bUser = WriteNewsAssociation(HKEY_CURRENT_USER, strCommand);
+    const bool bMachine = WriteNewsAssociation(HKEY_LOCAL_MACHINE, strCommand);
+    m_bMade = bUser || bMachine;
+}
+
+void CNewsAssociation::Remove()
+{
+    RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Classes\\news");
+    RegDeleteTreeA(HKEY_LOCAL_MACHINE, "Software\\Classes\\news");
 }
 
 // ---- Window sizes, control places, the list's scrolling, arrow and tips.

@@ -73,6 +73,16 @@ public:
     bool SendSysCommand(unsigned nCommand);
     bool CloseBox() { return SendSysCommand(SC_CLOSE); }
     bool AnswerMessageBox(int nButton);      // the message box in front
+    // A click on row nRow of list nID, Shift or Ctrl held as given; a double click on it.
+    bool ClickRow(int nID, int nRow, bool bShift = false, bool bCtrl = false);
+    bool DoubleClickRow(int nID, int nRow);
+    // A right click on list nID at row nRow (-1: below the rows); returns with its menu open.
+    bool RightClick(int nID, int nRow = -1);
+    bool DismissPopup(); // the open popup menu closes, choosing nothing
+    bool ChoosePopupEntry(unsigned nCommand); // an enabled entry of the open menu, by its mnemonic
+    // The file dialog in front: strPath (UTF-8) typed as the name, then its OK button.
+    bool AnswerFileDialog(const std::string& strPath);
+    std::string FileDialogTitle(); // of the file dialog in front, empty when none
     // The frame sized so the client area is clientSize (as a drag of the frame ends); false
     // when the window has no sizing frame.
     bool Resize(CSize clientSize);
@@ -104,6 +114,8 @@ public:
     // when none shows.
     std::string ListTip(int nID, int nRow, int nColumn);
     bool IsMessageBoxOpen();
+    std::vector<CPopupMenuEntry> PopupEntries(); // the open popup menu's, in Windows-1252
+    std::string ClipboardText();                 // the real clipboard's, UTF-8, lines ending in LF
     std::string MessageBoxText();
     std::vector<CTestWin32Backend::CHelpRequest> HelpRequests();
     // The name the platform's accessibility gives control nID of the dialog in front: the text
@@ -140,4 +152,19 @@ private:
     void* m_hReady = nullptr;         // HANDLE, set once the harness window exists
     int m_nExitCode = 0;
     std::map<void*, std::map<int, std::string>> m_textsWhenShown; // by dialog window
+};
+
+// A news: link association of the user's own, in the registry the shell reads, for one test:
+// strCommand runs with %1 the link. Removed at the end of the scope.
+class CNewsAssociation {
+public:
+    explicit CNewsAssociation(const std::string& strCommand);
+    ~CNewsAssociation() { Remove(); }
+    CNewsAssociation(const CNewsAssociation&) = delete;
+    CNewsAssociation& operator=(const CNewsAssociation&) = delete;
+    bool IsMade() const { return m_bMade; }
+    static void Remove(); // the user's association, if any
+
+private:
+    bool m_bMade = false;
 };

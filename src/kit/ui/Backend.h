@@ -69,6 +69,8 @@ enum class EKey : int {
     Down = 0x28,
     F1 = 0x70,
     F4 = 0x73,
+    Apps = 0x5D, // the Menu key
+    F10 = 0x79,
 };
 
 struct CKeyPress {
@@ -134,6 +136,36 @@ public:
     // The client area of a window whose template has WS_THICKFRAME took a new size (the
     // user dragged its frame or maximised it), in pixels. The kit dispatches WM_SIZE.
     virtual void OnSize(CSize /*clientSize*/) {}
+
+    // ---- A list's rows: double clicks, keys and the context menu.
+
+    // Row nRow of list nID was double-clicked with the left button (-1: below the last row).
+    // The kit dispatches WM_NOTIFY with NM_DBLCLK.
+    virtual void OnItemDoubleClick(int nID, int nRow) = 0;
+
+    // A key was pressed in list nID (after the dialog manager left it alone). True: the
+    // program acted on it and the list must not (Ctrl+A, Ctrl+C). The kit dispatches
+    // WM_NOTIFY with LVN_KEYDOWN.
+    virtual bool OnListKeyDown(int nID, const CKeyPress& key) = 0;
+
+    // The user asked for control nID's context menu: a right click at screen point pt, or the
+    // keyboard (Shift+F10, the Menu key) with bKeyboard set and pt meaningless. The kit
+    // dispatches WM_CONTEXTMENU.
+    virtual void OnContextMenu(int nID, CPoint pt, bool bKeyboard) = 0;
+};
+
+// One entry of a popup menu (CBackendDialog::TrackPopupMenu).
+struct CPopupMenuEntry {
+    unsigned m_nCommand = 0; // reported when chosen; 0 for a separator
+    std::string m_strText;   // may hold an '&' mnemonic; empty for a separator
+    bool m_bEnabled = true;
+};
+
+// What CBackend::OpenUrl achieved.
+enum class EOpenUrlResult {
+    Opened,    // handed to the program the desktop has for the URL's scheme
+    NoHandler, // the desktop has no program for that scheme
+    Failed,    // there is one, but it could not be started
 };
 
 // Painting of one window between BeginPaint and the painter's destruction.
@@ -288,6 +320,20 @@ public:
     // cut short. False when the column is absent.
     virtual bool SetColumnWidth(int nID, int nColumn, int nWidth) = 0;
 
+    // ---- A list's selection and its context menu.
+
+    // Sets the state bits nState under nStateMask (LVIS_SELECTED, LVIS_FOCUSED) of row nRow,
+    // or of every row when nRow is -1 (select all: LVIS_SELECTED under LVIS_SELECTED). False
+    // when the list or row is absent.
+    virtual bool SetItemState(int nID, int nRow, unsigned nState, unsigned nStateMask) = 0;
+
+    // Shows a popup menu of entries for control nID and waits until the user chooses an
+    // enabled entry (its command is returned) or dismisses the menu (0). It opens at screen
+    // point pt for a mouse click; bAtControl opens it where the keyboard user works instead:
+    // at the list's focused row, else its top-left corner.
+    virtual unsigned TrackPopupMenu(int nID, std::span<const CPopupMenuEntry> entries, CPoint pt,
+                                    bool bAtControl) = 0;
+
     // ---- Resizable windows, control places, list marks and scrolling.
     //
     // A template with WS_THICKFRAME makes a window the user can resize; its template's size
@@ -369,4 +415,23 @@ public:
     // windows (reporting them to their events as a modal loop does) and returns without
     // waiting for more. A quit posted meanwhile stays posted for the loop it belongs to.
     virtual void PumpEvents() = 0;
+
+    // ---- The clipboard, URLs and files.
+
+    // Puts strUtf8 (UTF-8, LF line ends; the back end writes its platform's line ends) on the
+    // system clipboard as text. False when the clipboard could not be had.
+    virtual bool SetClipboardText(const std::string& strUtf8) = 0;
+
+    // Opens strUrl (ASCII, already percent-encoded) with the program the desktop has for its
+    // scheme (Linux: what xdg-open runs, as xdg-mime names it; Windows: the shell's
+    // association). Returns at once; NoHandler when no program is registered for the scheme.
+    virtual EOpenUrlResult OpenUrl(const std::string& strUrl) = 0;
+
+    // The platform's own file dialog, owned by pOwner: bSave asks for a file to write (asking
+    // before replacing one), else for an existing one to read. strFilter: pairs of a
+    // description and patterns, each part ended by '|' ("CSV (*.csv)|*.csv|All files|*|").
+    // strPath holds the suggested path on entry and the chosen one on return (UTF-8). False
+    // when the user cancelled.
+    virtual bool ChooseFile(CBackendDialog* pOwner, bool bSave, const std::string& strTitle,
+                            const std::string& strFilter, std::string& strPath) = 0;
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include "kit/ui/Geometry.h"
 #include "kit/ui/WinTypes.h"
 
 // Event tables. A class that handles events declares DECLARE_MESSAGE_MAP() and lists its rows
@@ -112,4 +113,12 @@ protected:                                                   \
     {WM_QUERYDRAGICON, 0, 0, [](CCmdTarget& target, CMessage& message) {               \
          message.m_lResult =                                                           \
              reinterpret_cast<LRESULT>(static_cast<ThisClass&>(target).OnQueryDragIcon()); \
+     }},
+
+// A context menu asked for over control id (wParam): void OnContextMenu(int nID, CPoint point),
+// point in screen pixels, or (-1, -1) when the keyboard asked for it (lParam: the CPoint*).
+#define ON_WM_CONTEXTMENU()                                                            \
+    {WM_CONTEXTMENU, 0, 0, [](CCmdTarget& target, CMessage& message) {                 \
+         static_cast<ThisClass&>(target).OnContextMenu(                                \
+             static_cast<int>(message.m_wParam), *reinterpret_cast<const CPoint*>(message.m_lParam)); \
      }},

@@ -21,6 +21,12 @@ public:
     void OnColumnClick(int nID, int nColumn) override { m_dialog.HandleColumnClick(nID, nColumn); }
     bool OnPaint() override { return m_dialog.HandlePaint(); }
     const CIcon* OnQueryDragIcon() override { return m_dialog.HandleQueryDragIcon(); }
+    void OnItemDoubleClick(int nID, int nRow) override { m_dialog.HandleItemDoubleClick(nID, nRow); }
+    bool OnListKeyDown(int nID, const CKeyPress& key) override { return m_dialog.HandleListKeyDown(nID, key); }
+    void OnContextMenu(int nID, CPoint pt, bool bKeyboard) override
+    {
+        m_dialog.HandleContextMenu(nID, bKeyboard ? CPoint{-1, -1} : pt);
+    }
     void OnSize(CSize clientSize) override { m_dialog.HandleSize(clientSize); }
 
 private:
@@ -387,4 +393,51 @@ const CIcon* CDialog::HandleQueryDragIcon()
     message.m_nMessage = WM_QUERYDRAGICON;
     Send(message);
     return reinterpret_cast<const CIcon*>(message.m_lResult);
+}
+
+// ---- A list's rows: double clicks, keys and the context menu.
+
+void CDialog::HandleItemDoubleClick(int nID, int nRow)
+{
+    NMITEMACTIVATE notify{{nID, NM_DBLCLK}, nRow, 0};
+    CMessage message;
+    message.m_nMessage = WM_NOTIFY;
+    message.m_nCode = NM_DBLCLK;
+    message.m_nID = nID;
+    message.m_wParam = static_cast<WPARAM>(nID);
+    message.m_pNMHDR = &notify.hdr;
+    message.m_lParam = reinterpret_cast<LPARAM>(&notify);
+    Send(message);
+}
+
+bool CDialog::HandleListKeyDown(int nID, const CKeyPress& key)
+{
+    NMLVKEYDOWN notify{{nID, LVN_KEYDOWN}, static_cast<unsigned short>(key.m_eKey), key.m_bShift, key.m_bCtrl,
+                       key.m_bAlt};
+    CMessage message;
+    message.m_nMessage = WM_NOTIFY;
+    message.m_nCode = LVN_KEYDOWN;
+    message.m_nID = nID;
+    message.m_wParam = static_cast<WPARAM>(nID);
+    message.m_pNMHDR = &notify.hdr;
+    message.m_lParam = reinterpret_cast<LPARAM>(&notify);
+    Send(message);
+    return message.m_lResult != 0;
+}
+
+void CDialog::HandleContextMenu(int nID, CPoint pt)
+{
+    CMessage message;
+    message.m_nMessage = WM_CONTEXTMENU;
+    message.m_wParam = static_cast<WPARAM>(nID);
+    message.m_lParam = reinterpret_cast<LPARAM>(&pt);
+    Send(message);
+}
+
+unsigned CDialog::TrackPopupMenu(int nID, std::span<const CPopupMenuEntry> entries, CPoint point)
+{
+    if (!m_pWindow)
+        return 0;
+    const bool bAtControl = point.x == -1 && point.y == -1;
+    return m_pWindow->TrackPopupMenu(nID, entries, point, bAtControl);
 }

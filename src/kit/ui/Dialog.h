@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <span>
 #include <string>
 
 #include "kit/ui/Backend.h"
@@ -100,6 +101,10 @@ public:
     // whose GetSafeHdc is wParam).
     LRESULT SendMessage(UINT nMessage, WPARAM wParam = 0, LPARAM lParam = 0);
 
+    // Shows a popup menu of entries for control nID at screen point point ((-1, -1): where the
+    // keyboard user works, as OnContextMenu reports it) and returns the command chosen, or 0.
+    unsigned TrackPopupMenu(int nID, std::span<const CPopupMenuEntry> entries, CPoint point);
+
     // The back end's window, or null outside DoModal.
     CBackendDialog* GetBackendWindow() const { return m_pWindow.get(); }
 
@@ -120,6 +125,9 @@ private:
     void HandleColumnClick(int nID, int nColumn);
     bool HandlePaint();
     const CIcon* HandleQueryDragIcon();
+    void HandleItemDoubleClick(int nID, int nRow);
+    bool HandleListKeyDown(int nID, const CKeyPress& key);
+    void HandleContextMenu(int nID, CPoint pt);
     void HandleSize(CSize clientSize);
 
     void HandleInitDialog(CMessage& message);

@@ -54,6 +54,11 @@ BOOL CListCtrl::ReorderItems(std::span<const int> order)
     return m_pWindow->ReorderItems(m_nID, order);
 }
 
+BOOL CListCtrl::SetItemState(int nItem, UINT nState, UINT nMask)
+{
+    return m_pWindow != nullptr && m_pWindow->SetItemState(m_nID, nItem, nState, nMask);
+}
+
 BOOL CListCtrl::DeleteAllItems()
 {
     return m_pWindow != nullptr && m_pWindow->DeleteAllItems(m_nID);

@@ -32,6 +32,9 @@ public:
     // nothing moves, unless order holds every row's index exactly once.
     BOOL ReorderItems(std::span<const int> order);
     BOOL DeleteAllItems();
+    // Sets the state bits nState under nMask (LVIS_SELECTED, LVIS_FOCUSED) of row nItem, or of
+    // every row when nItem is -1.
+    BOOL SetItemState(int nItem, UINT nState, UINT nMask);
     // Column nCol's width in pixels, or -1.
     int GetColumnWidth(int nCol) const;
     // Sets column nCol's width in pixels; LVSCW_AUTOSIZE fits its widest row text.

@@ -207,6 +207,15 @@
 #ifndef LVN_COLUMNCLICK
 #define LVN_COLUMNCLICK (-108)
 #endif
+#ifndef LVN_KEYDOWN
+#define LVN_KEYDOWN (-155)
+#endif
+#ifndef NM_DBLCLK
+#define NM_DBLCLK (-3)
+#endif
+#ifndef WM_CONTEXTMENU
+#define WM_CONTEXTMENU 0x007B
+#endif
 #ifndef WM_SIZE
 #define WM_SIZE 0x0005
 #endif

@@ -24,3 +24,21 @@ struct NMLISTVIEW {
     int iItem;
     int iSubItem;
 };
+
+// A double click on a list row (NM_DBLCLK): iItem is the row, -1 below the last one.
+struct NMITEMACTIVATE {
+    NMHDR hdr;
+    int iItem;
+    int iSubItem;
+};
+
+// A key pressed in a list (LVN_KEYDOWN): wVKey the virtual key; the modifiers held with it
+// come along (the platform's handler would ask GetKeyState). A handler that acts on the key
+// sets the result to TRUE, and the list then leaves it alone.
+struct NMLVKEYDOWN {
+    NMHDR hdr;
+    unsigned short wVKey;
+    bool bShift;
+    bool bCtrl;
+    bool bAlt;
+};

@@ -112,3 +112,49 @@ std::function<void()> CMemoryBackend::WaitForAction()
     m_actions.pop_front();
     return fnAction;
 }
+
+bool CMemoryBackend::SetClipboardText(const std::string& strUtf8)
+{
+    m_strClipboard = strUtf8;
+    return true;
+}
+
+EOpenUrlResult CMemoryBackend::OpenUrl(const std::string& strUrl)
+{
+    m_openedUrls.push_back(strUrl);
+    m_screenLog.push_back("url " + strUrl);
+    return m_eOpenUrlResult;
+}
+
+bool CMemoryBackend::ChooseFile(CBackendDialog* /*pOwner*/, bool bSave, const std::string& strTitle,
+                                const std::string& strFilter, std::string& strPath)
+{
+    m_fileRequests.push_back({bSave, strTitle, strFilter, strPath});
+    m_screenLog.push_back("file dialog");
+    if (m_fileAnswers.empty())
+        return false;
+    std::optional<std::string> strAnswer = std::move(m_fileAnswers.front());
+    m_fileAnswers.pop_front();
+    if (!strAnswer)
+        return false;
+    strPath = std::move(*strAnswer);
+    return true;
+}
+
+unsigned CMemoryBackend::RunPopupMenu(CMemoryPopupMenu menu)
+{
+    m_popupMenus.push_back(std::move(menu));
+    m_screenLog.push_back("popup menu");
+    m_bPopupOpen = true;
+    m_nPopupAnswer = 0;
+    while (m_bPopupOpen) {
+        std::function<void()> fnAction = WaitForAction();
+        if (!fnAction) { // the user has gone: the menu closes unchosen
+            m_bPopupOpen = false;
+            m_nPopupAnswer = 0;
+            break;
+        }
+        fnAction();
+    }
+    return m_nPopupAnswer;
+}

@@ -388,6 +388,32 @@ void CMemoryDialog::SetIconic(bool bIconic, CSize clientSize)
     m_clientSize = clientSize;
 }
 
+bool CMemoryDialog::SetItemState(int nID, int nRow, unsigned nState, unsigned nStateMask)
+{
+    CMemoryControl* pList = FindList(nID);
+    if (pList == nullptr || nRow < -1 || nRow >= static_cast<int>(pList->m_rows.size()))
+        return false;
+    for (int i = 0; i < static_cast<int>(pList->m_rows.size()); ++i) {
+        if (nRow != -1 && i != nRow)
+            continue;
+        unsigned& nRowState = pList->m_rows[i].m_nState;
+        // One row holds the focus: giving it to one takes it from the others.
+        if ((nStateMask & nState & LVIS_FOCUSED) != 0)
+            for (CMemoryRow& other : pList->m_rows)
+                other.m_nState &= ~LVIS_FOCUSED;
+        nRowState = (nRowState & ~nStateMask) | (nState & nStateMask);
+    }
+    return true;
+}
+
+unsigned CMemoryDialog::TrackPopupMenu(int nID, std::span<const CPopupMenuEntry> entries, CPoint /*pt*/,
+                                       bool bAtControl)
+{
+    if (FindControl(nID) == nullptr)
+        return 0;
+    return m_backend.RunPopupMenu(CMemoryPopupMenu{nID, {entries.begin(), entries.end()}, bAtControl});
+}
+
 CRect CMemoryDialog::GetControlRect(int nID) const
 {
     const CMemoryControl* pControl = FindControl(nID);

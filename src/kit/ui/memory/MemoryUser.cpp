@@ -143,7 +143,7 @@ CMemoryDialog* CMemoryUser::FindShown(int nTemplate)
 CMemoryControl* CMemoryUser::UsableControl(int nID)
 {
     CMemoryDialog* pDialog = Front();
-    if (pDialog == nullptr || !pDialog->IsWindowEnabled() || m_backend.m_bMessageBoxOpen)
+    if (pDialog == nullptr || !pDialog->IsWindowEnabled() || IsModalUp())
         return nullptr;
     CMemoryControl* pControl = pDialog->FindControl(nID);
     if (pControl == nullptr || !pControl->m_bEnabled || !(pControl->m_pTemplate->m_dwStyle & WS_VISIBLE))
@@ -196,7 +196,7 @@ bool CMemoryUser::TypeKeys(std::string_view strText)
 {
     std::unique_lock<std::mutex> lock = Look();
     CMemoryDialog* pDialog = Front();
-    if (pDialog == nullptr || !pDialog->IsWindowEnabled() || m_backend.m_bMessageBoxOpen)
+    if (pDialog == nullptr || !pDialog->IsWindowEnabled() || IsModalUp())
         return false;
     return Post(lock, [pDialog, strText = std::string(strText)] { TypeIntoFocus(*pDialog, strText); });
 }
@@ -240,13 +240,24 @@ bool CMemoryUser::Press(EKey eKey, bool bShift, bool bCtrl, bool bAlt)
 {
     std::unique_lock<std::mutex> lock = Look();
     CMemoryDialog* pDialog = Front();
-    if (pDialog == nullptr || !pDialog->IsWindowEnabled() || m_backend.m_bMessageBoxOpen)
+    if (pDialog == nullptr || !pDialog->IsWindowEnabled() || IsModalUp())
         return false;
     return Post(lock, [pDialog, key = CKeyPress{eKey, bShift, bCtrl, bAlt}] {
         if (pDialog->Events().OnKeyDown(key))
             return;
         // What the focused control itself does with a key the dialog manager left alone.
         CMemoryControl* pFocus = pDialog->FindControl(pDialog->GetFocus());
+        if (pFocus != nullptr && pFocus->m_pTemplate->m_eClass == EControlClass::ListView) {
+            // A list asks for its context menu on Shift+F10 and the Menu key; the others
+            // it reports, for the program to act on first.
+            const int nList = pFocus->m_pTemplate->m_nID;
+            if ((key.m_eKey == EKey::F10 && key.m_bShift && !key.m_bCtrl && !key.m_bAlt) ||
+                (key.m_eKey == EKey::Apps && !key.m_bCtrl && !key.m_bAlt))
+                pDialog->Events().OnContextMenu(nList, CPoint{-1, -1}, true);
+            else
+                pDialog->Events().OnListKeyDown(nList, key);
+            return;
+        }
         if (pFocus == nullptr || key.m_eKey != EKey::Space || key.m_bAlt || key.m_bCtrl)
             return;
         const CControlTemplate& control = *pFocus->m_pTemplate;
@@ -270,11 +281,151 @@ bool CMemoryUser::ClickColumn(int nID, int nColumn)
     return Post(lock, [pDialog, nID, nColumn] { pDialog->Events().OnColumnClick(nID, nColumn); });
 }
 
+bool CMemoryUser::IsModalUp() const
+{
+    return m_backend.m_bMessageBoxOpen || m_backend.m_bPopupOpen;
+}
+
+namespace {
+
+// A click on a row, as a list with several selected rows takes it: alone it selects only
+// that row, Ctrl adds or removes it, Shift selects from the focused row to it. The clicked
+// row takes the focus; bKeepSelected (a right click) leaves a selection that holds it.
+void ClickListRow(CMemoryControl& list, int nRow, bool bShift, bool bCtrl, bool bKeepSelected)
+{
+    std::vector<CMemoryRow>& rows = list.m_rows;
+    int nAnchor = nRow;
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i)
+        if (rows[i].m_nState & LVIS_FOCUSED)
+            nAnchor = i;
+    const bool bWasSelected = (rows[nRow].m_nState & LVIS_SELECTED) != 0;
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+        unsigned& nState = rows[i].m_nState;
+        nState &= ~LVIS_FOCUSED;
+        if (bShift) {
+            const bool bIn = i >= std::min(nAnchor, nRow) && i <= std::max(nAnchor, nRow);
+            nState = bIn ? (nState | LVIS_SELECTED) : (bCtrl ? nState : nState & ~LVIS_SELECTED);
+        } else if (bCtrl) {
+            if (i == nRow)
+                nState ^= LVIS_SELECTED;
+        } else if (!(bKeepSelected && bWasSelected)) {
+            nState = i == nRow ? (nState | LVIS_SELECTED) : (nState & ~LVIS_SELECTED);
+        }
+    }
+    rows[nRow].m_nState |= LVIS_FOCUSED;
+}
+
+} // namespace
+
+bool CMemoryUser::ClickRow(int nID, int nRow, bool bShift, bool bCtrl)
+{
+    std::unique_lock<std::mutex> lock = Look();
+    CMemoryControl* pControl = UsableControl(nID);
+    if (pControl == nullptr || pControl->m_pTemplate->m_eClass != EControlClass::ListView || nRow < 0 ||
+        nRow >= static_cast<int>(pControl->m_rows.size()))
+        return false;
+    CMemoryDialog* pDialog = Front();
+    return Post(lock, [pDialog, nID, nRow, bShift, bCtrl] {
+        pDialog->FocusByMouse(nID);
+        ClickListRow(*pDialog->FindControl(nID), nRow, bShift, bCtrl, false);
+    });
+}
+
+bool CMemoryUser::DoubleClickRow(int nID, int nRow)
+{
+    std::unique_lock<std::mutex> lock = Look();
+    CMemoryControl* pControl = UsableControl(nID);
+    if (pControl == nullptr || pControl->m_pTemplate->m_eClass != EControlClass::ListView || nRow < 0 ||
+        nRow >= static_cast<int>(pControl->m_rows.size()))
+        return false;
+    CMemoryDialog* pDialog = Front();
+    return Post(lock, [pDialog, nID, nRow] {
+        // The first click of the two selects, as on a real list.
+        pDialog->FocusByMouse(nID);
+        ClickListRow(*pDialog->FindControl(nID), nRow, false, false, false);
+        pDialog->Events().OnItemDoubleClick(nID, nRow);
+    });
+}
+
+bool CMemoryUser::RightClick(int nID, int nRow)
+{
+    std::unique_lock<std::mutex> lock = Look();
+    CMemoryControl* pControl = UsableControl(nID);
+    if (pControl == nullptr || pControl->m_pTemplate->m_eClass != EControlClass::ListView ||
+        nRow >= static_cast<int>(pControl->m_rows.size()))
+        return false;
+    CMemoryDialog* pDialog = Front();
+    return Post(lock, [pDialog, nID, nRow] {
+        pDialog->FocusByMouse(nID);
+        if (nRow >= 0)
+            ClickListRow(*pDialog->FindControl(nID), nRow, false, false, true);
+        pDialog->Events().OnContextMenu(nID, CPoint{100, 100 + 16 * std::max(nRow, 0)}, false);
+    });
+}
+
+std::optional<CMemoryPopupMenu> CMemoryUser::PopupMenu()
+{
+    std::unique_lock<std::mutex> lock = Look();
+    if (!m_backend.m_bPopupOpen)
+        return std::nullopt;
+    return m_backend.m_popupMenus.back();
+}
+
+std::vector<CPopupMenuEntry> CMemoryUser::PopupEntries()
+{
+    std::unique_lock<std::mutex> lock = Look();
+    return m_backend.m_bPopupOpen ? m_backend.m_popupMenus.back().m_entries : std::vector<CPopupMenuEntry>();
+}
+
+bool CMemoryUser::ChoosePopupEntry(unsigned nCommand)
+{
+    std::unique_lock<std::mutex> lock = Look();
+    if (!m_backend.m_bPopupOpen)
+        return false;
+    bool bEnabled = false;
+    for (const CPopupMenuEntry& entry : m_backend.m_popupMenus.back().m_entries)
+        bEnabled = bEnabled || (entry.m_nCommand == nCommand && nCommand != 0 && entry.m_bEnabled);
+    if (!bEnabled)
+        return false; // a disabled entry takes no click
+    CMemoryBackend* pBackend = &m_backend;
+    return Post(lock, [pBackend, nCommand] {
+        pBackend->m_nPopupAnswer = nCommand;
+        pBackend->m_bPopupOpen = false;
+    });
+}
+
+bool CMemoryUser::DismissPopup()
+{
+    std::unique_lock<std::mutex> lock = Look();
+    if (!m_backend.m_bPopupOpen)
+        return false;
+    CMemoryBackend* pBackend = &m_backend;
+    return Post(lock, [pBackend] {
+        pBackend->m_nPopupAnswer = 0;
+        pBackend->m_bPopupOpen = false;
+    });
+}
+
+std::string CMemoryUser::Clipboard()
+{
+    return Copy(&CMemoryBackend::m_strClipboard);
+}
+
+std::vector<std::string> CMemoryUser::OpenedUrls()
+{
+    return Copy(&CMemoryBackend::m_openedUrls);
+}
+
+std::vector<CMemoryFileRequest> CMemoryUser::FileRequests()
+{
+    return Copy(&CMemoryBackend::m_fileRequests);
+}
+
 bool CMemoryUser::ChooseMenuEntry(unsigned nCommand)
 {
     std::unique_lock<std::mutex> lock = Look();
     CMemoryDialog* pDialog = Front();
-    if (pDialog == nullptr || !pDialog->IsWindowEnabled() || m_backend.m_bMessageBoxOpen)
+    if (pDialog == nullptr || !pDialog->IsWindowEnabled() || IsModalUp())
         return false;
     bool bFound = false;
     for (const CMemoryMenuEntry& entry : pDialog->SystemMenu())
@@ -288,7 +439,7 @@ bool CMemoryUser::SendSysCommand(unsigned nCommand)
 {
     std::unique_lock<std::mutex> lock = Look();
     CMemoryDialog* pDialog = Front();
-    if (pDialog == nullptr || !pDialog->IsWindowEnabled() || m_backend.m_bMessageBoxOpen)
+    if (pDialog == nullptr || !pDialog->IsWindowEnabled() || IsModalUp())
         return false;
     return Post(lock, [pDialog, nCommand] { pDialog->Events().OnSysCommand(nCommand, 0); });
 }

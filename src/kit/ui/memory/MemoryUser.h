@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -62,6 +63,18 @@ public:
     bool SendSysCommand(unsigned nCommand);     // any window command, as the platform may send
     bool CloseBox() { return SendSysCommand(SC_CLOSE); }
     bool AnswerMessageBox(int nButton);
+    // A click on row nRow of list nID, with Shift or Ctrl held as a user selects several.
+    bool ClickRow(int nID, int nRow, bool bShift = false, bool bCtrl = false);
+    bool DoubleClickRow(int nID, int nRow);
+    // A right click on control nID; for a list at row nRow (-1: below the rows), which it
+    // selects unless it is selected already.
+    bool RightClick(int nID, int nRow = -1);
+    // The popup menu open now (TrackPopupMenu), if any; choosing takes only an enabled entry.
+    std::optional<CMemoryPopupMenu> PopupMenu();
+    bool ChoosePopupEntry(unsigned nCommand);
+    bool DismissPopup();
+    // The entries of the popup menu open now; empty when none is.
+    std::vector<CPopupMenuEntry> PopupEntries();
     // Minimises the dialog in front with a client area of clientSize and has it painted.
     bool PaintMinimised(CSize clientSize);
     // Asks the dialog in front for the icon to drag; null when none or no dialog.
@@ -104,6 +117,10 @@ public:
     std::vector<bool> CursorChanges();
     bool IsWaitCursor();
     std::vector<std::string> ScreenLog();       // see CMemoryBackend::m_screenLog
+    std::string Clipboard();                    // the clipboard's text, UTF-8
+    std::string ClipboardText() { return Clipboard(); }
+    std::vector<std::string> OpenedUrls();      // every URL the program asked to open
+    std::vector<CMemoryFileRequest> FileRequests(); // every file dialog shown
     CSize ClientSize();                         // of the dialog in front
     CRect ControlRect(int nID);                 // client pixels
     CMemoryListView ListView(int nID);
@@ -121,6 +138,7 @@ private:
         return m_backend.*pRecord;
     }
     CMemoryDialog* Front();                       // with m_mutex held
+    bool IsModalUp() const;                       // a message box or popup menu takes the input
     CMemoryDialog* FindShown(int nTemplate);      // with m_mutex held
     CMemoryControl* UsableControl(int nID);       // in the front dialog, with m_mutex held
     bool IsWritableEdit(int nID); // a usable edit box that is not read-only, with m_mutex held

@@ -40,6 +40,7 @@ std::optional<CKeyPress> KeyPressOf(const QKeyEvent& event)
     case Qt::Key_Down: key.m_eKey = EKey::Down; return key;
     case Qt::Key_Insert: key.m_eKey = static_cast<EKey>(0x2D); return key;
     case Qt::Key_Delete: key.m_eKey = static_cast<EKey>(0x2E); return key;
+    case Qt::Key_Menu: key.m_eKey = EKey::Apps; return key;
     default: return std::nullopt;
     }
 }

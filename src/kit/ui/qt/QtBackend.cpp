@@ -42,6 +42,8 @@ int CQtBackend::MessageBox(CBackendDialog* pOwner, const std::string& strText,
     QMessageBox box(eIcon, FromCp1252(strCaption), FromCp1252(strText), buttons,
                     pOwnerDialog != nullptr ? pOwnerDialog->GetWindow() : nullptr);
     box.setWindowModality(Qt::ApplicationModal);
+    // The text can be selected and copied, as on Windows (a link to copy, a server's reply).
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     switch (box.exec()) {
     case QMessageBox::Cancel: return IDCANCEL;
     case QMessageBox::Yes: return IDYES;

@@ -26,6 +26,10 @@ public:
     int Run() override;
     void PostQuitMessage(int nExitCode) override;
     void PumpEvents() override;
+    bool SetClipboardText(const std::string& strUtf8) override;
+    EOpenUrlResult OpenUrl(const std::string& strUrl) override;
+    bool ChooseFile(CBackendDialog* pOwner, bool bSave, const std::string& strTitle, const std::string& strFilter,
+                    std::string& strPath) override;
 
     // The dialogs whose windows exist, in the order they were made (the innermost last).
     const std::vector<CQtDialog*>& GetDialogs() const { return m_dialogs; }

@@ -343,7 +343,15 @@ QWidget* CQtDialog::CreateControl(CControl& control, const CResourceTable& resou
                                                         : QAbstractItemView::ExtendedSelection);
         pList->setEditTriggers(QAbstractItemView::NoEditTriggers);
         pList->setSortingEnabled(false); // the program sorts, when it hears of the click
-        pList->setContextMenuPolicy(Qt::PreventContextMenu);
+        // A right click asks the program for the list's menu; the keyboard's ways (Shift+F10,
+        // the Menu key) come through FilterKey.
+        pList->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(pList, &QWidget::customContextMenuRequested, [this, nID, pList](const QPoint& pos) {
+            const QPoint global = pList->viewport()->mapToGlobal(pos);
+            m_events.OnContextMenu(nID, CPoint{global.x(), global.y()}, false);
+        });
+        QObject::connect(pList, &QAbstractItemView::doubleClicked,
+                         [this, nID](const QModelIndex& index) { m_events.OnItemDoubleClick(nID, index.row()); });
         QHeaderView* pHeader = pList->horizontalHeader();
         pHeader->setStretchLastSection(false);
         pHeader->setSectionsMovable(false);
@@ -675,8 +683,19 @@ bool CQtDialog::FilterKey(QObject* pWatched, QKeyEvent* pEvent)
             ShowSystemMenu(m_pWindow->mapToGlobal(QPoint(0, 0)));
         return true;
     }
-    // What a box refuses to have typed into it (digits only, nothing when read-only).
     const CControl* pControl = ControlOf(pTarget);
+    if (key && pControl != nullptr && pControl->m_pList != nullptr) {
+        // The list's context menu by the keyboard; other keys go to the program first.
+        const int nList = pControl->m_pTemplate->m_nID;
+        if ((key->m_eKey == EKey::F10 && key->m_bShift && !key->m_bCtrl && !key->m_bAlt) ||
+            (key->m_eKey == EKey::Apps && !key->m_bCtrl && !key->m_bAlt)) {
+            m_events.OnContextMenu(nList, CPoint{-1, -1}, true);
+            return true;
+        }
+        if (m_events.OnListKeyDown(nList, *key))
+            return true;
+    }
+    // What a box refuses to have typed into it (digits only, nothing when read-only).
     if (pControl != nullptr && IsEdit(*pControl->m_pTemplate) &&
         !(pEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         for (const char ch : ToCp1252(pEvent->text())) {

@@ -69,6 +69,8 @@ public:
     bool DeleteAllItems(int nID) override;
     int GetColumnWidth(int nID, int nColumn) const override;
     bool SetColumnWidth(int nID, int nColumn, int nWidth) override;
+    bool SetItemState(int nID, int nRow, unsigned nState, unsigned nStateMask) override;
+    unsigned TrackPopupMenu(int nID, std::span<const CPopupMenuEntry> entries, CPoint pt, bool bAtControl) override;
     CRect GetControlRect(int nID) const override;
     bool MoveControl(int nID, const CRect& rect) override;
     void SetSortMark(int nID, int nColumn, bool bAscending) override;
@@ -85,6 +87,8 @@ public:
     QWidget* GetControlAt(std::size_t nIndex) const;
     // The window menu, or null when the template asks for none.
     QMenu* GetSystemMenu() const { return m_pSystemMenu; }
+    // The popup menu TrackPopupMenu shows right now, or null.
+    QMenu* GetPopupMenu() const { return m_pPopupMenu; }
     // The dialog font's base units in pixels.
     QSize GetBaseUnits() const { return m_baseUnits; }
 
@@ -143,6 +147,7 @@ private:
     CDialogEvents& m_events;
     QPointer<CDialogWindow> m_pWindow; // the owner's window deletes it when that goes first
     QMenu* m_pSystemMenu = nullptr;    // owned by the window
+    QMenu* m_pPopupMenu = nullptr;     // while TrackPopupMenu runs
     CFocusMarkStyle* m_pFocusMarkStyle = nullptr; // push buttons' style; owned by the window
     QSize m_baseUnits;
     QImage m_imageBig, m_imageSmall;   // the window's icons, as the program set them

@@ -34,6 +34,10 @@ public:
     int Run() override;
     void PostQuitMessage(int nExitCode) override;
     void PumpEvents() override;
+    bool SetClipboardText(const std::string& strUtf8) override;
+    EOpenUrlResult OpenUrl(const std::string& strUrl) override;
+    bool ChooseFile(CBackendDialog* pOwner, bool bSave, const std::string& strTitle, const std::string& strFilter,
+                    std::string& strPath) override;
 
     // ---- For the back end's windows.
 

@@ -349,7 +349,37 @@ bool CWin32Dialog::HandleMessage(unsigned nMessage, std::uintptr_t wParam, std::
             lResult = 0;
             return true;
         }
+        if (pHeader != nullptr && pHeader->code == NM_DBLCLK && ListControl(static_cast<int>(pHeader->idFrom))) {
+            const auto* pActivate = reinterpret_cast<const NMITEMACTIVATE*>(lParam);
+            if (pActivate->hdr.hwndFrom == List(static_cast<int>(pHeader->idFrom)))
+                m_events.OnItemDoubleClick(static_cast<int>(pHeader->idFrom), pActivate->iItem);
+            lResult = 0;
+            return true;
+        }
+        if (pHeader != nullptr && pHeader->code == LVN_KEYDOWN) {
+            const auto* pKey = reinterpret_cast<const NMLVKEYDOWN*>(lParam);
+            CKeyPress key{static_cast<EKey>(pKey->wVKey)};
+            key.m_bShift = GetKeyState(VK_SHIFT) < 0;
+            key.m_bCtrl = GetKeyState(VK_CONTROL) < 0;
+            key.m_bAlt = GetKeyState(VK_MENU) < 0;
+            // What the list does with the key it does whatever the answer.
+            m_events.OnListKeyDown(static_cast<int>(pHeader->idFrom), key);
+            lResult = 0;
+            return true;
+        }
         return false;
+    }
+    case WM_CONTEXTMENU: {
+        // From a control of this dialog: a right click (lParam the screen point), or
+        // Shift+F10 and the Menu key (lParam -1).
+        HWND hFrom = reinterpret_cast<HWND>(wParam);
+        if (hFrom == nullptr || hFrom == static_cast<HWND>(m_hWnd) || GetParent(hFrom) != static_cast<HWND>(m_hWnd))
+            return false;
+        const bool bKeyboard = lParam == -1;
+        const CPoint pt{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        m_events.OnContextMenu(GetDlgCtrlID(hFrom), pt, bKeyboard);
+        lResult = 0;
+        return true;
     }
     case WM_PAINT: {
         m_bInPaint = true;

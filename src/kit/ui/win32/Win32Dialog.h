@@ -64,6 +64,8 @@ public:
     bool DeleteAllItems(int nID) override;
     int GetColumnWidth(int nID, int nColumn) const override;
     bool SetColumnWidth(int nID, int nColumn, int nWidth) override;
+    bool SetItemState(int nID, int nRow, unsigned nState, unsigned nStateMask) override;
+    unsigned TrackPopupMenu(int nID, std::span<const CPopupMenuEntry> entries, CPoint pt, bool bAtControl) override;
     CRect GetControlRect(int nID) const override;
     bool MoveControl(int nID, const CRect& rect) override;
     void SetSortMark(int nID, int nColumn, bool bAscending) override;

@@ -1,4 +1,4 @@
-#include "cli/ResultWriter.h"
+#include "kestrum/ResultWriter.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 #include <ranges>
 #include <cstdio>
 
-#include "cli/TerminalText.h"
+#include "kestrum/TerminalText.h"
 #include "nntp/GroupDescriptions.h"
 #include "kit/sys/ServerText.h"
 

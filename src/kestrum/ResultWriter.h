@@ -5,7 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "cli/FindOptions.h"
+#include "kestrum/OutputFormat.h"
 #include "nntp/GroupDescriptions.h"
 #include "nntp/GroupResult.h"
 #include "nntp/GroupRows.h"

@@ -1,4 +1,4 @@
-#include "cli/TerminalText.h"
+#include "kestrum/TerminalText.h"
 
 #include <cstdio>
 
