@@ -179,8 +179,9 @@ TEST(Templates, SetupAddsItsControlsBelowTheOldOnesAndEndsWithOkAndCancel)
     for (std::size_t i = 2; i < pSetup->m_controls.size(); ++i) {
         const CControlTemplate& control = pSetup->m_controls[i];
         SCOPED_TRACE(std::string(control.m_strText));
-        if (i >= 10)
+        if (i >= 10) {
             EXPECT_GE(control.m_y, nOldBottom);
+        }
         EXPECT_LT(control.m_y + control.m_cy, ok.m_y);
         EXPECT_LE(control.m_x + control.m_cx, cancel.m_x + cancel.m_cx);
     }

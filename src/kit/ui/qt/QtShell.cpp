@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "kit/ui/qt/Cp1252.h"
+#include "kit/ui/qt/DesktopOpener.h"
 #include "kit/ui/qt/QtDialog.h"
 
 namespace {
@@ -68,8 +69,8 @@ EOpenUrlResult CQtBackend::OpenUrl(const std::string& strUrl)
     // Qt's own opener reports success whether or not anything handles the scheme: ask first.
     if (SchemeHandler(strLink.left(nColon).toLower()).isEmpty())
         return EOpenUrlResult::NoHandler;
-    return QProcess::startDetached(QStringLiteral("xdg-open"), {strLink}) ? EOpenUrlResult::Opened
-                                                                          : EOpenUrlResult::Failed;
+    // The handler named may still fail to start: xdg-open says so by its exit status.
+    return RunDesktopOpener(strLink) ? EOpenUrlResult::Opened : EOpenUrlResult::Failed;
 }
 
 bool CQtBackend::ChooseFile(CBackendDialog* pOwner, bool bSave, const std::string& strTitle,
