@@ -38,7 +38,8 @@
 #define IDC_SECURITY_STARTTLS 1014
 #define IDC_USER 1015
 #define IDC_PLAIN_LOGIN 1016
-#define IDC_CAFILE 1022             // the CA file box; 1023 is kept for its "B&rowse..." button
+#define IDC_CAFILE 1022             // the CA file box
+#define IDC_CAFILE_BROWSE 1023      // ... and its "B&rowse..." button
 
 // Password dialog.
 #define IDC_PASSWORD_SERVER 1017

@@ -93,6 +93,7 @@ constexpr CControlTemplate s_setupControls[] = {
     // "B&rowse..." button (148, 159, 44 x 14).
     B{STATIC, IDC_STATIC, "CA &file:", 14, 162, 40, 8, CHILD | SS_LEFT | WS_GROUP},
     B{EDIT, IDC_CAFILE, "", 73, 159, 71, 14, CHILD | ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
+    B{BUTTON, IDC_CAFILE_BROWSE, "B&rowse...", 148, 159, 44, 14, CHILD | BS_PUSHBUTTON | WS_TABSTOP},
 };
 
 // Template 130: the password dialog, asked when the server wants a login. The password box

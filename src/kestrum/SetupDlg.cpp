@@ -1,8 +1,13 @@
 #include "kestrum/SetupDlg.h"
 
 #include "kestrum/KestrumApp.h"
+#include "kit/ui/Shell.h"
 
 namespace {
+
+// The file dialog of "B&rowse...": CA certificates are PEM files, named .pem or .crt.
+constexpr const char* CA_FILE_TITLE = "CA file";
+constexpr const char* CA_FILE_FILTER = "CA certificates (*.pem;*.crt)|*.pem;*.crt|All files (*.*)|*.*|";
 
 // The radio buttons in the order of the Security key's values 0, 1, 2.
 constexpr int SECURITY_BUTTONS[] = {IDC_SECURITY_NONE, IDC_SECURITY_TLS, IDC_SECURITY_STARTTLS};
@@ -13,6 +18,7 @@ BEGIN_MESSAGE_MAP(CSetupDlg, CDialog)
     ON_BN_CLICKED(IDC_SECURITY_NONE, OnSecurity)
     ON_BN_CLICKED(IDC_SECURITY_TLS, OnSecurity)
     ON_BN_CLICKED(IDC_SECURITY_STARTTLS, OnSecurity)
+    ON_BN_CLICKED(IDC_CAFILE_BROWSE, OnBrowseCaFile)
 END_MESSAGE_MAP()
 
 BOOL CSetupDlg::OnInitDialog()
@@ -43,6 +49,16 @@ void CSetupDlg::OnSecurity()
     const std::string strFrom = std::to_string(bTls ? CSettings::DEFAULT_PORT : CSettings::DEFAULT_TLS_PORT);
     if (strPort == strFrom)
         SetDlgItemInt(IDC_PORT, bTls ? CSettings::DEFAULT_TLS_PORT : CSettings::DEFAULT_PORT, TRUE);
+}
+
+void CSetupDlg::OnBrowseCaFile()
+{
+    // The dialog starts at the file named now; a cancel leaves the box as it is.
+    std::string strPath;
+    GetDlgItemText(IDC_CAFILE, strPath);
+    if (AfxChooseFile(false, CA_FILE_TITLE, CA_FILE_FILTER, strPath))
+        SetDlgItemText(IDC_CAFILE, strPath);
+    GotoDlgCtrl(IDC_CAFILE);
 }
 
 void CSetupDlg::OnOK()

@@ -18,6 +18,8 @@ protected:
 
     // A click on one of the security buttons: the port follows TLS between the two defaults.
     void OnSecurity();
+    // "B&rowse...": the platform's file dialog picks the CA file.
+    void OnBrowseCaFile();
 
     DECLARE_MESSAGE_MAP()
 

@@ -356,9 +356,9 @@ TYPED_TEST_P(CUserBehaviours, TabMovesAmongTheTabStopsInTemplateOrder)
     // Setup opens in the server box. The time-out box comes before the port box although it
     // sits below it; the security buttons are one tab stop, entered at the checked one; OK
     // and Cancel, at the bottom, stay first in the tab order.
-    EXPECT_EQ(this->TabWalk(10), (std::vector<int>{IDC_SERVER, IDC_TIMEOUT, IDC_PORT, IDC_FAST, IDC_SECURITY_NONE,
-                                                    IDC_USER, IDC_PLAIN_LOGIN, IDC_CAFILE, IDOK, IDCANCEL,
-                                                    IDC_SERVER}));
+    EXPECT_EQ(this->TabWalk(11), (std::vector<int>{IDC_SERVER, IDC_TIMEOUT, IDC_PORT, IDC_FAST, IDC_SECURITY_NONE,
+                                                    IDC_USER, IDC_PLAIN_LOGIN, IDC_CAFILE, IDC_CAFILE_BROWSE, IDOK,
+                                                    IDCANCEL, IDC_SERVER}));
 }
 
 // Alt+letter clicks the button whose text marks the letter, tab stop or not.

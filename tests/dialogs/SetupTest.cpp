@@ -293,6 +293,28 @@ TEST_F(CSetupTest, CaFileIsStoredReadAndReconnects)
     EXPECT_EQ(User().Text(IDC_CAFILE), "/nonexistent/private-ca.pem");
 }
 
+// "B&rowse..." picks the CA file in the platform's file dialog, starting at the file named;
+// a cancel leaves the box as it was.
+TEST_F(CSetupTest, BrowseChoosesTheCaFile)
+{
+    StartWithProfile("");
+    ASSERT_TRUE(User().Click(IDC_SETUP));
+    ASSERT_TRUE(User().Type(IDC_CAFILE, "/etc/ssl/old-ca.pem"));
+    Backend().AnswerFileDialog("/home/user/news-ca.pem");
+    Backend().AnswerFileDialog(std::nullopt);
+    ASSERT_TRUE(User().Click(IDC_CAFILE_BROWSE));
+    ASSERT_EQ(User().FileRequests().size(), 1u);
+    EXPECT_FALSE(User().FileRequests()[0].m_bSave); // a file to read, which must exist
+    EXPECT_EQ(User().FileRequests()[0].m_strSuggested, "/etc/ssl/old-ca.pem");
+    EXPECT_EQ(User().Text(IDC_CAFILE), "/home/user/news-ca.pem");
+    EXPECT_EQ(User().Focus(), IDC_CAFILE);
+
+    ASSERT_TRUE(User().Click(IDC_CAFILE_BROWSE)); // cancelled
+    EXPECT_EQ(User().Text(IDC_CAFILE), "/home/user/news-ca.pem");
+    ASSERT_TRUE(User().Click(IDOK));
+    EXPECT_EQ(KestrumApp().m_strCaFile, "/home/user/news-ca.pem");
+}
+
 // A changed server reconnects at once, to the new one.
 TEST_F(CSetupTest, AChangedServerReconnectsAtOnce)
 {

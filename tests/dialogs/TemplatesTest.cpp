@@ -107,7 +107,7 @@ constexpr std::uint32_t FRAME = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRA
 const CDialogRow s_dialogs[] = {
     {IDD_ABOUTBOX, "About Kestrum", 217, 90, FRAME, 0, 3},
     {IDD_KESTRUM_DIALOG, "Kestrum", 339, 262, FRAME | WS_THICKFRAME | WS_VISIBLE, WS_EX_APPWINDOW, 20},
-    {IDD_SETUP, "Setup", 206, 207, FRAME, 0, 20},
+    {IDD_SETUP, "Setup", 206, 207, FRAME, 0, 21},
     {IDD_PASSWORD, "Login", 200, 95, FRAME, 0, 9},
 };
 

@@ -27,10 +27,10 @@ struct CTabCase {
 const CTabCase TAB_CASES[] = {
     // The time-out box comes before the port box, although it sits below it. The security
     // buttons are one tab stop (none is checked here: the group's first button).
-    {"SetupForward", IDD_SETUP, false, {IDCANCEL, IDC_SERVER, IDC_TIMEOUT, IDC_PORT, IDC_FAST,
-                                        IDC_SECURITY_NONE, IDC_USER, IDC_PLAIN_LOGIN, IDC_CAFILE, IDOK}},
-    {"SetupBackward", IDD_SETUP, true, {IDC_CAFILE, IDC_PLAIN_LOGIN, IDC_USER, IDC_SECURITY_NONE, IDC_FAST,
-                                        IDC_PORT, IDC_TIMEOUT, IDC_SERVER, IDCANCEL, IDOK}},
+    {"SetupForward", IDD_SETUP, false, {IDCANCEL, IDC_SERVER, IDC_TIMEOUT, IDC_PORT, IDC_FAST, IDC_SECURITY_NONE,
+                                        IDC_USER, IDC_PLAIN_LOGIN, IDC_CAFILE, IDC_CAFILE_BROWSE, IDOK}},
+    {"SetupBackward", IDD_SETUP, true, {IDC_CAFILE_BROWSE, IDC_CAFILE, IDC_PLAIN_LOGIN, IDC_USER, IDC_SECURITY_NONE,
+                                        IDC_FAST, IDC_PORT, IDC_TIMEOUT, IDC_SERVER, IDCANCEL, IDOK}},
     // "Cl&ose", "&Find" and the read-only boxes are no tab stops; the list of results after
     // the search box is, and so are the check box below the search box and, last, the filter
     // box under the list.
