@@ -2,7 +2,7 @@
 // rows on the real clipboard, a double click reaches the desktop's newsreader through
 // xdg-open (a test handler registered for news: links records what it was given), a desktop
 // without one gets the message box with the link, and the context menu opens by mouse and
-// keyboard.
+// keyboard; and Setup's Browse button reaches the file dialog in its open mode.
 #include "QtTestSupport.h"
 
 #include <chrono>
@@ -235,3 +235,42 @@ TEST_F(CQtRowCommandsTest, SaveAsWritesTheRowsToTheFileChosenInTheFileDialog)
     EXPECT_EQ(filters, (QStringList{QStringLiteral("CSV files (*.csv)"), QStringLiteral("All files (*.*)")}));
     EXPECT_EQ(ReadWholeFile(strPath), "group,count\r\ncomp.lang.c,11\r\ncomp.m\xFCsik,8\r\ncomp.lang.c++,7\r\n");
 }
+
+namespace {
+
+// Setup's "B&rowse..." opens Qt's file dialog for a file to read, at the CA file named, and
+// the file chosen there goes into the CA file box.
+TEST_F(CQtRowCommandsTest, SetupsBrowsePicksTheCaFileInTheFileDialog)
+{
+    CTempDir dir;
+    const std::string strCa = dir.File("news-ca.pem");
+    WriteWholeFile(strCa, "-----BEGIN CERTIFICATE-----\n");
+    QFileDialog::AcceptMode eMode = QFileDialog::AcceptSave;
+    std::string strBox;
+    RunAfterSearch([&](CQtDialog& main, QTableView&) {
+        RunWhen(m_backend,
+                [this] {
+                    const auto& dialogs = m_backend.GetDialogs();
+                    return dialogs.back()->GetTemplateID() == IDD_SETUP && IsReadyForInput(*dialogs.back()->GetWindow());
+                },
+                [&] {
+                    CQtDialog& setup = *m_backend.GetDialogs().back();
+                    RunWhen(m_backend,
+                            [] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; },
+                            [&] {
+                                auto* pDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                                eMode = pDialog->acceptMode();
+                                pDialog->selectFile(QString::fromStdString(strCa));
+                                static_cast<QDialog*>(pDialog)->accept(); // as the Open button does
+                            });
+                    QTest::mouseClick(setup.GetControl(IDC_CAFILE_BROWSE), Qt::LeftButton);
+                    strBox = setup.GetControlText(IDC_CAFILE);
+                    QTest::mouseClick(setup.GetControl(IDCANCEL), Qt::LeftButton);
+                });
+        QTest::mouseClick(main.GetControl(IDC_SETUP), Qt::LeftButton);
+    });
+    EXPECT_EQ(eMode, QFileDialog::AcceptOpen);
+    EXPECT_EQ(strBox, strCa);
+}
+
+} // namespace
