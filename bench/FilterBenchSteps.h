@@ -13,34 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "BenchDialog.h"
 #include "kestrum/ResultList.h"
-#include "kit/ui/Backend.h"
 #include "kit/ui/ListCtrl.h"
 
 namespace bench {
-
-constexpr int IDC_FILTER_LIST = 1006;
-
-inline const CControlTemplate FILTER_LIST_CONTROLS[] = {
-    {EControlClass::ListView, IDC_FILTER_LIST, "", 21, 97, 304, 128, WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT},
-};
-inline const CDialogTemplate FILTER_LIST_DIALOG = {
-    102, "Filter", 0, 0, 339, 262, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0,
-    "MS Sans Serif", 8, 0, false, 1, FILTER_LIST_CONTROLS,
-};
-
-class CFilterNoEvents final : public CDialogEvents {
-public:
-    void OnCommand(int, int) override {}
-    bool OnKeyDown(const CKeyPress&) override { return false; }
-    void OnSysCommand(unsigned, std::intptr_t) override {}
-    void OnColumnClick(int, int) override {}
-    bool OnPaint() override { return false; }
-    const CIcon* OnQueryDragIcon() override { return nullptr; }
-    void OnItemDoubleClick(int, int) override {}
-    bool OnListKeyDown(int, const CKeyPress&) override { return false; }
-    void OnContextMenu(int, CPoint, bool) override {}
-};
 
 // Names and descriptions like a big server's: "linux" in about one name of twelve and in
 // some descriptions, in either case.
@@ -72,19 +49,14 @@ inline void AddBenchRows(CResultList& results, int nRows)
 // windows (layout and painting belong to the keystroke before).
 inline int RunFilterSteps(CBackend& backend, int nRows, int nRepeats, void (*pfnPump)())
 {
-    CFilterNoEvents events;
-    const CResourceTable resources{{&FILTER_LIST_DIALOG, 1}, {}, {}};
-    std::unique_ptr<CBackendDialog> pWindow =
-        backend.CreateDialogWindow(FILTER_LIST_DIALOG, resources, nullptr, events);
-    pWindow->InsertColumn(IDC_FILTER_LIST, 0, "Group", LVCFMT_LEFT, 360, 0);
-    pWindow->InsertColumn(IDC_FILTER_LIST, 1, "Count", LVCFMT_RIGHT, 60, 1);
-    pWindow->InsertColumn(IDC_FILTER_LIST, 2, "Description", LVCFMT_LEFT, 300, 2);
+    CNoEvents events;
+    std::unique_ptr<CBackendDialog> pWindow = MakeListWindow(backend, events, true);
     pWindow->Show(nullptr);
     pfnPump();
 
     CResultList results;
     AddBenchRows(results, nRows);
-    CListCtrl list(pWindow.get(), IDC_FILTER_LIST);
+    CListCtrl list(pWindow.get(), IDC_LIST);
     results.Show(list);
     pfnPump();
 

@@ -8,45 +8,18 @@
 #include <memory>
 #include <string>
 
+#include "BenchDialog.h"
 #include "kestrum/ResultList.h"
-#include "kit/ui/Backend.h"
 #include "kit/ui/ListCtrl.h"
 
 namespace bench {
-
-constexpr int IDC_LIST = 1006;
-
-inline const CControlTemplate LIST_CONTROLS[] = {
-    {EControlClass::ListView, IDC_LIST, "", 21, 95, 304, 130, WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT},
-};
-inline const CDialogTemplate LIST_DIALOG = {
-    102, "List", 0, 0, 339, 262, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0,
-    "MS Sans Serif", 8, 0, false, 1, LIST_CONTROLS,
-};
-
-class CNoEvents final : public CDialogEvents {
-public:
-    void OnCommand(int, int) override {}
-    bool OnKeyDown(const CKeyPress&) override { return false; }
-    void OnSysCommand(unsigned, std::intptr_t) override {}
-    void OnColumnClick(int, int) override {}
-    bool OnPaint() override { return false; }
-    const CIcon* OnQueryDragIcon() override { return nullptr; }
-    void OnItemDoubleClick(int, int) override {}
-    bool OnListKeyDown(int, const CKeyPress&) override { return false; }
-    void OnContextMenu(int, CPoint, bool) override {}
-};
 
 // Runs the steps in a window of backend; pfnPump hands the back end what waits for its windows
 // (layout and painting belong to the step before).
 inline int RunListSteps(CBackend& backend, int nRows, void (*pfnPump)())
 {
     CNoEvents events;
-    const CResourceTable resources{{&LIST_DIALOG, 1}, {}, {}};
-    std::unique_ptr<CBackendDialog> pWindow =
-        backend.CreateDialogWindow(LIST_DIALOG, resources, nullptr, events);
-    pWindow->InsertColumn(IDC_LIST, 0, "Group", LVCFMT_LEFT, 360, 0);
-    pWindow->InsertColumn(IDC_LIST, 1, "Count", LVCFMT_RIGHT, 60, 1);
+    std::unique_ptr<CBackendDialog> pWindow = MakeListWindow(backend, events, false);
     pWindow->Show(nullptr);
 
     std::printf("%d rows\n", nRows);

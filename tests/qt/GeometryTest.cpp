@@ -14,19 +14,6 @@
 
 namespace {
 
-class CNoEvents final : public CDialogEvents {
-public:
-    void OnCommand(int, int) override {}
-    bool OnKeyDown(const CKeyPress&) override { return false; }
-    void OnSysCommand(unsigned, std::intptr_t) override {}
-    void OnColumnClick(int, int) override {}
-    bool OnPaint() override { return false; }
-    const CIcon* OnQueryDragIcon() override { return nullptr; }
-    void OnItemDoubleClick(int, int) override {}
-    bool OnListKeyDown(int, const CKeyPress&) override { return false; }
-    void OnContextMenu(int, CPoint, bool) override {}
-};
-
 struct CPlace {
     int m_nTemplate;
     int m_nControl; // index in the template

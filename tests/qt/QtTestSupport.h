@@ -19,6 +19,20 @@ class QWidget;
 
 // Runs fnAction from the event loop once fnReady holds, looking every 10 ms for up to five
 // seconds. Giving up fails the test and ends every modal loop, so nothing hangs.
+// Events of a window made straight from a template, with no dialog behind it: ignored.
+class CNoEvents final : public CDialogEvents {
+public:
+    void OnCommand(int, int) override {}
+    bool OnKeyDown(const CKeyPress&) override { return false; }
+    void OnSysCommand(unsigned, std::intptr_t) override {}
+    void OnColumnClick(int, int) override {}
+    bool OnPaint() override { return false; }
+    const CIcon* OnQueryDragIcon() override { return nullptr; }
+    void OnItemDoubleClick(int, int) override {}
+    bool OnListKeyDown(int, const CKeyPress&) override { return false; }
+    void OnContextMenu(int, CPoint, bool) override {}
+};
+
 // For a tests' main, before its QApplication: the offscreen platform unless the caller chose
 // another (so listing the tests needs no display either), and the build tree's private
 // runtime and config directories, so no user's settings are read or written.

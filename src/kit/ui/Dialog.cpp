@@ -356,17 +356,25 @@ void CDialog::HandleSysCommand(unsigned nCommand, std::intptr_t lParam)
     Send(message);
 }
 
+LRESULT CDialog::SendNotify(NMHDR& hdr, void* pNotify)
+{
+    // As the platform sends a control's notification: WM_NOTIFY from control hdr.idFrom,
+    // lParam the whole structure that begins with hdr.
+    CMessage message;
+    message.m_nMessage = WM_NOTIFY;
+    message.m_nCode = hdr.code;
+    message.m_nID = hdr.idFrom;
+    message.m_wParam = static_cast<WPARAM>(hdr.idFrom);
+    message.m_pNMHDR = &hdr;
+    message.m_lParam = reinterpret_cast<LPARAM>(pNotify);
+    Send(message);
+    return message.m_lResult;
+}
+
 void CDialog::HandleColumnClick(int nID, int nColumn)
 {
     NMLISTVIEW notify{{nID, LVN_COLUMNCLICK}, -1, nColumn};
-    CMessage message;
-    message.m_nMessage = WM_NOTIFY;
-    message.m_nCode = LVN_COLUMNCLICK;
-    message.m_nID = nID;
-    message.m_wParam = static_cast<WPARAM>(nID);
-    message.m_pNMHDR = &notify.hdr;
-    message.m_lParam = reinterpret_cast<LPARAM>(&notify);
-    Send(message);
+    SendNotify(notify.hdr, &notify);
 }
 
 void CDialog::HandleSize(CSize clientSize)
@@ -400,29 +408,14 @@ const CIcon* CDialog::HandleQueryDragIcon()
 void CDialog::HandleItemDoubleClick(int nID, int nRow)
 {
     NMITEMACTIVATE notify{{nID, NM_DBLCLK}, nRow, 0};
-    CMessage message;
-    message.m_nMessage = WM_NOTIFY;
-    message.m_nCode = NM_DBLCLK;
-    message.m_nID = nID;
-    message.m_wParam = static_cast<WPARAM>(nID);
-    message.m_pNMHDR = &notify.hdr;
-    message.m_lParam = reinterpret_cast<LPARAM>(&notify);
-    Send(message);
+    SendNotify(notify.hdr, &notify);
 }
 
 bool CDialog::HandleListKeyDown(int nID, const CKeyPress& key)
 {
     NMLVKEYDOWN notify{{nID, LVN_KEYDOWN}, static_cast<unsigned short>(key.m_eKey), key.m_bShift, key.m_bCtrl,
                        key.m_bAlt};
-    CMessage message;
-    message.m_nMessage = WM_NOTIFY;
-    message.m_nCode = LVN_KEYDOWN;
-    message.m_nID = nID;
-    message.m_wParam = static_cast<WPARAM>(nID);
-    message.m_pNMHDR = &notify.hdr;
-    message.m_lParam = reinterpret_cast<LPARAM>(&notify);
-    Send(message);
-    return message.m_lResult != 0;
+    return SendNotify(notify.hdr, &notify) != 0;
 }
 
 void CDialog::HandleContextMenu(int nID, CPoint pt)

@@ -132,6 +132,7 @@ private:
 
     void HandleInitDialog(CMessage& message);
     void Send(CMessage& message);        // tables, then the kit's default processing
+    LRESULT SendNotify(NMHDR& hdr, void* pNotify); // a list's WM_NOTIFY; the handler's result
     void DefaultMessage(CMessage& message);
     void SendCommand(int nID, int nCode = BN_CLICKED);
     void ClickButton(int nIndex);        // a click by the keyboard: toggles an auto check box

@@ -151,6 +151,15 @@ CMemoryControl* CMemoryUser::UsableControl(int nID)
     return pControl;
 }
 
+CMemoryControl* CMemoryUser::UsableRow(int nID, int nRow)
+{
+    CMemoryControl* pControl = UsableControl(nID);
+    if (pControl == nullptr || pControl->m_pTemplate->m_eClass != EControlClass::ListView || nRow < 0 ||
+        nRow >= static_cast<int>(pControl->m_rows.size()))
+        return nullptr;
+    return pControl;
+}
+
 bool CMemoryUser::IsWritableEdit(int nID)
 {
     const CMemoryControl* pControl = UsableControl(nID);
@@ -320,9 +329,7 @@ void ClickListRow(CMemoryControl& list, int nRow, bool bShift, bool bCtrl, bool 
 bool CMemoryUser::ClickRow(int nID, int nRow, bool bShift, bool bCtrl)
 {
     std::unique_lock<std::mutex> lock = Look();
-    CMemoryControl* pControl = UsableControl(nID);
-    if (pControl == nullptr || pControl->m_pTemplate->m_eClass != EControlClass::ListView || nRow < 0 ||
-        nRow >= static_cast<int>(pControl->m_rows.size()))
+    if (UsableRow(nID, nRow) == nullptr)
         return false;
     CMemoryDialog* pDialog = Front();
     return Post(lock, [pDialog, nID, nRow, bShift, bCtrl] {
@@ -334,9 +341,7 @@ bool CMemoryUser::ClickRow(int nID, int nRow, bool bShift, bool bCtrl)
 bool CMemoryUser::DoubleClickRow(int nID, int nRow)
 {
     std::unique_lock<std::mutex> lock = Look();
-    CMemoryControl* pControl = UsableControl(nID);
-    if (pControl == nullptr || pControl->m_pTemplate->m_eClass != EControlClass::ListView || nRow < 0 ||
-        nRow >= static_cast<int>(pControl->m_rows.size()))
+    if (UsableRow(nID, nRow) == nullptr)
         return false;
     CMemoryDialog* pDialog = Front();
     return Post(lock, [pDialog, nID, nRow] {

@@ -141,6 +141,7 @@ private:
     bool IsModalUp() const;                       // a message box or popup menu takes the input
     CMemoryDialog* FindShown(int nTemplate);      // with m_mutex held
     CMemoryControl* UsableControl(int nID);       // in the front dialog, with m_mutex held
+    CMemoryControl* UsableRow(int nID, int nRow); // ... a list of the front dialog holding row nRow
     bool IsWritableEdit(int nID); // a usable edit box that is not read-only, with m_mutex held
 
     // One value of each row of list nID in the front dialog, in display order.
