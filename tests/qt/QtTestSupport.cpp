@@ -1,7 +1,10 @@
 #include "QtTestSupport.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <QTableView>
@@ -41,6 +44,10 @@ void RunWhen(CQtBackend& backend, std::function<bool()> fnReady, std::function<v
         if (nTriesLeft == 0) {
             --s_nPending;
             ADD_FAILURE() << "what the test waited for never came";
+            // A toolkit dialog (a file dialog, a message box) runs a modal loop of its own
+            // above the program's dialogs: it goes first, or their loops could not end.
+            while (auto* pModal = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                pModal->reject();
             for (CQtDialog* pDialog : backend.GetDialogs())
                 pDialog->EndModalLoop();
             return;
@@ -48,6 +55,31 @@ void RunWhen(CQtBackend& backend, std::function<bool()> fnReady, std::function<v
         QTimer::singleShot(10, [pTry = pWeak.lock(), nTriesLeft] { (*pTry)(nTriesLeft - 1); });
     };
     QTimer::singleShot(10, [pTry] { (*pTry)(500); });
+}
+
+void AnswerFileDialog(CQtBackend& backend, const std::string& strPath, std::function<void(const QFileDialog&)> fnSeen)
+{
+    const auto fileDialog = [] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); };
+    RunWhen(backend, [fileDialog] { return fileDialog() != nullptr && IsReadyForInput(*fileDialog()); },
+            [fileDialog, strPath, fnSeen] {
+                QFileDialog& dialog = *fileDialog();
+                if (fnSeen)
+                    fnSeen(dialog);
+                // Put in the box itself: selectFile() leaves a focused file name box as it is,
+                // and once the dialog is active the box has the focus.
+                auto* pName = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                if (pName == nullptr) {
+                    ADD_FAILURE() << "the file dialog has no file name box";
+                    dialog.reject();
+                    return;
+                }
+                pName->setText(QString::fromStdString(strPath));
+                static_cast<QDialog&>(dialog).accept(); // as the Open or Save button does
+                if (dialog.isVisible()) {
+                    ADD_FAILURE() << "the file dialog did not take " << strPath;
+                    dialog.reject();
+                }
+            });
 }
 
 void CancelPendingRuns()

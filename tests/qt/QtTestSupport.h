@@ -14,11 +14,10 @@
 #include "kit/ui/qt/QtBackend.h"
 #include "kit/ui/qt/QtDialog.h"
 
+class QFileDialog;
 class QTableView;
 class QWidget;
 
-// Runs fnAction from the event loop once fnReady holds, looking every 10 ms for up to five
-// seconds. Giving up fails the test and ends every modal loop, so nothing hangs.
 // Events of a window made straight from a template, with no dialog behind it: ignored.
 class CNoEvents final : public CDialogEvents {
 public:
@@ -38,7 +37,17 @@ public:
 // runtime and config directories, so no user's settings are read or written.
 void SetUpQtTestProcess();
 
+// Runs fnAction from the event loop once fnReady holds, looking every 10 ms for up to five
+// seconds. Giving up fails the test and ends every modal loop (the toolkit's own dialogs'
+// too), so nothing hangs.
 void RunWhen(CQtBackend& backend, std::function<bool()> fnReady, std::function<void()> fnAction);
+
+// Answers the next file dialog the program opens, as a user does: once it is on the screen
+// and active, strPath goes into its file name box and the dialog is accepted (as its Open or
+// Save button does). fnSeen first gets the dialog, to record what it shows. A dialog that does
+// not take the path fails the test and is cancelled.
+void AnswerFileDialog(CQtBackend& backend, const std::string& strPath,
+                      std::function<void(const QFileDialog&)> fnSeen = {});
 
 // Forgets every RunWhen still waiting (their captures are about to go), failing the test
 // when there was one: what it waited for never came.

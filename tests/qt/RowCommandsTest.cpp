@@ -215,15 +215,10 @@ TEST_F(CQtRowCommandsTest, SaveAsWritesTheRowsToTheFileChosenInTheFileDialog)
         RunWhen(m_backend, [&main] { return main.GetPopupMenu() != nullptr && main.GetPopupMenu()->isVisible(); },
                 [&] {
                     QMenu& menu = *main.GetPopupMenu();
-                    RunWhen(m_backend,
-                            [] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; },
-                            [&] {
-                                auto* pDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-                                strTitle = pDialog->windowTitle();
-                                filters = pDialog->nameFilters();
-                                pDialog->selectFile(QString::fromStdString(strPath));
-                                static_cast<QDialog*>(pDialog)->accept(); // as the Save button does
-                            });
+                    AnswerFileDialog(m_backend, strPath, [&](const QFileDialog& dialog) {
+                        strTitle = dialog.windowTitle();
+                        filters = dialog.nameFilters();
+                    });
                     for (QAction* pAction : menu.actions())
                         if (pAction->data().toUInt() == ID_ROWS_SAVE_AS)
                             QTest::mouseClick(&menu, Qt::LeftButton, Qt::NoModifier,
@@ -255,14 +250,8 @@ TEST_F(CQtRowCommandsTest, SetupsBrowsePicksTheCaFileInTheFileDialog)
                 },
                 [&] {
                     CQtDialog& setup = *m_backend.GetDialogs().back();
-                    RunWhen(m_backend,
-                            [] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; },
-                            [&] {
-                                auto* pDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-                                eMode = pDialog->acceptMode();
-                                pDialog->selectFile(QString::fromStdString(strCa));
-                                static_cast<QDialog*>(pDialog)->accept(); // as the Open button does
-                            });
+                    AnswerFileDialog(m_backend, strCa,
+                                     [&](const QFileDialog& dialog) { eMode = dialog.acceptMode(); });
                     QTest::mouseClick(setup.GetControl(IDC_CAFILE_BROWSE), Qt::LeftButton);
                     strBox = setup.GetControlText(IDC_CAFILE);
                     QTest::mouseClick(setup.GetControl(IDCANCEL), Qt::LeftButton);
