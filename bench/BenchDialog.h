@@ -1,10 +1,10 @@
 #pragma once
 // The window the list benchmarks fill: a dialog holding only the result list, made by the back
 // end under test from a template as the program's are, with no program behind its events.
-#include <cstdint>
 #include <memory>
 
 #include "kit/ui/Backend.h"
+#include "kit/ui/NoDialogEvents.h"
 
 namespace bench {
 
@@ -16,19 +16,6 @@ inline const CControlTemplate LIST_CONTROLS[] = {
 inline const CDialogTemplate LIST_DIALOG = {
     102, "List", 0, 0, 339, 262, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0,
     "MS Sans Serif", 8, 0, false, 1, LIST_CONTROLS,
-};
-
-class CNoEvents final : public CDialogEvents {
-public:
-    void OnCommand(int, int) override {}
-    bool OnKeyDown(const CKeyPress&) override { return false; }
-    void OnSysCommand(unsigned, std::intptr_t) override {}
-    void OnColumnClick(int, int) override {}
-    bool OnPaint() override { return false; }
-    const CIcon* OnQueryDragIcon() override { return nullptr; }
-    void OnItemDoubleClick(int, int) override {}
-    bool OnListKeyDown(int, const CKeyPress&) override { return false; }
-    void OnContextMenu(int, CPoint, bool) override {}
 };
 
 inline const CResourceTable LIST_RESOURCES{{&LIST_DIALOG, 1}, {}, {}};

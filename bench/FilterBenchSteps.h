@@ -49,7 +49,7 @@ inline void AddBenchRows(CResultList& results, int nRows)
 // windows (layout and painting belong to the keystroke before).
 inline int RunFilterSteps(CBackend& backend, int nRows, int nRepeats, void (*pfnPump)())
 {
-    CNoEvents events;
+    CNoDialogEvents events;
     std::unique_ptr<CBackendDialog> pWindow = MakeListWindow(backend, events, true);
     pWindow->Show(nullptr);
     pfnPump();

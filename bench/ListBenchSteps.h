@@ -18,7 +18,7 @@ namespace bench {
 // (layout and painting belong to the step before).
 inline int RunListSteps(CBackend& backend, int nRows, void (*pfnPump)())
 {
-    CNoEvents events;
+    CNoDialogEvents events;
     std::unique_ptr<CBackendDialog> pWindow = MakeListWindow(backend, events, false);
     pWindow->Show(nullptr);
 

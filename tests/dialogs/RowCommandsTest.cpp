@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "Process.h"
@@ -25,10 +26,13 @@ const std::vector<std::string> NAMES = {"comp.lang.c", "comp.lang.c++", "comp.m\
 class CRowCommandsTest : public CProgramTest {
 protected:
     // The program after a search for "comp" that found the four rows, with the descriptions
-    // strDescriptions; the first row selected, as a search leaves it.
-    void Search(const std::string& strDescriptions)
+    // strDescriptions; the first row selected, as a search leaves it. fnThen adds to the
+    // server's script what it does after the search.
+    void Search(const std::string& strDescriptions, const std::function<void(CFakeServer&)>& fnThen = {})
     {
         Greet(m_server).WaitForLine("list counts *comp*").Send(LISTING).AnswerNewsgroups("*comp*", strDescriptions);
+        if (fnThen)
+            fnThen(m_server);
         m_server.Start();
         WriteProfile("127.0.0.1", m_server.Port());
         StartProgram();
@@ -275,14 +279,7 @@ TEST_F(CRowCommandsTest, SaveAsWritesKestrumFindsCsvWithoutDescriptions)
 // click and the context menu do nothing; once it is stopped they work again.
 TEST_F(CRowCommandsTest, DuringAConnectTheMenuAndDoubleClickDoNothing)
 {
-    Greet(m_server).WaitForLine("list counts *comp*").Send(LISTING).AnswerNewsgroups("*comp*", "")
-        .AcceptNext().WaitForClientClose(10000);
-    m_server.Start();
-    WriteProfile("127.0.0.1", m_server.Port());
-    StartProgram();
-    ASSERT_TRUE(User().Type(IDC_GROUPS, "comp"));
-    ASSERT_TRUE(User().Click(IDC_FIND));
-    ASSERT_EQ(Names(), NAMES);
+    ASSERT_NO_FATAL_FAILURE(Search("", [](CFakeServer& server) { server.AcceptNext().WaitForClientClose(10000); }));
 
     User().WatchWork(true);
     ASSERT_TRUE(User().Click(IDC_CONNECT)); // returns while the connect waits

@@ -31,7 +31,7 @@ protected:
         return QAccessible::queryAccessibleInterface(pWidget);
     }
 
-    CNoEvents m_events;
+    CNoDialogEvents m_events;
 };
 
 struct CNamedBox {

@@ -70,7 +70,7 @@ protected:
 
     void TearDown() override { QApplication::setFont(m_desktopFont); }
 
-    CNoEvents m_events;
+    CNoDialogEvents m_events;
 
 private:
     const QFont m_desktopFont = QApplication::font();

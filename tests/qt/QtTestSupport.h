@@ -10,6 +10,7 @@
 
 #include "kestrum/Resource.h"
 #include "kit/ui/Dialog.h"
+#include "kit/ui/NoDialogEvents.h"
 #include "kit/ui/WinApp.h"
 #include "kit/ui/qt/QtBackend.h"
 #include "kit/ui/qt/QtDialog.h"
@@ -17,20 +18,6 @@
 class QFileDialog;
 class QTableView;
 class QWidget;
-
-// Events of a window made straight from a template, with no dialog behind it: ignored.
-class CNoEvents final : public CDialogEvents {
-public:
-    void OnCommand(int, int) override {}
-    bool OnKeyDown(const CKeyPress&) override { return false; }
-    void OnSysCommand(unsigned, std::intptr_t) override {}
-    void OnColumnClick(int, int) override {}
-    bool OnPaint() override { return false; }
-    const CIcon* OnQueryDragIcon() override { return nullptr; }
-    void OnItemDoubleClick(int, int) override {}
-    bool OnListKeyDown(int, const CKeyPress&) override { return false; }
-    void OnContextMenu(int, CPoint, bool) override {}
-};
 
 // For a tests' main, before its QApplication: the offscreen platform unless the caller chose
 // another (so listing the tests needs no display either), and the build tree's private
