@@ -166,7 +166,7 @@ echo "== main window"
 /usr/bin/python3 "$WORK/tree.py" Kestrum
 echo "== events of the read-only boxes during Connect"
 /usr/bin/python3 "$WORK/events.py"
-xdotool key Tab                 # from "&Connect" round to the search box
+xdotool key Tab Tab             # from "&Connect" past the filter box round to the search box
 xdotool type --delay 30 comp
 xdotool key Return
 sleep 1
